@@ -1,0 +1,26 @@
+# The two set-up commands: `make play` and `make test`. Each installs what it needs first.
+JOBS ?= 2
+.PHONY: deps play test bench build-dev build-release clean
+
+deps:
+	@scripts/install-deps
+
+build-dev: deps
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS)
+
+build-release: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+
+play: build-release
+	@scripts/play build/release/countermarch
+
+test: build-dev
+	ctest --preset dev
+
+bench: build-release
+	@for b in build/release/bench/countermarch_bench_*; do echo "== $$b"; $$b; done
+
+clean:
+	rm -rf build

@@ -1,0 +1,66 @@
+#include "platform/camera.h"
+
+#include "platform/runtime.h"
+#include "platform/screen.h"
+
+namespace engine {
+
+Camera* Camera::main() {
+    Camera* found = nullptr;
+    Runtime::Current().ForEachObject([&](SceneObject& o) {
+        if (found || !o.CompareTag("MainCamera")) return;
+        if (auto* c = o.GetComponent<Camera>(); c && c->enabled()) found = c;
+    });
+    return found;
+}
+
+float Camera::aspect() const { return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()); }
+
+Mat4 Camera::viewMatrix() const {
+    // The engine looks down +z; glm's view looks down -z, so flip z.
+    Mat4 world = glm::translate(Mat4(1.0f), transform().position()) * glm::mat4_cast(transform().rotation());
+    Mat4 flip = glm::scale(Mat4(1.0f), Vec3(1, 1, -1));
+    return flip * glm::inverse(world);
+}
+
+Mat4 Camera::projectionMatrix() const {
+    if (orthographic) {
+        float h = orthographicSize, w = h * aspect();
+        return glm::ortho(-w, w, -h, h, nearClipPlane, farClipPlane);
+    }
+    return glm::perspective(fieldOfView * math::kDeg2Rad, aspect(), nearClipPlane, farClipPlane);
+}
+
+Ray Camera::ScreenPointToRay(Vec2 screen) const {
+    float nx = 2.0f * screen.x / static_cast<float>(Screen::width()) - 1.0f;
+    float ny = 2.0f * screen.y / static_cast<float>(Screen::height()) - 1.0f;
+    Mat4 inv = glm::inverse(projectionMatrix() * viewMatrix());
+    Vec4 nearP = inv * Vec4(nx, ny, -1.0f, 1.0f);
+    Vec4 farP = inv * Vec4(nx, ny, 1.0f, 1.0f);
+    Vec3 a = Vec3(nearP) / nearP.w, b = Vec3(farP) / farP.w;
+    return {a, math::Normalized(b - a)};
+}
+
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+    Vec4 clip = projectionMatrix() * viewMatrix() * Vec4(world, 1.0f);
+    Vec3 local = glm::inverse(transform().rotation()) * (world - transform().position());
+    if (clip.w == 0) return {0, 0, local.z};
+    Vec3 ndc = Vec3(clip) / clip.w;
+    return {(ndc.x + 1.0f) * 0.5f * static_cast<float>(Screen::width()),
+            (ndc.y + 1.0f) * 0.5f * static_cast<float>(Screen::height()), local.z};
+}
+
+Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
+    Ray r = ScreenPointToRay({screen.x, screen.y});
+    // z is the distance along the camera's forward axis.
+    float cosA = math::Dot(r.direction, transform().forward());
+    float t = cosA != 0 ? screen.z / cosA : screen.z;
+    if (orthographic) {
+        Vec3 origin = r.origin - transform().forward() * nearClipPlane;
+        return origin + r.direction * screen.z;
+    }
+    Vec3 camPos = transform().position();
+    return camPos + r.direction * t;
+}
+
+}  // namespace engine

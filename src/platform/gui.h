@@ -1,0 +1,44 @@
+// Immediate-mode interface drawing for components (developer panels, frame-time display). A front end
+// supplies the real one; headless runs use a Gui that draws nothing and reports no presses.
+#pragma once
+
+#include <string>
+
+#include "platform/math.h"
+
+namespace engine {
+
+struct GuiRect {
+    float x = 0, y = 0, width = 0, height = 0;  // screen pixels, origin top-left
+};
+
+class Gui {
+public:
+    virtual ~Gui() = default;
+    virtual void Label(GuiRect rect, const std::string& text, int fontSize = 14, Rgba color = Rgba::White()) {
+        (void)rect, (void)text, (void)fontSize, (void)color;
+    }
+    virtual void Box(GuiRect rect, const std::string& text) { (void)rect, (void)text; }
+    // True in the frame the button is pressed.
+    virtual bool Button(GuiRect rect, const std::string& text) {
+        (void)rect, (void)text;
+        return false;
+    }
+    // Returns the edited text.
+    virtual std::string TextField(GuiRect rect, const std::string& text) {
+        (void)rect;
+        return text;
+    }
+    virtual float HorizontalSlider(GuiRect rect, float value, float min, float max) {
+        (void)rect, (void)min, (void)max;
+        return value;
+    }
+    virtual bool Toggle(GuiRect rect, bool value, const std::string& text) {
+        (void)rect, (void)text;
+        return value;
+    }
+    // Whether a real window draws this gui.
+    virtual bool visible() const { return false; }
+};
+
+}  // namespace engine

@@ -1,0 +1,296 @@
+// The runtime: loaded scenes, the frame loop and the engine's static entry points (Instantiate,
+// Destroy, FindObjectOfType, Time, SceneManager). One Runtime is current at a time; tests make their
+// own and advance it with Advance(seconds) at a fixed step.
+//
+// One Step(dt) is one frame, in this order: input and clicks -> pending Starts -> fixed steps
+// (physics contacts) -> Update -> timed routines -> tweens and delayed calls -> LateUpdate -> GUI ->
+// end-of-frame destruction and scene loads.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/prefab.h"
+#include "platform/ref.h"
+#include "platform/routine.h"
+#include "platform/scene_object.h"
+
+namespace engine {
+
+class Container;
+class TweenManager;
+class Physics;
+class Input;
+class Gui;
+
+class Scene {
+public:
+    int buildIndex() const { return buildIndex_; }
+    const std::string& name() const { return name_; }
+    const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
+    bool isLoaded() const { return loaded_; }
+
+private:
+    friend class Runtime;
+    friend class SceneObject;
+    friend class Transform;
+    int buildIndex_ = -1;
+    std::string name_;
+    bool loaded_ = true;
+    std::vector<std::unique_ptr<SceneObject>> roots_;
+};
+
+// Progress of a background scene load: 0..0.9 while activation is held, 1 when done.
+class AsyncOperation {
+public:
+    float progress = 0.0f;
+    bool isDone = false;
+    bool allowSceneActivation = true;
+};
+
+using SceneBuilder = std::function<void(Scene&)>;
+
+struct TimeState {
+    float deltaTime = 0;
+    float unscaledDeltaTime = 0;
+    float timeScale = 1;
+    float fixedDeltaTime = 0.02f;
+    float fixedTime = 0;
+    double time = 0;
+    double unscaledTime = 0;
+    long frameCount = 0;
+    bool inFixedStep = false;
+};
+
+class Runtime {
+public:
+    Runtime();
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime& Current();
+    static bool HasCurrent();
+
+    // One frame of dt seconds (unscaled); game time advances by dt * timeScale.
+    void Step(float dt);
+    // Steps fixed frames of `step` seconds until `seconds` of unscaled time have passed.
+    void Advance(float seconds, float step = 1.0f / 60.0f);
+    // Runs OnApplicationQuit on every live component.
+    void Quit();
+
+    TimeState& time() { return time_; }
+    TweenManager& tweens() { return *tweens_; }
+    Physics& physics() { return *physics_; }
+    Input& input() { return *input_; }
+
+    // Injection: components built while this container is set are injected with it before Awake.
+    void SetContainer(Container* container) { container_ = container; }
+    Container* container() const { return container_; }
+
+    // Scenes by build index, registered by the composition root.
+    void RegisterScene(int buildIndex, std::string name, SceneBuilder builder);
+    int sceneCountInBuildSettings() const;
+    void LoadScene(int buildIndex);  // at the end of the frame
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+    Scene& activeScene() { return *active_; }
+    Scene& persistentScene() { return *persistent_; }
+    // Listeners run after a scene became active (its objects awake and enabled).
+    int AddSceneLoadedListener(std::function<void(Scene&)> listener);
+    void RemoveSceneLoadedListener(int id);
+
+    // Object creation. Outside a construction scope a new component is awoken at once; inside one
+    // (a template being built, a scene being composed) everything waits for the end of the scope.
+    SceneObject* CreateObject(const std::string& name, Transform* parent = nullptr);
+    SceneObject* Instantiate(const std::string& prefab, Transform* parent = nullptr);
+    SceneObject* Instantiate(const std::string& prefab, Vec3 position, Quat rotation, Transform* parent = nullptr);
+    void Destroy(SceneObject* object, float delay = 0.0f);
+    void Destroy(Component* component);
+    void DestroyImmediate(SceneObject* object);
+    void DontDestroyOnLoad(SceneObject& object);
+
+    void BeginConstruction() { ++constructionDepth_; }
+    void EndConstruction();
+
+    // Walk of every loaded object (persistent scene first, then the active one), depth first.
+    void ForEachObject(const std::function<void(SceneObject&)>& fn, bool includeInactive = false);
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) {
+        T* found = nullptr;
+        ForEachObjectUntil([&](SceneObject& o) {
+            if (!includeInactive && !o.activeInHierarchy()) return false;
+            found = o.GetComponent<T>();
+            return found != nullptr;
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+        std::vector<T*> out;
+        ForEachObject(
+            [&](SceneObject& o) {
+                for (auto* c : o.GetComponents<T>()) out.push_back(c);
+            },
+            includeInactive);
+        return out;
+    }
+    SceneObject* FindWithTag(const std::string& tag);
+    SceneObject* Find(const std::string& name);
+    size_t liveObjectCount() const;
+
+    // Routines (used by Component::StartRoutine).
+    RoutineHandle StartRoutine(Component& owner, Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopRoutinesOf(const Component& owner);
+    size_t runningRoutineCount() const { return routines_.size(); }
+
+    bool inStep() const { return inStep_; }
+
+    // Per-frame hooks of plain services (the injection container's tick), run after Update.
+    int AddFrameHook(std::function<void()> hook);
+    void RemoveFrameHook(int id);
+    // The immediate-mode gui components draw with; none means the headless one.
+    void SetGui(Gui* gui);
+
+    // Engine internals used by SceneObject and Component.
+    void OnComponentAdded(Component& c);
+    void OnActiveChanged(SceneObject& object, bool nowActive);
+    void OnBehaviourEnabledChanged(Component& c, bool nowEnabled);
+    void AdoptRoot(std::unique_ptr<SceneObject> object, Scene* scene);
+    std::unique_ptr<SceneObject> DetachRoot(SceneObject& object);
+
+private:
+    struct RunningRoutine {
+        uint64_t id;
+        Ref<Component> owner;
+        Routine::Handle handle;
+        long startFrame;
+        double resumeAt;
+        bool killed = false;
+    };
+    struct SceneEntry {
+        std::string name;
+        SceneBuilder builder;
+    };
+    struct PendingAsync {
+        int buildIndex;
+        std::shared_ptr<AsyncOperation> op;
+        int framesLoading = 0;
+    };
+    struct TimedDestroy {
+        Ref<SceneObject> object;
+        double at;
+    };
+
+    void ForEachObjectUntil(const std::function<bool(SceneObject&)>& fn);
+    void Awaken(SceneObject& object);
+    void RunStarts();
+    void RunUpdate(int phase);
+    void RunRoutines();
+    void RunGui();
+    void Flush();
+    void DoLoadScene(int buildIndex);
+    void DestroyNow(SceneObject& object);
+    void DestroyComponentNow(Component& c);
+    void TearDownObject(SceneObject& object);
+    void ResumeRoutine(RunningRoutine& r);
+    bool ScheduleRoutine(RunningRoutine& r);
+    std::vector<Ref<Component>> CollectLive();
+    std::vector<Ref<Component>> CollectAll();
+    void PurgeKilledRoutines();
+    void ReleaseSubtree(SceneObject& o);
+
+    TimeState time_;
+    std::unique_ptr<TweenManager> tweens_;
+    std::unique_ptr<Physics> physics_;
+    std::unique_ptr<Input> input_;
+    Container* container_ = nullptr;
+    std::unique_ptr<Scene> persistent_;
+    std::unique_ptr<Scene> active_;
+    std::map<int, SceneEntry> scenes_;
+    int pendingLoad_ = -1;
+    std::vector<PendingAsync> asyncLoads_;
+    std::vector<std::pair<int, std::function<void(Scene&)>>> sceneLoadedListeners_;
+    int nextListenerId_ = 1;
+    int constructionDepth_ = 0;
+    std::vector<Ref<SceneObject>> constructed_;
+    std::vector<Ref<Component>> pendingStarts_;
+    std::vector<Ref<SceneObject>> pendingDestroy_;
+    std::vector<Ref<Component>> pendingComponentDestroy_;
+    std::vector<TimedDestroy> timedDestroy_;
+    std::vector<std::unique_ptr<SceneObject>> graveyard_;
+    std::vector<std::unique_ptr<Component>> componentGraveyard_;
+    std::vector<RunningRoutine> routines_;
+    uint64_t nextRoutineId_ = 1;
+    bool inStep_ = false;
+    Runtime* previous_ = nullptr;
+    std::vector<std::pair<int, std::function<void()>>> frameHooks_;
+    Gui* gui_ = nullptr;
+    std::vector<std::unique_ptr<Scene>> retiredScenes_;
+    std::vector<RunningRoutine>* iterating_ = nullptr;
+    uint64_t resumingId_ = 0;
+    uint64_t killedWhileResuming_ = 0;
+
+    friend class SceneObject;
+};
+
+// Unity-style static entry points on the current runtime.
+class Time {
+public:
+    static float deltaTime() { return Runtime::Current().time().deltaTime; }
+    static float unscaledDeltaTime() { return Runtime::Current().time().unscaledDeltaTime; }
+    static float timeScale() { return Runtime::Current().time().timeScale; }
+    static void setTimeScale(float s) { Runtime::Current().time().timeScale = s < 0 ? 0 : s; }
+    static float fixedDeltaTime() { return Runtime::Current().time().fixedDeltaTime; }
+    static float time() { return static_cast<float>(Runtime::Current().time().time); }
+    static float unscaledTime() { return static_cast<float>(Runtime::Current().time().unscaledTime); }
+    static long frameCount() { return Runtime::Current().time().frameCount; }
+};
+
+class SceneManager {
+public:
+    static void LoadScene(int buildIndex) { Runtime::Current().LoadScene(buildIndex); }
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex) {
+        return Runtime::Current().LoadSceneAsync(buildIndex);
+    }
+    static Scene& GetActiveScene() { return Runtime::Current().activeScene(); }
+    static int sceneCountInBuildSettings() { return Runtime::Current().sceneCountInBuildSettings(); }
+};
+
+inline SceneObject* Instantiate(const std::string& prefab, Transform* parent = nullptr) {
+    return Runtime::Current().Instantiate(prefab, parent);
+}
+inline SceneObject* Instantiate(const std::string& prefab, Vec3 pos, Quat rot, Transform* parent = nullptr) {
+    return Runtime::Current().Instantiate(prefab, pos, rot, parent);
+}
+inline SceneObject* CreateObject(const std::string& name, Transform* parent = nullptr) {
+    return Runtime::Current().CreateObject(name, parent);
+}
+inline void Destroy(SceneObject* o, float delay = 0.0f) { Runtime::Current().Destroy(o, delay); }
+inline void Destroy(Component* c) { Runtime::Current().Destroy(c); }
+inline void DestroyImmediate(SceneObject* o) { Runtime::Current().DestroyImmediate(o); }
+inline void DontDestroyOnLoad(SceneObject& o) { Runtime::Current().DontDestroyOnLoad(o); }
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    return Runtime::Current().FindObjectOfType<T>(includeInactive);
+}
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    return Runtime::Current().FindObjectsOfType<T>(includeInactive);
+}
+
+// RAII construction scope: objects made inside wake up together when it ends.
+class ConstructionScope {
+public:
+    ConstructionScope() { Runtime::Current().BeginConstruction(); }
+    ~ConstructionScope() { Runtime::Current().EndConstruction(); }
+    ConstructionScope(const ConstructionScope&) = delete;
+    ConstructionScope& operator=(const ConstructionScope&) = delete;
+};
+
+}  // namespace engine

@@ -1,0 +1,188 @@
+#include "platform/scene_object.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/component.h"
+#include "platform/runtime.h"
+
+namespace engine {
+
+// ---- Transform ----
+
+Transform* Transform::parent() const { return owner_.parent_ ? &owner_.parent_->transform_ : nullptr; }
+
+Mat4 Transform::localToWorldMatrix() const {
+    Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+             glm::scale(Mat4(1.0f), localScale_);
+    if (auto* p = parent()) return p->localToWorldMatrix() * m;
+    return m;
+}
+
+Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+Vec3 Transform::position() const {
+    if (auto* p = parent()) return p->TransformPoint(localPosition_);
+    return localPosition_;
+}
+
+void Transform::setPosition(Vec3 pos) {
+    if (auto* p = parent())
+        localPosition_ = p->InverseTransformPoint(pos);
+    else
+        localPosition_ = pos;
+}
+
+Quat Transform::rotation() const {
+    if (auto* p = parent()) return glm::normalize(p->rotation() * localRotation_);
+    return localRotation_;
+}
+
+void Transform::setRotation(Quat q) {
+    q = glm::normalize(q);
+    if (auto* p = parent())
+        localRotation_ = glm::normalize(glm::inverse(p->rotation()) * q);
+    else
+        localRotation_ = q;
+}
+
+Vec3 Transform::lossyScale() const {
+    if (auto* p = parent()) return p->lossyScale() * localScale_;
+    return localScale_;
+}
+
+Vec3 Transform::TransformPoint(Vec3 p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1.0f)); }
+Vec3 Transform::InverseTransformPoint(Vec3 p) const { return Vec3(worldToLocalMatrix() * Vec4(p, 1.0f)); }
+
+void Transform::LookAt(Vec3 worldPoint, Vec3 worldUp) {
+    Vec3 dir = worldPoint - position();
+    if (math::SqrMagnitude(dir) < 1e-12f) return;
+    setRotation(math::LookRotation(dir, worldUp));
+}
+
+void Transform::Rotate(Vec3 e) { localRotation_ = glm::normalize(localRotation_ * math::Euler(e)); }
+
+Transform* Transform::root() {
+    Transform* t = this;
+    while (t->parent()) t = t->parent();
+    return t;
+}
+
+int Transform::childCount() const { return static_cast<int>(owner_.children_.size()); }
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return &owner_.children_[index]->transform_;
+}
+
+Transform* Transform::Find(const std::string& name) const {
+    for (auto& c : owner_.children_)
+        if (c->name() == name) return &c->transform_;
+    return nullptr;
+}
+
+static std::vector<std::unique_ptr<SceneObject>>& SiblingList(SceneObject& o) {
+    if (o.parentObject()) return const_cast<std::vector<std::unique_ptr<SceneObject>>&>(o.parentObject()->children());
+    return const_cast<std::vector<std::unique_ptr<SceneObject>>&>(o.scene()->roots());
+}
+
+int Transform::GetSiblingIndex() const {
+    auto& list = SiblingList(owner_);
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == &owner_) return static_cast<int>(i);
+    return 0;
+}
+
+void Transform::SetSiblingIndex(int index) {
+    auto& list = SiblingList(owner_);
+    int cur = GetSiblingIndex();
+    index = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
+    if (cur == index) return;
+    auto p = std::move(list[cur]);
+    list.erase(list.begin() + cur);
+    list.insert(list.begin() + index, std::move(p));
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(SiblingList(owner_).size()) - 1); }
+
+bool Transform::IsChildOf(const Transform& other) const {
+    for (const Transform* t = this; t; t = t->parent())
+        if (t == &other) return true;
+    return false;
+}
+
+void Transform::DetachChildren() {
+    while (childCount() > 0) GetChild(0)->SetParent(nullptr, true);
+}
+
+void Transform::SetParent(Transform* newParent, bool keepWorld) {
+    SceneObject* np = newParent ? &newParent->owner_ : nullptr;
+    if (np == owner_.parent_) return;
+    if (np && newParent->IsChildOf(*this)) return;  // would make a cycle
+    Vec3 wp = position();
+    Quat wr = rotation();
+    Vec3 ws = lossyScale();
+    bool wasActive = owner_.activeInHierarchy();
+
+    std::unique_ptr<SceneObject> self;
+    Runtime& rt = Runtime::Current();
+    if (owner_.parent_) {
+        auto& list = owner_.parent_->children_;
+        auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &owner_; });
+        assert(it != list.end());
+        self = std::move(*it);
+        list.erase(it);
+    } else {
+        self = rt.DetachRoot(owner_);
+    }
+    owner_.parent_ = np;
+    if (np) {
+        np->children_.push_back(std::move(self));
+        // The subtree joins the new parent's scene.
+        std::function<void(SceneObject&)> setScene = [&](SceneObject& o) {
+            o.scene_ = np->scene_;
+            for (auto& c : o.children_) setScene(*c);
+        };
+        setScene(owner_);
+    } else {
+        rt.AdoptRoot(std::move(self), &rt.activeScene());
+    }
+    if (keepWorld) {
+        setPosition(wp);
+        setRotation(wr);
+        Vec3 ps = np ? newParent->lossyScale() : Vec3(1.0f);
+        localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                           ps.z != 0 ? ws.z / ps.z : ws.z);
+    }
+    bool nowActive = owner_.activeInHierarchy();
+    if (wasActive != nowActive) rt.OnActiveChanged(owner_, nowActive);
+}
+
+// ---- SceneObject ----
+
+SceneObject::SceneObject(std::string name) : name_(std::move(name)) {}
+
+SceneObject::~SceneObject() = default;
+
+bool SceneObject::activeInHierarchy() const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+        if (!o->activeSelf_) return false;
+    return !destroying_;
+}
+
+void SceneObject::SetActive(bool active) {
+    if (active == activeSelf_) return;
+    bool was = activeInHierarchy();
+    activeSelf_ = active;
+    bool now = activeInHierarchy();
+    if (was != now) Runtime::Current().OnActiveChanged(*this, now);
+}
+
+void SceneObject::AttachComponent(std::unique_ptr<Component> c) {
+    c->owner_ = this;
+    Component& ref = *c;
+    components_.push_back(std::move(c));
+    Runtime::Current().OnComponentAdded(ref);
+}
+
+}  // namespace engine

@@ -1,0 +1,185 @@
+// Scene objects: a name, tag, layer, active flag, a Transform and an ordered list of components.
+// A scene object owns its children and its components; destroying it destroys them (children first).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/ref.h"
+
+namespace engine {
+
+class Component;
+class SceneObject;
+class Scene;
+class Runtime;
+
+// Position, rotation and scale of a scene object relative to its parent. World values are derived.
+class Transform : public Object {
+public:
+    explicit Transform(SceneObject& owner) : owner_(owner) {}
+
+    SceneObject& gameObject() const { return owner_; }
+
+    Vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    Quat localRotation() const { return localRotation_; }
+    void setLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
+    Vec3 localScale() const { return localScale_; }
+    void setLocalScale(Vec3 s) { localScale_ = s; }
+    Vec3 localEulerAngles() const { return math::EulerAngles(localRotation_); }
+    void setLocalEulerAngles(Vec3 e) { localRotation_ = math::Euler(e); }
+
+    Vec3 position() const;
+    void setPosition(Vec3 p);
+    Quat rotation() const;
+    void setRotation(Quat q);
+    Vec3 eulerAngles() const { return math::EulerAngles(rotation()); }
+    void setEulerAngles(Vec3 e) { setRotation(math::Euler(e)); }
+    Vec3 lossyScale() const;
+
+    Vec3 forward() const { return rotation() * math::Forward(); }
+    Vec3 right() const { return rotation() * math::Right(); }
+    Vec3 up() const { return rotation() * math::Up(); }
+
+    Mat4 localToWorldMatrix() const;
+    Mat4 worldToLocalMatrix() const;
+    Vec3 TransformPoint(Vec3 p) const;
+    Vec3 InverseTransformPoint(Vec3 p) const;
+    Vec3 TransformDirection(Vec3 d) const { return rotation() * d; }
+
+    // Turns forward towards a world point (world up).
+    void LookAt(Vec3 worldPoint, Vec3 worldUp = math::Up());
+    void Rotate(Vec3 eulerDegrees);  // in local space, like a self-relative rotation
+    void Translate(Vec3 delta) { setPosition(position() + delta); }
+
+    Transform* parent() const;
+    // Re-parents; keepWorld keeps the world pose, otherwise the local values stay as they are.
+    void SetParent(Transform* newParent, bool keepWorld = true);
+    Transform* root();
+    int childCount() const;
+    Transform* GetChild(int index) const;
+    Transform* Find(const std::string& name) const;  // direct children only
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    bool IsChildOf(const Transform& other) const;  // true for itself too
+    void DetachChildren();
+
+private:
+    SceneObject& owner_;
+    Vec3 localPosition_{0.0f};
+    Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 localScale_{1.0f};
+};
+
+class SceneObject : public Object {
+public:
+    ~SceneObject() override;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string t) { tag_ = std::move(t); }
+    bool CompareTag(const std::string& t) const { return tag_ == t; }
+    int layer() const { return layer_; }
+    void setLayer(int l) { layer_ = l; }
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    // Runs OnDisable / Awake+OnEnable down the hierarchy as the effective state changes.
+    void SetActive(bool active);
+
+    Scene* scene() const { return scene_; }
+    SceneObject* parentObject() const { return parent_; }
+    const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    bool destroyed() const { return destroying_; }
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        AttachComponent(std::move(c));
+        return raw;
+    }
+
+    // The first component of type T (or derived) on this object, none if there is none.
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    template <class T>
+    bool TryGetComponent(T*& out) const {
+        out = GetComponent<T>();
+        return out != nullptr;
+    }
+    // Depth first, this object first. Inactive objects are searched only with includeInactive.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto& ch : children_)
+            if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    // This object first, then up the parents.
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const SceneObject* o = this; o; o = o->parent_)
+            if (auto* t = o->GetComponent<T>()) return t;
+        return nullptr;
+    }
+
+private:
+    friend class Runtime;
+    friend class Transform;
+    friend class Scene;
+    explicit SceneObject(std::string name);
+    void AttachComponent(std::unique_ptr<Component> c);
+
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy()) return;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (auto& ch : children_) ch->CollectInChildren<T>(out, includeInactive);
+    }
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool destroying_ = false;
+    bool pendingDestroy_ = false;
+    Transform transform_{*this};
+    SceneObject* parent_ = nullptr;
+    Scene* scene_ = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace engine

@@ -1,0 +1,329 @@
+// The object model and frame loop: lifecycle order, handles, destruction, scenes, routines, clicks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/camera.h"
+#include "platform/component.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/prefab.h"
+#include "platform/runtime.h"
+
+using namespace engine;
+
+namespace {
+std::vector<std::string> g_events;
+
+class Probe : public Behaviour {
+public:
+    std::string tag = "p";
+    void Awake() override { g_events.push_back(tag + ".Awake"); }
+    void OnEnable() override { g_events.push_back(tag + ".OnEnable"); }
+    void Start() override { g_events.push_back(tag + ".Start"); }
+    void Update() override { g_events.push_back(tag + ".Update"); }
+    void LateUpdate() override { g_events.push_back(tag + ".LateUpdate"); }
+    void OnDisable() override { g_events.push_back(tag + ".OnDisable"); }
+    void OnDestroy() override { g_events.push_back(tag + ".OnDestroy"); }
+};
+
+class RuntimeTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_events.clear(); }
+    Runtime rt;
+};
+
+Probe* AddProbe(SceneObject* o, const std::string& tag) {
+    ConstructionScope scope;  // set the tag before Awake, as a template would
+    auto* p = o->AddComponent<Probe>();
+    p->tag = tag;
+    return p;
+}
+}  // namespace
+
+TEST_F(RuntimeTest, LifecycleOrderAcrossFrames) {
+    SceneObject* o = CreateObject("a");
+    AddProbe(o, "a");
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+    g_events.clear();
+    rt.Step(1.0f / 60);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a.Start", "a.Update", "a.LateUpdate"}));
+    g_events.clear();
+    o->SetActive(false);
+    rt.Step(1.0f / 60);
+    o->SetActive(true);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a.OnDisable", "a.OnEnable"}));
+}
+
+TEST_F(RuntimeTest, AwakeWaitsForActivationAndStartForTheNextFrame) {
+    SceneObject* parent = CreateObject("parent");
+    parent->SetActive(false);
+    SceneObject* child = CreateObject("child", &parent->transform());
+    AddProbe(child, "c");
+    EXPECT_TRUE(g_events.empty());
+    rt.Step(0.016f);
+    EXPECT_TRUE(g_events.empty());
+    parent->SetActive(true);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+}
+
+TEST_F(RuntimeTest, DisabledBehaviourAwakesButIsNotEnabled) {
+    SceneObject* o = CreateObject("a");
+    Probe* p;
+    {
+        ConstructionScope scope;
+        p = o->AddComponent<Probe>();
+        p->setEnabled(false);
+    }
+    EXPECT_EQ(g_events, (std::vector<std::string>{"p.Awake"}));
+    rt.Step(0.016f);
+    EXPECT_EQ(g_events.size(), 1u);
+    p->setEnabled(true);
+    rt.Step(0.016f);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Start", "p.Update", "p.LateUpdate"}));
+}
+
+TEST_F(RuntimeTest, DestroyWaitsForEndOfFrameAndRefsTurnNull) {
+    SceneObject* o = CreateObject("a");
+    SceneObject* child = CreateObject("b", &o->transform());
+    AddProbe(o, "a");
+    AddProbe(child, "b");
+    Ref<SceneObject> ro(o), rc(child);
+    Ref<Probe> rp(o->GetComponent<Probe>());
+    g_events.clear();
+    Destroy(o);
+    EXPECT_TRUE(ro);
+    EXPECT_TRUE(rp);
+    rt.Step(0.016f);
+    EXPECT_FALSE(ro);
+    EXPECT_FALSE(rc);
+    EXPECT_FALSE(rp);
+    EXPECT_TRUE(rp == nullptr);
+    // Children first; OnDisable before OnDestroy. The destroyed object still updated this frame.
+    std::vector<std::string> tail(g_events.end() - 4, g_events.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"b.OnDisable", "b.OnDestroy", "a.OnDisable", "a.OnDestroy"}));
+}
+
+TEST_F(RuntimeTest, HandleNeverRevivesWhenSlotIsReused) {
+    SceneObject* o = CreateObject("a");
+    Ref<SceneObject> old(o);
+    DestroyImmediate(o);
+    EXPECT_FALSE(old);
+    std::vector<Ref<SceneObject>> fresh;
+    for (int i = 0; i < 20; ++i) fresh.emplace_back(CreateObject("n"));
+    EXPECT_FALSE(old);
+    EXPECT_EQ(old.get(), nullptr);
+}
+
+TEST_F(RuntimeTest, DestroyInsideUpdateIsSafe) {
+    struct Killer : Behaviour {
+        void Update() override { DestroyImmediate(&gameObject()); }
+    };
+    SceneObject* o = CreateObject("a");
+    o->AddComponent<Killer>();
+    AddProbe(CreateObject("b"), "b");
+    Ref<SceneObject> ro(o);
+    rt.Step(0.016f);
+    rt.Step(0.016f);
+    EXPECT_FALSE(ro);
+}
+
+TEST_F(RuntimeTest, SceneReloadKeepsSurvivors) {
+    int built = 0;
+    rt.RegisterScene(0, "boot", [&](Scene&) {
+        ++built;
+        AddProbe(CreateObject("scene-object"), "s");
+    });
+    SceneManager::LoadScene(0);
+    rt.Step(0.016f);
+    SceneObject* keeper = CreateObject("keeper");
+    DontDestroyOnLoad(*keeper);
+    Ref<SceneObject> survivor(keeper);
+    Ref<SceneObject> sceneObj(rt.Find("scene-object"));
+    ASSERT_TRUE(sceneObj);
+    SceneManager::LoadScene(0);
+    rt.Step(0.016f);
+    EXPECT_EQ(built, 2);
+    EXPECT_TRUE(survivor);
+    EXPECT_FALSE(sceneObj);
+    EXPECT_NE(rt.Find("scene-object"), nullptr);
+    EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), 0);
+}
+
+TEST_F(RuntimeTest, AsyncLoadHoldsAtNinetyPercentUntilAllowed) {
+    rt.RegisterScene(1, "game", [&](Scene&) { CreateObject("game-root"); });
+    auto op = SceneManager::LoadSceneAsync(1);
+    op->allowSceneActivation = false;
+    for (int i = 0; i < 10; ++i) rt.Step(0.016f);
+    EXPECT_FLOAT_EQ(op->progress, 0.9f);
+    EXPECT_FALSE(op->isDone);
+    EXPECT_EQ(rt.Find("game-root"), nullptr);
+    op->allowSceneActivation = true;
+    rt.Step(0.016f);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_FLOAT_EQ(op->progress, 1.0f);
+    EXPECT_NE(rt.Find("game-root"), nullptr);
+}
+
+namespace {
+struct Waiter : Behaviour {
+    int* hits = nullptr;
+    float seconds = 1.0f;
+    bool realtime = false;
+    Routine Wait() {
+        if (realtime)
+            co_await WaitForSecondsRealtime{seconds};
+        else
+            co_await WaitForSeconds{seconds};
+        ++*hits;
+    }
+};
+}  // namespace
+
+TEST_F(RuntimeTest, RoutineWaitsGameTimeAndStopsWithItsObject) {
+    int hits = 0;
+    SceneObject* o = CreateObject("w");
+    auto* w = o->AddComponent<Waiter>();
+    w->hits = &hits;
+    w->StartRoutine(w->Wait());
+    rt.Advance(0.5f);
+    EXPECT_EQ(hits, 0);
+    rt.Advance(0.55f);
+    EXPECT_EQ(hits, 1);
+
+    w->StartRoutine(w->Wait());
+    rt.Advance(0.5f);
+    o->SetActive(false);
+    o->SetActive(true);
+    rt.Advance(1.0f);
+    EXPECT_EQ(hits, 1);
+    EXPECT_EQ(rt.runningRoutineCount(), 0u);
+}
+
+TEST_F(RuntimeTest, ScaledAndUnscaledTime) {
+    int game = 0, real = 0;
+    SceneObject* o = CreateObject("w");
+    auto* a = o->AddComponent<Waiter>();
+    a->hits = &game;
+    auto* b = o->AddComponent<Waiter>();
+    b->hits = &real;
+    b->realtime = true;
+    Time::setTimeScale(0.0f);
+    a->StartRoutine(a->Wait());
+    b->StartRoutine(b->Wait());
+    rt.Advance(1.1f);
+    EXPECT_EQ(game, 0);
+    EXPECT_EQ(real, 1);
+    EXPECT_FLOAT_EQ(Time::time(), 0.0f);
+    EXPECT_NEAR(Time::unscaledTime(), 1.1f, 1e-3f);
+}
+
+TEST_F(RuntimeTest, ZeroDelayRoutineResumesNextFrameNotAtOnce) {
+    int hits = 0;
+    auto* w = CreateObject("w")->AddComponent<Waiter>();
+    w->hits = &hits;
+    w->seconds = 0;
+    w->StartRoutine(w->Wait());
+    EXPECT_EQ(hits, 0);
+    rt.Step(0.016f);
+    EXPECT_EQ(hits, 1);
+}
+
+TEST_F(RuntimeTest, InstantiateBuildsTemplateBeforeAwake) {
+    PrefabRegistry::Register("probe-template", [](SceneObject& root) {
+        auto* p = root.AddComponent<Probe>();
+        p->tag = "t";  // authored value, visible in Awake
+        CreateObject("child", &root.transform());
+    });
+    SceneObject* o = Instantiate("probe-template", Vec3(1, 2, 3), math::Identity());
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"t.Awake", "t.OnEnable"}));
+    EXPECT_EQ(o->transform().position(), Vec3(1, 2, 3));
+    EXPECT_EQ(o->transform().childCount(), 1);
+    LogCapture log;
+    EXPECT_EQ(Instantiate("no-such-template"), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+}
+
+TEST_F(RuntimeTest, ReparentKeepsOrResetsWorldPose) {
+    SceneObject* a = CreateObject("a");
+    a->transform().setPosition({10, 0, 0});
+    a->transform().setRotation(math::Euler(0, 90, 0));
+    SceneObject* b = CreateObject("b");
+    b->transform().setPosition({1, 2, 3});
+    b->transform().SetParent(&a->transform(), true);
+    EXPECT_NEAR(b->transform().position().x, 1, 1e-4);
+    EXPECT_NEAR(b->transform().position().z, 3, 1e-4);
+    SceneObject* c = CreateObject("c");
+    c->transform().setLocalPosition({0, 0, 1});
+    c->transform().SetParent(&a->transform(), false);
+    // Local (0,0,1) under a parent turned 90 degrees: world +x.
+    EXPECT_NEAR(c->transform().position().x, 11, 1e-4);
+    EXPECT_NEAR(c->transform().position().z, 0, 1e-4);
+}
+
+TEST_F(RuntimeTest, FindObjectOfTypeSkipsInactive) {
+    SceneObject* o = CreateObject("a");
+    o->AddComponent<Probe>();
+    o->SetActive(false);
+    EXPECT_EQ(FindObjectOfType<Probe>(), nullptr);
+    EXPECT_NE(FindObjectOfType<Probe>(true), nullptr);
+    o->SetActive(true);
+    EXPECT_NE(FindObjectOfType<Probe>(), nullptr);
+}
+
+namespace {
+struct ClickCounter : Behaviour {
+    int clicks = 0;
+    void OnMouseDown() override { ++clicks; }
+};
+}  // namespace
+
+TEST_F(RuntimeTest, ClickGoesToTheNearestColliderAlongTheCameraRay) {
+    SceneObject* cam = CreateObject("cam");
+    cam->setTag("MainCamera");
+    cam->AddComponent<Camera>();
+    cam->transform().setPosition({0, 10, 0});
+    cam->transform().LookAt({0, 0, 0}, {0, 0, 1});
+    SceneObject* near = CreateObject("near");
+    near->transform().setPosition({0, 2, 0});
+    near->AddComponent<BoxCollider>();
+    auto* nearClicks = near->AddComponent<ClickCounter>();
+    SceneObject* far = CreateObject("far");
+    far->AddComponent<BoxCollider>();
+    auto* farClicks = far->AddComponent<ClickCounter>();
+
+    Camera* main = Camera::main();
+    ASSERT_NE(main, nullptr);
+    Vec3 screen = main->WorldToScreenPoint({0, 2, 0});
+    rt.input().Tap({screen.x, screen.y});
+    rt.Step(0.016f);
+    EXPECT_EQ(nearClicks->clicks, 1);
+    EXPECT_EQ(farClicks->clicks, 0);
+    rt.input().Tap({1, 1});  // the corner misses both
+    rt.Step(0.016f);
+    EXPECT_EQ(nearClicks->clicks, 1);
+}
+
+namespace {
+struct TriggerLog : Behaviour {
+    std::vector<std::string> seen;
+    void OnTriggerEnter(Collider&) override { seen.push_back("enter"); }
+    void OnTriggerExit(Collider&) override { seen.push_back("exit"); }
+};
+}  // namespace
+
+TEST_F(RuntimeTest, TriggerEnterAndExitWithAMovingBody) {
+    SceneObject* zone = CreateObject("zone");
+    zone->AddComponent<BoxCollider>()->isTrigger = true;
+    auto* log = zone->AddComponent<TriggerLog>();
+    SceneObject* mover = CreateObject("mover");
+    mover->transform().setPosition({-3, 0, 0});
+    mover->AddComponent<BoxCollider>();
+    auto* body = mover->AddComponent<Rigidbody>();
+    body->velocity = {5, 0, 0};
+    rt.Advance(2.0f);
+    EXPECT_EQ(log->seen, (std::vector<std::string>{"enter", "exit"}));
+}

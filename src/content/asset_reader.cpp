@@ -1,0 +1,212 @@
+#include "content/asset_reader.h"
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "platform/log.h"
+
+namespace Corvane::SO {
+
+std::string FormatAssetMessage(const std::string& source, const std::string& path, const std::string& reason) {
+    return path.empty() ? source + ": " + reason : source + ": " + path + ": " + reason;
+}
+
+bool ReadAssetText(const std::filesystem::path& file, std::string& text, std::string& reason) {
+    std::error_code ec;
+    auto status = std::filesystem::status(file, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        reason = "file not found";
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        reason = "not a regular file";
+        return false;
+    }
+    auto size = std::filesystem::file_size(file, ec);
+    if (ec) {
+        reason = "cannot read the file (" + ec.message() + ")";
+        return false;
+    }
+    if (size > kMaxAssetFileBytes) {
+        reason = "file is larger than 1 MiB (" + std::to_string(size) + " bytes)";
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        reason = "cannot read the file";
+        return false;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) {
+        reason = "cannot read the file";
+        return false;
+    }
+    text = std::move(buffer).str();
+    return true;
+}
+
+namespace {
+
+// Finds the first place where brackets nest deeper than the limit, before the parser builds anything
+// that deep. Strings are skipped so that brackets inside them do not count.
+bool CheckNesting(std::string_view text, std::string& reason) {
+    int depth = 0;
+    int line = 1, column = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (c == '\n') {
+            ++line;
+            column = 0;
+        } else {
+            ++column;
+        }
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) {
+                reason = "JSON nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels at line " +
+                         std::to_string(line) + ", column " + std::to_string(column);
+                return false;
+            }
+        } else if (c == ']' || c == '}') {
+            if (depth > 0) --depth;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string& reason) {
+    if (!CheckNesting(text, reason)) return false;
+    try {
+        out = nlohmann::json::parse(text.begin(), text.end());
+        return true;
+    } catch (const nlohmann::json::parse_error& e) {
+        // The library's text reads "[json.exception.parse_error.101] parse error at line 3, column 7: ...".
+        std::string what = e.what();
+        const std::string marker = "parse error ";
+        auto at = what.find(marker);
+        if (at != std::string::npos) what = what.substr(at + marker.size());
+        if (what.rfind(": ", 0) == 0) what = what.substr(2);
+        reason = "invalid JSON " + what;
+        return false;
+    } catch (const nlohmann::json::exception& e) {
+        reason = std::string("invalid JSON: ") + e.what();
+        return false;
+    }
+}
+
+void ReadSession::Warn(const std::string& path, const std::string& reason) const {
+    engine::Log::Warning(FormatAssetMessage(source_, path, reason));
+}
+
+namespace {
+std::string ChildPath(const std::string& parent, std::string_view name) {
+    return parent.empty() ? std::string(name) : parent + "." + std::string(name);
+}
+}  // namespace
+
+void JsonNode::Fail(std::string reason) const { throw AssetError{path_, std::move(reason)}; }
+
+void JsonNode::CheckObject(std::initializer_list<std::string_view> members) const {
+    if (!value_->is_object()) Fail("expected an object, found " + Describe());
+    if (!session_->warnUnknownMembers()) return;
+    for (const auto& [name, _] : value_->items()) {
+        bool known = false;
+        for (auto m : members) known = known || m == name;
+        if (!known) session_->Warn(ChildPath(path_, name), "unknown member \"" + name + "\" ignored");
+    }
+}
+
+std::optional<JsonNode> JsonNode::Member(std::string_view name) const {
+    if (!value_->is_object()) Fail("expected an object, found " + Describe());
+    auto it = value_->find(name);
+    if (it == value_->end()) return std::nullopt;
+    return JsonNode(*it, ChildPath(path_, name), *session_);
+}
+
+std::size_t JsonNode::ArraySize() const {
+    if (!value_->is_array()) Fail("expected an array, found " + Describe());
+    return value_->size();
+}
+
+JsonNode JsonNode::Element(std::size_t index) const {
+    return JsonNode((*value_)[index], path_ + "[" + std::to_string(index) + "]", *session_);
+}
+
+std::string JsonNode::Describe() const {
+    switch (value_->type()) {
+        case nlohmann::json::value_t::null: return "null";
+        case nlohmann::json::value_t::boolean: return value_->get<bool>() ? "true" : "false";
+        case nlohmann::json::value_t::string: {
+            std::string s = value_->get<std::string>();
+            if (s.size() > 40) s = s.substr(0, 40) + "...";
+            return "string \"" + s + "\"";
+        }
+        case nlohmann::json::value_t::array:
+            return "an array of " + std::to_string(value_->size()) + (value_->size() == 1 ? " value" : " values");
+        case nlohmann::json::value_t::object: return "an object";
+        default: return value_->dump();
+    }
+}
+
+std::optional<long long> JsonNode::IntegralValue() const {
+    if (value_->is_number_unsigned()) {
+        auto u = value_->get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<long long>::max())) return std::nullopt;
+        return static_cast<long long>(u);
+    }
+    if (value_->is_number_integer()) return value_->get<long long>();
+    if (value_->is_number_float()) {
+        double d = value_->get<double>();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15) return static_cast<long long>(d);
+    }
+    return std::nullopt;
+}
+
+bool JsonNode::AsBool() const {
+    if (!value_->is_boolean()) Fail("expected true or false, found " + Describe());
+    return value_->get<bool>();
+}
+
+int JsonNode::AsInt() const {
+    auto v = IntegralValue();
+    if (!v) Fail("expected an integer, found " + Describe());
+    if (*v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
+        Fail("integer " + std::to_string(*v) + " is out of range");
+    return static_cast<int>(*v);
+}
+
+float JsonNode::AsFloat() const {
+    if (!value_->is_number()) Fail("expected a number, found " + Describe());
+    double d = value_->get<double>();
+    if (std::fabs(d) > std::numeric_limits<float>::max()) Fail("number " + value_->dump() + " is out of range");
+    return static_cast<float>(d);
+}
+
+std::string JsonNode::AsString() const {
+    if (!value_->is_string()) Fail("expected a string, found " + Describe());
+    return value_->get<std::string>();
+}
+
+engine::Vec3 JsonNode::AsVec3() const {
+    if (!value_->is_array() || value_->size() != 3) Fail("expected [x, y, z], found " + Describe());
+    return {Element(0).AsFloat(), Element(1).AsFloat(), Element(2).AsFloat()};
+}
+
+engine::Rgba JsonNode::AsRgba() const {
+    if (!value_->is_array() || value_->size() != 4) Fail("expected [r, g, b, a], found " + Describe());
+    return {Element(0).AsFloat(), Element(1).AsFloat(), Element(2).AsFloat(), Element(3).AsFloat()};
+}
+
+}  // namespace Corvane::SO

@@ -1,0 +1,130 @@
+// Reading of JSON data: file limits, syntax and nesting checks, and typed access to members with their JSON
+// paths. A reader that meets a bad member throws AssetError; the loader turns it into the one error line of
+// the asset. Internal to the content loaders.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "content/enum_info.h"
+#include "platform/math.h"
+
+namespace Corvane::SO {
+
+inline constexpr std::uintmax_t kMaxAssetFileBytes = 1024 * 1024;
+inline constexpr int kMaxJsonDepth = 64;
+
+// What is wrong where: `path` is the JSON path of the member, empty for the document as a whole.
+struct AssetError {
+    std::string path;
+    std::string reason;
+};
+
+// "<source>: <path>: <reason>", or "<source>: <reason>" without a path.
+std::string FormatAssetMessage(const std::string& source, const std::string& path, const std::string& reason);
+
+// The file's text, or false with the reason (missing, unreadable, over the size limit).
+bool ReadAssetText(const std::filesystem::path& file, std::string& text, std::string& reason);
+// The parsed document, or false with the reason (nesting over the limit, syntax with line and column).
+bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string& reason);
+
+// One read of one document: where its warnings go.
+class ReadSession {
+public:
+    ReadSession(std::string source, bool warnUnknownMembers)
+        : source_(std::move(source)), warnUnknownMembers_(warnUnknownMembers) {}
+    const std::string& source() const { return source_; }
+    bool warnUnknownMembers() const { return warnUnknownMembers_; }
+    void Warn(const std::string& path, const std::string& reason) const;
+
+private:
+    std::string source_;
+    bool warnUnknownMembers_;
+};
+
+// A value in the document together with its JSON path. Every As* fails (throws AssetError) on a wrong type.
+class JsonNode {
+public:
+    JsonNode(const nlohmann::json& value, std::string path, const ReadSession& session)
+        : value_(&value), path_(std::move(path)), session_(&session) {}
+
+    const nlohmann::json& value() const { return *value_; }
+    const std::string& path() const { return path_; }
+    const ReadSession& session() const { return *session_; }
+    bool IsNull() const { return value_->is_null(); }
+
+    [[noreturn]] void Fail(std::string reason) const;
+    void Warn(const std::string& reason) const { session_->Warn(path_, reason); }
+
+    // Fails unless an object; warns once for every member not in `members`.
+    void CheckObject(std::initializer_list<std::string_view> members) const;
+    std::optional<JsonNode> Member(std::string_view name) const;  // none when absent
+    std::size_t ArraySize() const;                                // fails unless an array
+    JsonNode Element(std::size_t index) const;
+
+    bool AsBool() const;
+    int AsInt() const;  // integral numbers only (2.0 is accepted as 2)
+    float AsFloat() const;
+    std::string AsString() const;
+    engine::Vec3 AsVec3() const;  // [x, y, z]
+    engine::Rgba AsRgba() const;  // [r, g, b, a]
+    template <class E>
+    E AsEnum() const;  // a value name or its number
+
+private:
+    std::string Describe() const;
+    std::optional<long long> IntegralValue() const;
+
+    const nlohmann::json* value_;
+    std::string path_;
+    const ReadSession* session_;
+};
+
+template <class E>
+E JsonNode::AsEnum() const {
+    const std::string_view type = EnumInfo<E>::kTypeName;
+    if (value_->is_string()) {
+        const auto& name = value_->get_ref<const std::string&>();
+        if (auto v = EnumFromName<E>(name)) return *v;
+        Fail("unknown " + std::string(type) + " \"" + name + "\" (expected " + EnumNameList<E>() + ")");
+    }
+    if (auto number = IntegralValue()) {
+        if (auto v = EnumFromInt<E>(*number)) return *v;
+        Fail("unknown " + std::string(type) + " value " + std::to_string(*number) + " (expected " +
+             EnumNameList<E>() + ")");
+    }
+    Fail("expected a " + std::string(type) + " name or number, found " + Describe());
+}
+
+// Reads the member into `out` when it is present; an absent member leaves the default in place.
+inline void ReadMember(const JsonNode& object, std::string_view name, bool& out) {
+    if (auto m = object.Member(name)) out = m->AsBool();
+}
+inline void ReadMember(const JsonNode& object, std::string_view name, int& out) {
+    if (auto m = object.Member(name)) out = m->AsInt();
+}
+inline void ReadMember(const JsonNode& object, std::string_view name, float& out) {
+    if (auto m = object.Member(name)) out = m->AsFloat();
+}
+inline void ReadMember(const JsonNode& object, std::string_view name, std::string& out) {
+    if (auto m = object.Member(name)) out = m->AsString();
+}
+inline void ReadMember(const JsonNode& object, std::string_view name, engine::Vec3& out) {
+    if (auto m = object.Member(name)) out = m->AsVec3();
+}
+inline void ReadMember(const JsonNode& object, std::string_view name, engine::Rgba& out) {
+    if (auto m = object.Member(name)) out = m->AsRgba();
+}
+template <class E>
+    requires std::is_enum_v<E>
+void ReadMember(const JsonNode& object, std::string_view name, E& out) {
+    if (auto m = object.Member(name)) out = m->template AsEnum<E>();
+}
+
+}  // namespace Corvane::SO

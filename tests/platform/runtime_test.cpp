@@ -327,3 +327,31 @@ TEST_F(RuntimeTest, TriggerEnterAndExitWithAMovingBody) {
     rt.Advance(2.0f);
     EXPECT_EQ(log->seen, (std::vector<std::string>{"enter", "exit"}));
 }
+
+#include "platform/di/container.h"
+
+namespace {
+struct Service {
+    int value = 42;
+};
+struct NeedsService : Behaviour {
+    Service* service = nullptr;
+    int seenInAwake = -1;
+    void Inject(Container& c) override { service = c.Resolve<Service>(); }
+    void Awake() override { seenInAwake = service ? service->value : -1; }
+};
+}  // namespace
+
+TEST_F(RuntimeTest, InjectionRunsBeforeAwake) {
+    Container container;
+    Service service;
+    container.Bind<Service>(&service);
+    rt.SetContainer(&container);
+    PrefabRegistry::Register("needs-service", [](SceneObject& root) { root.AddComponent<NeedsService>(); });
+    SceneObject* o = Instantiate("needs-service");
+    EXPECT_EQ(o->GetComponent<NeedsService>()->seenInAwake, 42);
+    // A component added to a live object outside any template is injected too.
+    auto* late = CreateObject("late")->AddComponent<NeedsService>();
+    EXPECT_EQ(late->seenInAwake, 42);
+    rt.SetContainer(nullptr);
+}

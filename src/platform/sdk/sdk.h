@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -42,7 +43,9 @@ public:
 };
 
 enum class HapticPreset { Selection, Success, Warning, Failure, LightImpact, MediumImpact, HeavyImpact, RigidImpact, SoftImpact, None };
+// The preset's enumerator name ("LightImpact"); parsing takes the same names.
 const char* HapticPresetName(HapticPreset preset);
+std::optional<HapticPreset> ParseHapticPreset(std::string_view name);
 
 class IHaptics {
 public:
@@ -68,6 +71,7 @@ public:
     static IHaptics& Haptics();
     static IDebugConsole& DebugConsole();
 
+    // A null back end puts a fresh recording one in place.
     static void SetAnalytics(std::shared_ptr<IAnalytics> backend);
     static void SetRemoteValues(std::shared_ptr<IRemoteValues> backend);
     static void SetSocialEvents(std::shared_ptr<ISocialEvents> backend);

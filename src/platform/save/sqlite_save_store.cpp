@@ -27,7 +27,12 @@ constexpr const char* kCreateTable =
     "(type = 'int' AND typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647) OR "
     "(type = 'float' AND typeof(value) = 'real'))) WITHOUT ROWID";
 
-std::string Quote(const fs::path& p) { return "\"" + p.string() + "\""; }
+std::string Quote(const fs::path& p) {
+    std::string out = "\"";
+    out += p.string();
+    out += '"';
+    return out;
+}
 
 // Resets a statement when the call that used it ends, whatever the path out.
 class StatementScope {

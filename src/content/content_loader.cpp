@@ -32,6 +32,10 @@ std::string ChildPath(const std::string& parent, std::string_view name) {
 
 [[noreturn]] void FailAt(std::string path, std::string reason) { throw AssetError{std::move(path), std::move(reason)}; }
 
+std::string Count(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 fs::path ReadAssetPath(const ReadScope& s, const JsonNode& node) {
     std::string relative = node.AsString();
     if (relative.empty()) node.Fail("empty asset path");
@@ -102,7 +106,7 @@ void ReadSpawnerData(const ReadScope& s, const JsonNode& node, SoldierSpawnerDat
     if (auto list = node.Member("SpawnitemDataList")) {
         std::size_t n = list->ArraySize();
         if (n > static_cast<std::size_t>(kMaxSpawnerQueue))
-            list->Fail(std::to_string(n) + " items; a spawner holds at most " + std::to_string(kMaxSpawnerQueue));
+            list->Fail(Count(n, "item", "items") + "; a spawner holds at most " + std::to_string(kMaxSpawnerQueue));
         d.SpawnitemDataList.resize(n);
         for (std::size_t i = 0; i < n; ++i) {
             JsonNode element = list->Element(i);
@@ -138,7 +142,7 @@ void ReadBoard(const ReadScope& s, const JsonNode& level, GameLevelData& d) {
     std::size_t height = board->ArraySize();
     if (height == 0) board->Fail("the board is empty");
     if (height > static_cast<std::size_t>(kMaxBoardSize))
-        board->Fail(std::to_string(height) + " lines; a board is at most " + std::to_string(kMaxBoardSize) + " high");
+        board->Fail(Count(height, "line", "lines") + "; a board is at most " + std::to_string(kMaxBoardSize) + " high");
     d.LevelSoldierDataColumn.resize(height);
     std::size_t width = 0;
     for (std::size_t y = 0; y < height; ++y) {
@@ -150,11 +154,11 @@ void ReadBoard(const ReadScope& s, const JsonNode& level, GameLevelData& d) {
         if (y == 0) {
             if (n == 0) FailAt(cellsPath, "the first board line is empty");
             if (n > static_cast<std::size_t>(kMaxBoardSize))
-                FailAt(cellsPath, std::to_string(n) + " cells; a board is at most " + std::to_string(kMaxBoardSize) +
+                FailAt(cellsPath, Count(n, "cell", "cells") + "; a board is at most " + std::to_string(kMaxBoardSize) +
                                       " wide");
             width = n;
         } else if (n != width) {
-            FailAt(cellsPath, std::to_string(n) + " cells, but the first line has " + std::to_string(width) +
+            FailAt(cellsPath, Count(n, "cell", "cells") + ", but the first line has " + std::to_string(width) +
                                   "; every board line needs the same length");
         }
         auto& rows = d.LevelSoldierDataColumn[y].LevelSoldierDataRowList;
@@ -173,7 +177,7 @@ void ReadEnemies(const JsonNode& level, GameLevelData& d) {
     std::size_t height = grid->ArraySize();
     if (height == 0) grid->Fail("the enemy grid is empty");
     if (height > static_cast<std::size_t>(kMaxEnemyGridSize))
-        grid->Fail(std::to_string(height) + " lines; an enemy grid is at most " + std::to_string(kMaxEnemyGridSize) +
+        grid->Fail(Count(height, "line", "lines") + "; an enemy grid is at most " + std::to_string(kMaxEnemyGridSize) +
                    " high");
     d.EnemyDataColumnList.resize(height);
     std::size_t width = 0;
@@ -186,11 +190,11 @@ void ReadEnemies(const JsonNode& level, GameLevelData& d) {
         if (y == 0) {
             if (n == 0) FailAt(enemiesPath, "the first enemy line is empty");
             if (n > static_cast<std::size_t>(kMaxEnemyGridSize))
-                FailAt(enemiesPath, std::to_string(n) + " enemies; an enemy grid is at most " +
+                FailAt(enemiesPath, Count(n, "enemy", "enemies") + "; an enemy grid is at most " +
                                         std::to_string(kMaxEnemyGridSize) + " wide");
             width = n;
         } else if (n != width) {
-            FailAt(enemiesPath, std::to_string(n) + " enemies, but the first line has " + std::to_string(width) +
+            FailAt(enemiesPath, Count(n, "enemy", "enemies") + ", but the first line has " + std::to_string(width) +
                                     "; every enemy line needs the same length");
         }
         auto& rows = d.EnemyDataColumnList[y].EnemyDataRowList;

@@ -9,7 +9,8 @@
 
 namespace Corvane::SO {
 
-std::string FormatAssetMessage(const std::string& source, const std::string& path, const std::string& reason) {
+std::string FormatAssetMessage(const std::string& source, const std::string& path,
+                               const std::string& reason) {
     return path.empty() ? source + ": " + reason : source + ": " + path + ": " + reason;
 }
 
@@ -64,9 +65,12 @@ bool CheckNesting(std::string_view text, std::string& reason) {
             ++column;
         }
         if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
             continue;
         }
         if (c == '"') {
@@ -146,17 +150,22 @@ JsonNode JsonNode::Element(std::size_t index) const {
 
 std::string JsonNode::Describe() const {
     switch (value_->type()) {
-        case nlohmann::json::value_t::null: return "null";
-        case nlohmann::json::value_t::boolean: return value_->get<bool>() ? "true" : "false";
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::boolean:
+            return value_->get<bool>() ? "true" : "false";
         case nlohmann::json::value_t::string: {
             std::string s = value_->get<std::string>();
             if (s.size() > 40) s = s.substr(0, 40) + "...";
             return "string \"" + s + "\"";
         }
         case nlohmann::json::value_t::array:
-            return "an array of " + std::to_string(value_->size()) + (value_->size() == 1 ? " value" : " values");
-        case nlohmann::json::value_t::object: return "an object";
-        default: return value_->dump();
+            return "an array of " + std::to_string(value_->size()) +
+                   (value_->size() == 1 ? " value" : " values");
+        case nlohmann::json::value_t::object:
+            return "an object";
+        default:
+            return value_->dump();
     }
 }
 
@@ -190,7 +199,8 @@ int JsonNode::AsInt() const {
 float JsonNode::AsFloat() const {
     if (!value_->is_number()) Fail("expected a number, found " + Describe());
     double d = value_->get<double>();
-    if (std::fabs(d) > std::numeric_limits<float>::max()) Fail("number " + value_->dump() + " is out of range");
+    if (std::fabs(d) > std::numeric_limits<float>::max())
+        Fail("number " + value_->dump() + " is out of range");
     return static_cast<float>(d);
 }
 

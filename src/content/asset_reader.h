@@ -36,21 +36,21 @@ bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string& reas
 
 // One read of one document: where its warnings go.
 class ReadSession {
-public:
+  public:
     ReadSession(std::string source, bool warnUnknownMembers)
         : source_(std::move(source)), warnUnknownMembers_(warnUnknownMembers) {}
     const std::string& source() const { return source_; }
     bool warnUnknownMembers() const { return warnUnknownMembers_; }
     void Warn(const std::string& path, const std::string& reason) const;
 
-private:
+  private:
     std::string source_;
     bool warnUnknownMembers_;
 };
 
 // A value in the document together with its JSON path. Every As* fails (throws AssetError) on a wrong type.
 class JsonNode {
-public:
+  public:
     JsonNode(const nlohmann::json& value, std::string path, const ReadSession& session)
         : value_(&value), path_(std::move(path)), session_(&session) {}
 
@@ -77,7 +77,7 @@ public:
     template <class E>
     E AsEnum() const;  // a value name or its number
 
-private:
+  private:
     std::string Describe() const;
     std::optional<long long> IntegralValue() const;
 
@@ -122,7 +122,7 @@ inline void ReadMember(const JsonNode& object, std::string_view name, engine::Rg
     if (auto m = object.Member(name)) out = m->AsRgba();
 }
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void ReadMember(const JsonNode& object, std::string_view name, E& out) {
     if (auto m = object.Member(name)) out = m->template AsEnum<E>();
 }

@@ -30,7 +30,9 @@ std::string ChildPath(const std::string& parent, std::string_view name) {
     return parent.empty() ? std::string(name) : parent + "." + std::string(name);
 }
 
-[[noreturn]] void FailAt(std::string path, std::string reason) { throw AssetError{std::move(path), std::move(reason)}; }
+[[noreturn]] void FailAt(std::string path, std::string reason) {
+    throw AssetError{std::move(path), std::move(reason)};
+}
 
 std::string Count(std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -52,7 +54,8 @@ engine::PrefabRef ReadTemplate(const ReadScope& s, const JsonNode& node) {
     return {name};
 }
 
-void ReadTemplateMember(const ReadScope& s, const JsonNode& object, std::string_view name, engine::PrefabRef& out) {
+void ReadTemplateMember(const ReadScope& s, const JsonNode& object, std::string_view name,
+                        engine::PrefabRef& out) {
     if (auto m = object.Member(name)) out = ReadTemplate(s, *m);
 }
 
@@ -76,8 +79,8 @@ engine::Material ReadMaterial(const JsonNode& node) {
 
 void CheckColour(const ReadScope& s, const std::string& path, int index) {
     if (s.colourCount >= 0 && index >= s.colourCount)
-        FailAt(path, std::to_string(index) + " is outside the colour table of " + std::to_string(s.colourCount) +
-                         (s.colourCount == 1 ? " colour" : " colours"));
+        FailAt(path, std::to_string(index) + " is outside the colour table of " +
+                         std::to_string(s.colourCount) + (s.colourCount == 1 ? " colour" : " colours"));
     if (index < 0) FailAt(path, std::to_string(index) + " is not a colour index (0 or more)");
 }
 
@@ -106,12 +109,14 @@ void ReadSpawnerData(const ReadScope& s, const JsonNode& node, SoldierSpawnerDat
     if (auto list = node.Member("SpawnitemDataList")) {
         std::size_t n = list->ArraySize();
         if (n > static_cast<std::size_t>(kMaxSpawnerQueue))
-            list->Fail(Count(n, "item", "items") + "; a spawner holds at most " + std::to_string(kMaxSpawnerQueue));
+            list->Fail(Count(n, "item", "items") + "; a spawner holds at most " +
+                       std::to_string(kMaxSpawnerQueue));
         d.SpawnitemDataList.resize(n);
         for (std::size_t i = 0; i < n; ++i) {
             JsonNode element = list->Element(i);
             ReadItemData(s, element, d.SpawnitemDataList[i]);
-            if (d.SpawnitemDataList[i].close) element.Warn("blocked item in a spawner queue (close is true or omitted)");
+            if (d.SpawnitemDataList[i].close)
+                element.Warn("blocked item in a spawner queue (close is true or omitted)");
         }
     }
 }
@@ -130,9 +135,11 @@ void ReadItemData(const ReadScope& s, const JsonNode& node, ItemData& d) {
     if (d.close) return;
     if (d.itemType == ItemType::Soldier) {
         CheckSoldierValue(node, d.soldierData);
-        CheckColour(s, ChildPath(ChildPath(node.path(), "soldierData"), "materialIndex"), d.soldierData.materialIndex);
+        CheckColour(s, ChildPath(ChildPath(node.path(), "soldierData"), "materialIndex"),
+                    d.soldierData.materialIndex);
     } else if (d.itemType == ItemType::SoldierSpawner && !d.soldierSpawnerData) {
-        FailAt(ChildPath(node.path(), "soldierSpawnerData"), "missing; an open SoldierSpawner cell needs spawner data");
+        FailAt(ChildPath(node.path(), "soldierSpawnerData"),
+               "missing; an open SoldierSpawner cell needs spawner data");
     }
 }
 
@@ -142,7 +149,8 @@ void ReadBoard(const ReadScope& s, const JsonNode& level, GameLevelData& d) {
     std::size_t height = board->ArraySize();
     if (height == 0) board->Fail("the board is empty");
     if (height > static_cast<std::size_t>(kMaxBoardSize))
-        board->Fail(Count(height, "line", "lines") + "; a board is at most " + std::to_string(kMaxBoardSize) + " high");
+        board->Fail(Count(height, "line", "lines") + "; a board is at most " + std::to_string(kMaxBoardSize) +
+                    " high");
     d.LevelSoldierDataColumn.resize(height);
     std::size_t width = 0;
     for (std::size_t y = 0; y < height; ++y) {
@@ -154,12 +162,12 @@ void ReadBoard(const ReadScope& s, const JsonNode& level, GameLevelData& d) {
         if (y == 0) {
             if (n == 0) FailAt(cellsPath, "the first board line is empty");
             if (n > static_cast<std::size_t>(kMaxBoardSize))
-                FailAt(cellsPath, Count(n, "cell", "cells") + "; a board is at most " + std::to_string(kMaxBoardSize) +
-                                      " wide");
+                FailAt(cellsPath, Count(n, "cell", "cells") + "; a board is at most " +
+                                      std::to_string(kMaxBoardSize) + " wide");
             width = n;
         } else if (n != width) {
-            FailAt(cellsPath, Count(n, "cell", "cells") + ", but the first line has " + std::to_string(width) +
-                                  "; every board line needs the same length");
+            FailAt(cellsPath, Count(n, "cell", "cells") + ", but the first line has " +
+                                  std::to_string(width) + "; every board line needs the same length");
         }
         auto& rows = d.LevelSoldierDataColumn[y].LevelSoldierDataRowList;
         rows.resize(n);
@@ -177,8 +185,8 @@ void ReadEnemies(const JsonNode& level, GameLevelData& d) {
     std::size_t height = grid->ArraySize();
     if (height == 0) grid->Fail("the enemy grid is empty");
     if (height > static_cast<std::size_t>(kMaxEnemyGridSize))
-        grid->Fail(Count(height, "line", "lines") + "; an enemy grid is at most " + std::to_string(kMaxEnemyGridSize) +
-                   " high");
+        grid->Fail(Count(height, "line", "lines") + "; an enemy grid is at most " +
+                   std::to_string(kMaxEnemyGridSize) + " high");
     d.EnemyDataColumnList.resize(height);
     std::size_t width = 0;
     for (std::size_t y = 0; y < height; ++y) {
@@ -194,8 +202,8 @@ void ReadEnemies(const JsonNode& level, GameLevelData& d) {
                                         std::to_string(kMaxEnemyGridSize) + " wide");
             width = n;
         } else if (n != width) {
-            FailAt(enemiesPath, Count(n, "enemy", "enemies") + ", but the first line has " + std::to_string(width) +
-                                    "; every enemy line needs the same length");
+            FailAt(enemiesPath, Count(n, "enemy", "enemies") + ", but the first line has " +
+                                    std::to_string(width) + "; every enemy line needs the same length");
         }
         auto& rows = d.EnemyDataColumnList[y].EnemyDataRowList;
         rows.resize(n);
@@ -223,7 +231,8 @@ void ReadGameLevelData(ReadScope& s, const JsonNode& node, GameLevelData& d) {
     ReadMember(node, "cameraOffset", d.cameraOffset);
 
     // A broken table the level names is reported on its own; the game does not read it through the level.
-    if (!coloursPath.empty()) d.soldierMaterialSettings = s.loader->LoadSoldierMaterialSettings(coloursPath).asset;
+    if (!coloursPath.empty())
+        d.soldierMaterialSettings = s.loader->LoadSoldierMaterialSettings(coloursPath).asset;
     if (!itemsPath.empty()) d.LevelItemSettings = s.loader->LoadLevelItemSettings(itemsPath).asset;
     s.colourCount = s.context->colourCount;
     if (s.colourCount < 0 && d.soldierMaterialSettings)
@@ -270,12 +279,14 @@ void ReadSoldierMaterialSettings(ReadScope& s, const JsonNode& node, SoldierMate
         ReadMember(entry, "MaterialID", colour.MaterialID);
         auto material = entry.Member("Material");
         if (!material || material->IsNull())
-            FailAt(ChildPath(entry.path(), "Material"), "missing; every colour needs a material (a name or an object)");
+            FailAt(ChildPath(entry.path(), "Material"),
+                   "missing; every colour needs a material (a name or an object)");
         if (material->value().is_object()) {
             colour.Material = std::make_shared<const engine::Material>(ReadMaterial(*material));
         } else {
             std::string name = material->AsString();
-            colour.Material = s.context->findMaterial ? s.context->findMaterial(name) : engine::MaterialLibrary::Find(name);
+            colour.Material =
+                s.context->findMaterial ? s.context->findMaterial(name) : engine::MaterialLibrary::Find(name);
             if (!colour.Material) material->Fail("unknown material \"" + name + "\"");
         }
     }
@@ -315,8 +326,9 @@ void ReadEvolveLevelSettings(ReadScope& s, const JsonNode& node, EvolveLevelSett
         ReadTemplateMember(s, entry, "MergeModelController", d.EvolveDatas[i].MergeModelController);
         // The look-up scans from the end, so an entry out of order hides the ones before it.
         if (i > 0 && d.EvolveDatas[i].EvolveValue < d.EvolveDatas[i - 1].EvolveValue)
-            entry.Warn("EvolveValue " + std::to_string(d.EvolveDatas[i].EvolveValue) + " is below the one before (" +
-                       std::to_string(d.EvolveDatas[i - 1].EvolveValue) + "); the list must ascend");
+            entry.Warn("EvolveValue " + std::to_string(d.EvolveDatas[i].EvolveValue) +
+                       " is below the one before (" + std::to_string(d.EvolveDatas[i - 1].EvolveValue) +
+                       "); the list must ascend");
     }
 }
 
@@ -324,7 +336,8 @@ void ReadLevelCoinContainer(ReadScope&, const JsonNode& node, LevelCoinContainer
     node.CheckObject({"LevelCoinList", "InfiniteCoinAmount"});
     if (auto list = node.Member("LevelCoinList")) {
         d.LevelCoinList.resize(list->ArraySize());
-        for (std::size_t i = 0; i < d.LevelCoinList.size(); ++i) d.LevelCoinList[i] = list->Element(i).AsInt();
+        for (std::size_t i = 0; i < d.LevelCoinList.size(); ++i)
+            d.LevelCoinList[i] = list->Element(i).AsInt();
     }
     ReadMember(node, "InfiniteCoinAmount", d.InfiniteCoinAmount);
 }
@@ -370,8 +383,10 @@ void ReadSoundConfig(ReadScope& s, const JsonNode& node, SoundConfig& d) {
             fs::path path = ReadAssetPath(s, *clip);
             std::error_code ec;
             // A missing clip only silences its entry; the rest of the table stays usable.
-            if (fs::is_regular_file(path, ec)) info.audioClip = path.generic_string();
-            else clip->Warn("sound file " + path.generic_string() + " not found; the entry has no clip");
+            if (fs::is_regular_file(path, ec))
+                info.audioClip = path.generic_string();
+            else
+                clip->Warn("sound file " + path.generic_string() + " not found; the entry has no clip");
         }
     }
 }
@@ -433,7 +448,8 @@ LoadResult<T> ContentLoader::Load(const fs::path& file, std::string_view kind, b
     const std::string source = normal.generic_string();
     std::error_code ec;
     fs::path absolute = fs::absolute(normal, ec);
-    const std::string key = std::string(kind) + "|" + (ec ? source : absolute.lexically_normal().generic_string());
+    const std::string key =
+        std::string(kind) + "|" + (ec ? source : absolute.lexically_normal().generic_string());
     if (cached) {
         if (auto it = cache_.find(key); it != cache_.end())
             return {std::static_pointer_cast<T>(it->second.asset), it->second.error};

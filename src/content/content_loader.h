@@ -29,9 +29,9 @@
 namespace Corvane::SO {
 
 // Board and queue limits that validation enforces.
-inline constexpr int kMaxBoardSize = 20;       // cells across and lines
-inline constexpr int kMaxEnemyGridSize = 20;   // enemies across and lines
-inline constexpr int kMaxSpawnerQueue = 200;   // items in one spawner
+inline constexpr int kMaxBoardSize = 20;      // cells across and lines
+inline constexpr int kMaxEnemyGridSize = 20;  // enemies across and lines
+inline constexpr int kMaxSpawnerQueue = 200;  // items in one spawner
 
 template <class T>
 struct LoadResult {
@@ -59,7 +59,7 @@ struct ContentContext {
 };
 
 class ContentLoader {
-public:
+  public:
     explicit ContentLoader(ContentContext context = {});
     ~ContentLoader();
 
@@ -86,7 +86,7 @@ public:
 
     void ClearCache() { cache_.clear(); }
 
-private:
+  private:
     struct Cached {
         std::shared_ptr<void> asset;
         std::string error;

@@ -11,7 +11,13 @@
 
 namespace Marlune::Config {
 
-enum class ScreenOrientation { Portrait = 0, PortraitUpsideDown = 1, LandscapeLeft = 2, LandscapeRight = 3, AutoRotation = 4 };
+enum class ScreenOrientation {
+    Portrait = 0,
+    PortraitUpsideDown = 1,
+    LandscapeLeft = 2,
+    LandscapeRight = 3,
+    AutoRotation = 4
+};
 
 struct CorvaneConfig : Corvane::SO::DataAsset {
     bool fpsDisplayEnabled = false;

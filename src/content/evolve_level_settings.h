@@ -9,7 +9,7 @@
 namespace Corvane::SO {
 
 struct EvolveData {
-    int EvolveValue = 0;                   // smallest merged value that earns this model
+    int EvolveValue = 0;                     // smallest merged value that earns this model
     engine::PrefabRef MergeModelController;  // the model's template
 };
 

@@ -6,7 +6,9 @@
 namespace Corvane::SO {
 
 int GameLevelData::BoardWidth() const {
-    return LevelSoldierDataColumn.empty() ? 0 : static_cast<int>(LevelSoldierDataColumn[0].LevelSoldierDataRowList.size());
+    return LevelSoldierDataColumn.empty()
+               ? 0
+               : static_cast<int>(LevelSoldierDataColumn[0].LevelSoldierDataRowList.size());
 }
 
 int GameLevelData::BoardHeight() const { return static_cast<int>(LevelSoldierDataColumn.size()); }

@@ -15,7 +15,14 @@ namespace Corvane::SO {
 
 enum class ItemType { Soldier = 0, SoldierSpawner = 1, Empty = 2 };
 
-enum class CloseItemType { Square = 0, Corner = 1, Side = 2, OneColumnMiddle = 3, OneColumnSide = 4, FullRounded = 5 };
+enum class CloseItemType {
+    Square = 0,
+    Corner = 1,
+    Side = 2,
+    OneColumnMiddle = 3,
+    OneColumnSide = 4,
+    FullRounded = 5
+};
 
 // The neighbour a spawner feeds. The board's SoldierSpawner names this type DirectionEnum.
 enum class SoldierSpawnerDirection { Down = 0, Right = 1, Up = 2, Left = 3 };
@@ -80,7 +87,7 @@ struct SoldierSpawnerData {
 };
 
 struct ItemData {
-    bool close = true;                                 // blocked cell
+    bool close = true;                                    // blocked cell
     CloseItemType closeItemType = CloseItemType::Square;  // written by the board when it shapes blocked tiles
     ItemType itemType = ItemType::Soldier;
     SoldierData soldierData;

@@ -30,7 +30,8 @@ bool RemoteConfigUtils::GetRemoteBoolValue(const std::string& key, bool def) {
     return engine::Sdk::RemoteValues().GetBool(key, def);
 }
 
-template std::optional<LevelConfigRemoteData> RemoteConfigUtils::GetRemoteJSONValue(const std::string&, bool&);
+template std::optional<LevelConfigRemoteData> RemoteConfigUtils::GetRemoteJSONValue(const std::string&,
+                                                                                    bool&);
 template std::optional<SettingsOptions> RemoteConfigUtils::GetRemoteJSONValue(const std::string&, bool&);
 template std::optional<InterstitialOptions> RemoteConfigUtils::GetRemoteJSONValue(const std::string&, bool&);
 template std::optional<PopupConfig> RemoteConfigUtils::GetRemoteJSONValue(const std::string&, bool&);

@@ -10,7 +10,7 @@
 namespace Corvane::RemoteConfig {
 
 class RemoteConfigUtils {
-public:
+  public:
     // keyExists tells whether the SDK has a value for the key; the record is none when it has not, or when
     // that value does not read as a T. T is one of the option records of remote_options.h.
     template <class T>
@@ -31,13 +31,20 @@ public:
 };
 
 // Defined for these records only.
-extern template std::optional<LevelConfigRemoteData> RemoteConfigUtils::GetRemoteJSONValue(const std::string&, bool&);
-extern template std::optional<SettingsOptions> RemoteConfigUtils::GetRemoteJSONValue(const std::string&, bool&);
-extern template std::optional<InterstitialOptions> RemoteConfigUtils::GetRemoteJSONValue(const std::string&, bool&);
+extern template std::optional<LevelConfigRemoteData> RemoteConfigUtils::GetRemoteJSONValue(const std::string&,
+                                                                                           bool&);
+extern template std::optional<SettingsOptions> RemoteConfigUtils::GetRemoteJSONValue(const std::string&,
+                                                                                     bool&);
+extern template std::optional<InterstitialOptions> RemoteConfigUtils::GetRemoteJSONValue(const std::string&,
+                                                                                         bool&);
 extern template std::optional<PopupConfig> RemoteConfigUtils::GetRemoteJSONValue(const std::string&, bool&);
-extern template std::optional<LevelConfigRemoteData> RemoteConfigUtils::ParseJSONValue(const std::string&, std::string&);
-extern template std::optional<SettingsOptions> RemoteConfigUtils::ParseJSONValue(const std::string&, std::string&);
-extern template std::optional<InterstitialOptions> RemoteConfigUtils::ParseJSONValue(const std::string&, std::string&);
-extern template std::optional<PopupConfig> RemoteConfigUtils::ParseJSONValue(const std::string&, std::string&);
+extern template std::optional<LevelConfigRemoteData> RemoteConfigUtils::ParseJSONValue(const std::string&,
+                                                                                       std::string&);
+extern template std::optional<SettingsOptions> RemoteConfigUtils::ParseJSONValue(const std::string&,
+                                                                                 std::string&);
+extern template std::optional<InterstitialOptions> RemoteConfigUtils::ParseJSONValue(const std::string&,
+                                                                                     std::string&);
+extern template std::optional<PopupConfig> RemoteConfigUtils::ParseJSONValue(const std::string&,
+                                                                             std::string&);
 
 }  // namespace Corvane::RemoteConfig

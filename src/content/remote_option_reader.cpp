@@ -66,9 +66,11 @@ std::optional<T> RemoteConfigUtils::ParseJSONValue(const std::string& text, std:
     return record;
 }
 
-template std::optional<LevelConfigRemoteData> RemoteConfigUtils::ParseJSONValue(const std::string&, std::string&);
+template std::optional<LevelConfigRemoteData> RemoteConfigUtils::ParseJSONValue(const std::string&,
+                                                                                std::string&);
 template std::optional<SettingsOptions> RemoteConfigUtils::ParseJSONValue(const std::string&, std::string&);
-template std::optional<InterstitialOptions> RemoteConfigUtils::ParseJSONValue(const std::string&, std::string&);
+template std::optional<InterstitialOptions> RemoteConfigUtils::ParseJSONValue(const std::string&,
+                                                                              std::string&);
 template std::optional<PopupConfig> RemoteConfigUtils::ParseJSONValue(const std::string&, std::string&);
 
 }  // namespace Corvane::RemoteConfig

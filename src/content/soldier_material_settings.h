@@ -9,7 +9,7 @@
 namespace Corvane::SO {
 
 struct SoldierColorData {
-    int MaterialID = 0;             // a label for the author; look-ups go by list position
+    int MaterialID = 0;            // a label for the author; look-ups go by list position
     engine::MaterialPtr Material;  // applied to a soldier of this colour
 };
 

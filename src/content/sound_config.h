@@ -10,9 +10,9 @@ namespace Marlune::Config {
 
 struct AudioClipInfo {
     std::string soundName;
-    float volume = 1.0f;            // 0 to 1
+    float volume = 1.0f;           // 0 to 1
     std::string keyCode = "None";  // engine key name such as "Alpha1"; "None" is no key
-    std::string audioClip;          // path of the WAV file; empty when the entry has no clip
+    std::string audioClip;         // path of the WAV file; empty when the entry has no clip
 };
 
 struct SoundConfig : Corvane::SO::DataAsset {

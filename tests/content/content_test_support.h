@@ -18,7 +18,7 @@ inline std::filesystem::path Fixture(const std::string& relative) {
 
 // A fresh directory per test, removed again by the fixture's destructor.
 class ScratchDir {
-public:
+  public:
     ScratchDir() {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "_" + info->name();
@@ -40,16 +40,16 @@ public:
     }
     const std::filesystem::path& path() const { return dir_; }
 
-private:
+  private:
     std::filesystem::path dir_;
 };
 
 // The templates the fixtures name, as the composition root would register them.
 inline Corvane::SO::ContentContext FixtureContext(int colourCount = -1) {
     static const std::set<std::string> templates = {
-        "LevelScenery",     "TileSoldier",      "SoldierSpawner",   "CloseSquare",     "CloseCorner",
-        "CloseSide",        "MergeModelSmall",  "MergeModelMedium", "MergeModelLarge", "EnvironmentMeadow",
-        "RemoteConfigData"};
+        "LevelScenery",    "TileSoldier",       "SoldierSpawner",  "CloseSquare",
+        "CloseCorner",     "CloseSide",         "MergeModelSmall", "MergeModelMedium",
+        "MergeModelLarge", "EnvironmentMeadow", "RemoteConfigData"};
     Corvane::SO::ContentContext context;
     context.colourCount = colourCount;
     context.isKnownTemplate = [](const std::string& name) { return templates.count(name) != 0; };

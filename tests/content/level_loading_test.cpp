@@ -19,7 +19,7 @@ using nlohmann::json;
 namespace {
 
 class LevelLoading : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Log::SetStderrEnabled(false);
         engine::MaterialLibrary::Clear();
@@ -48,7 +48,8 @@ json BaseLevel() {
          {{"close", false},
           {"itemType", "SoldierSpawner"},
           {"soldierSpawnerData",
-           {{"Direction", "Up"}, {"SpawnitemDataList", {Soldier(0, "x2")["itemData"], Soldier(1, "-1")["itemData"]}}}}}}};
+           {{"Direction", "Up"},
+            {"SpawnitemDataList", {Soldier(0, "x2")["itemData"], Soldier(1, "-1")["itemData"]}}}}}}};
     for (int y = 0; y < 2; ++y) {
         json line;
         for (int x = 0; x < 2; ++x) line["EnemyDataRowList"].push_back({{"enemyData", {{"Value", 4 + x}}}});
@@ -103,9 +104,11 @@ TEST_F(LevelLoading, FixtureLevelLoadsEveryField) {
     // The tables it names are loaded relative to the level, once for the loader.
     ASSERT_TRUE(level.soldierMaterialSettings);
     ASSERT_EQ(level.soldierMaterialSettings->SoldierMaterialDatas.size(), 3u);
-    EXPECT_EQ(level.soldierMaterialSettings->SoldierMaterialDatas[0].Material, engine::MaterialLibrary::Find("SoldierRed"));
+    EXPECT_EQ(level.soldierMaterialSettings->SoldierMaterialDatas[0].Material,
+              engine::MaterialLibrary::Find("SoldierRed"));
     EXPECT_EQ(level.soldierMaterialSettings->SoldierMaterialDatas[2].Material->name, "SoldierGreen");
-    EXPECT_EQ(level.soldierMaterialSettings, loader.LoadSoldierMaterialSettings(Fixture("settings/soldier_materials.json")).asset);
+    EXPECT_EQ(level.soldierMaterialSettings,
+              loader.LoadSoldierMaterialSettings(Fixture("settings/soldier_materials.json")).asset);
     ASSERT_TRUE(level.LevelItemSettings);
     EXPECT_EQ(level.LevelItemSettings->GetItemPrefab(*level.CellAt(2, 1)).name, "CloseSquare");
 }
@@ -127,7 +130,8 @@ TEST_F(LevelLoading, BrokenLevelGivesOneErrorWithPathAndReason) {
         std::string reason;
     };
     const std::string open = "LevelSoldierDataColumn[2].LevelSoldierDataRowList[4].itemData";
-    const std::string spawner = "LevelSoldierDataColumn[1].LevelSoldierDataRowList[0].itemData.soldierSpawnerData";
+    const std::string spawner =
+        "LevelSoldierDataColumn[1].LevelSoldierDataRowList[0].itemData.soldierSpawnerData";
     const std::string soldierValue = "\" is not an operator (+ - x /) followed by a digit";
     const std::vector<Case> cases = {
         {"base", [](json&) {}, "", ""},
@@ -136,22 +140,25 @@ TEST_F(LevelLoading, BrokenLevelGivesOneErrorWithPathAndReason) {
         {"digit missing", [](json& l) { Cell(l, 4, 2)["soldierData"]["value"] = "x"; },
          open + ".soldierData.value", "\"x" + soldierValue},
         {"value missing", [](json& l) { Cell(l, 4, 2)["soldierData"].erase("value"); },
-         open + ".soldierData.value", "missing; an open soldier needs an operator (+ - x /) followed by a digit"},
+         open + ".soldierData.value",
+         "missing; an open soldier needs an operator (+ - x /) followed by a digit"},
         {"soldierData missing", [](json& l) { Cell(l, 4, 2).erase("soldierData"); },
-         open + ".soldierData.value", "missing; an open soldier needs an operator (+ - x /) followed by a digit"},
+         open + ".soldierData.value",
+         "missing; an open soldier needs an operator (+ - x /) followed by a digit"},
         {"value not a string", [](json& l) { Cell(l, 4, 2)["soldierData"]["value"] = 3; },
          open + ".soldierData.value", "expected a string, found 3"},
         {"soldierData not an object", [](json& l) { Cell(l, 4, 2)["soldierData"] = "+1"; },
          open + ".soldierData", "expected an object, found string \"+1\""},
-        {"close not a bool", [](json& l) { Cell(l, 4, 2)["close"] = "yes"; },
-         open + ".close", "expected true or false, found string \"yes\""},
-        {"unknown item type", [](json& l) { Cell(l, 4, 2)["itemType"] = "Soldiers"; },
-         open + ".itemType", "unknown ItemType \"Soldiers\" (expected Soldier, SoldierSpawner or Empty)"},
-        {"item type number out of range", [](json& l) { Cell(l, 4, 2)["itemType"] = 7; },
-         open + ".itemType", "unknown ItemType value 7 (expected Soldier, SoldierSpawner or Empty)"},
+        {"close not a bool", [](json& l) { Cell(l, 4, 2)["close"] = "yes"; }, open + ".close",
+         "expected true or false, found string \"yes\""},
+        {"unknown item type", [](json& l) { Cell(l, 4, 2)["itemType"] = "Soldiers"; }, open + ".itemType",
+         "unknown ItemType \"Soldiers\" (expected Soldier, SoldierSpawner or Empty)"},
+        {"item type number out of range", [](json& l) { Cell(l, 4, 2)["itemType"] = 7; }, open + ".itemType",
+         "unknown ItemType value 7 (expected Soldier, SoldierSpawner or Empty)"},
         {"unknown blocked shape", [](json& l) { Cell(l, 4, 2)["closeItemType"] = "Round"; },
          open + ".closeItemType",
-         "unknown CloseItemType \"Round\" (expected Square, Corner, Side, OneColumnMiddle, OneColumnSide or FullRounded)"},
+         "unknown CloseItemType \"Round\" (expected Square, Corner, Side, OneColumnMiddle, OneColumnSide or "
+         "FullRounded)"},
         {"colour past the table", [](json& l) { Cell(l, 4, 2)["soldierData"]["materialIndex"] = 3; },
          open + ".soldierData.materialIndex", "3 is outside the colour table of 3 colours"},
         {"negative colour", [](json& l) { Cell(l, 4, 2)["soldierData"]["materialIndex"] = -1; },
@@ -164,10 +171,13 @@ TEST_F(LevelLoading, BrokenLevelGivesOneErrorWithPathAndReason) {
          "missing; an open SoldierSpawner cell needs spawner data"},
         {"unknown direction", [](json& l) { Spawner(l)["Direction"] = "Sideways"; }, spawner + ".Direction",
          "unknown DirectionEnum \"Sideways\" (expected Down, Right, Up or Left)"},
-        {"queued soldier value", [](json& l) { Spawner(l)["SpawnitemDataList"][1]["soldierData"]["value"] = "9"; },
+        {"queued soldier value",
+         [](json& l) { Spawner(l)["SpawnitemDataList"][1]["soldierData"]["value"] = "9"; },
          spawner + ".SpawnitemDataList[1].soldierData.value", "\"9" + soldierValue},
-        {"queued soldier colour", [](json& l) { Spawner(l)["SpawnitemDataList"][0]["soldierData"]["materialIndex"] = 5; },
-         spawner + ".SpawnitemDataList[0].soldierData.materialIndex", "5 is outside the colour table of 3 colours"},
+        {"queued soldier colour",
+         [](json& l) { Spawner(l)["SpawnitemDataList"][0]["soldierData"]["materialIndex"] = 5; },
+         spawner + ".SpawnitemDataList[0].soldierData.materialIndex",
+         "5 is outside the colour table of 3 colours"},
         {"queue too long",
          [](json& l) {
              json queue = json::array();
@@ -185,21 +195,24 @@ TEST_F(LevelLoading, BrokenLevelGivesOneErrorWithPathAndReason) {
         {"short line", [](json& l) { l["LevelSoldierDataColumn"][1]["LevelSoldierDataRowList"].erase(4); },
          "LevelSoldierDataColumn[1].LevelSoldierDataRowList",
          "4 cells, but the first line has 5; every board line needs the same length"},
-        {"line without cells", [](json& l) { l["LevelSoldierDataColumn"][2].erase("LevelSoldierDataRowList"); },
+        {"line without cells",
+         [](json& l) { l["LevelSoldierDataColumn"][2].erase("LevelSoldierDataRowList"); },
          "LevelSoldierDataColumn[2].LevelSoldierDataRowList",
          "0 cells, but the first line has 5; every board line needs the same length"},
-        {"empty board", [](json& l) { l["LevelSoldierDataColumn"] = json::array(); }, "LevelSoldierDataColumn",
-         "the board is empty"},
+        {"empty board", [](json& l) { l["LevelSoldierDataColumn"] = json::array(); },
+         "LevelSoldierDataColumn", "the board is empty"},
         {"no board", [](json& l) { l.erase("LevelSoldierDataColumn"); }, "LevelSoldierDataColumn",
          "missing; the board is empty"},
-        {"board not a list", [](json& l) { l["LevelSoldierDataColumn"] = json::object(); }, "LevelSoldierDataColumn",
-         "expected an array, found an object"},
-        {"empty first line", [](json& l) { l["LevelSoldierDataColumn"][0]["LevelSoldierDataRowList"] = json::array(); },
+        {"board not a list", [](json& l) { l["LevelSoldierDataColumn"] = json::object(); },
+         "LevelSoldierDataColumn", "expected an array, found an object"},
+        {"empty first line",
+         [](json& l) { l["LevelSoldierDataColumn"][0]["LevelSoldierDataRowList"] = json::array(); },
          "LevelSoldierDataColumn[0].LevelSoldierDataRowList", "the first board line is empty"},
         {"board too wide",
          [](json& l) {
              for (auto& line : l["LevelSoldierDataColumn"])
-                 while (line["LevelSoldierDataRowList"].size() < 21) line["LevelSoldierDataRowList"].push_back(Soldier(0, "+1"));
+                 while (line["LevelSoldierDataRowList"].size() < 21)
+                     line["LevelSoldierDataRowList"].push_back(Soldier(0, "+1"));
          },
          "LevelSoldierDataColumn[0].LevelSoldierDataRowList", "21 cells; a board is at most 20 wide"},
         {"board too high",
@@ -212,7 +225,8 @@ TEST_F(LevelLoading, BrokenLevelGivesOneErrorWithPathAndReason) {
          "the enemy grid is empty"},
         {"no enemy grid", [](json& l) { l.erase("EnemyDataColumnList"); }, "EnemyDataColumnList",
          "missing; the enemy grid is empty"},
-        {"empty first enemy line", [](json& l) { l["EnemyDataColumnList"][0]["EnemyDataRowList"] = json::array(); },
+        {"empty first enemy line",
+         [](json& l) { l["EnemyDataColumnList"][0]["EnemyDataRowList"] = json::array(); },
          "EnemyDataColumnList[0].EnemyDataRowList", "the first enemy line is empty"},
         {"short enemy line", [](json& l) { l["EnemyDataColumnList"][1]["EnemyDataRowList"].erase(1); },
          "EnemyDataColumnList[1].EnemyDataRowList",
@@ -220,28 +234,46 @@ TEST_F(LevelLoading, BrokenLevelGivesOneErrorWithPathAndReason) {
         {"enemy grid too wide",
          [](json& l) {
              for (auto& line : l["EnemyDataColumnList"])
-                 while (line["EnemyDataRowList"].size() < 21) line["EnemyDataRowList"].push_back({{"enemyData", {{"Value", 1}}}});
+                 while (line["EnemyDataRowList"].size() < 21)
+                     line["EnemyDataRowList"].push_back({{"enemyData", {{"Value", 1}}}});
          },
          "EnemyDataColumnList[0].EnemyDataRowList", "21 enemies; an enemy grid is at most 20 wide"},
         {"enemy grid too high",
          [](json& l) {
-             while (l["EnemyDataColumnList"].size() < 21) l["EnemyDataColumnList"].push_back(l["EnemyDataColumnList"][0]);
+             while (l["EnemyDataColumnList"].size() < 21)
+                 l["EnemyDataColumnList"].push_back(l["EnemyDataColumnList"][0]);
          },
          "EnemyDataColumnList", "21 lines; an enemy grid is at most 20 high"},
-        {"enemy value not a number", [](json& l) { l["EnemyDataColumnList"][0]["EnemyDataRowList"][1]["enemyData"]["Value"] = "big"; },
-         "EnemyDataColumnList[0].EnemyDataRowList[1].enemyData.Value", "expected an integer, found string \"big\""},
-        {"offset of two", [](json& l) { l["cameraOffset"] = {1, 2}; }, "cameraOffset",
-         "expected [x, y, z], found an array of 2 values"},
-        {"offset not numbers", [](json& l) { l["cameraOffset"] = {"a", 0, 0}; }, "cameraOffset[0]",
-         "expected a number, found string \"a\""},
-        {"unknown scenery", [](json& l) { l["levelPrefab"] = "Nope"; }, "levelPrefab", "unknown template \"Nope\""},
+        {"enemy value not a number",
+         [](json& l) { l["EnemyDataColumnList"][0]["EnemyDataRowList"][1]["enemyData"]["Value"] = "big"; },
+         "EnemyDataColumnList[0].EnemyDataRowList[1].enemyData.Value",
+         "expected an integer, found string \"big\""},
+        {"offset of two",
+         [](json& l) {
+             l["cameraOffset"] = {1, 2};
+         },
+         "cameraOffset", "expected [x, y, z], found an array of 2 values"},
+        {"offset not numbers",
+         [](json& l) {
+             l["cameraOffset"] = {"a", 0, 0};
+         },
+         "cameraOffset[0]", "expected a number, found string \"a\""},
+        {"unknown scenery", [](json& l) { l["levelPrefab"] = "Nope"; }, "levelPrefab",
+         "unknown template \"Nope\""},
         {"scenery null", [](json& l) { l["levelPrefab"] = nullptr; }, "", ""},
-        {"level is a list", [](json& l) { l = json::array(); }, "", "expected an object, found an array of 0 values"},
+        {"level is a list", [](json& l) { l = json::array(); }, "",
+         "expected an object, found an array of 0 values"},
         // What the board never reads is not checked.
         {"blocked soldier with junk",
-         [](json& l) { Cell(l, 4, 2) = {{"close", true}, {"soldierData", {{"materialIndex", 99}, {"value", "??"}}}}; },
+         [](json& l) {
+             Cell(l, 4, 2) = {{"close", true}, {"soldierData", {{"materialIndex", 99}, {"value", "??"}}}};
+         },
          "", ""},
-        {"empty cell without value", [](json& l) { Cell(l, 4, 2) = {{"close", false}, {"itemType", "Empty"}}; }, "", ""},
+        {"empty cell without value",
+         [](json& l) {
+             Cell(l, 4, 2) = {{"close", false}, {"itemType", "Empty"}};
+         },
+         "", ""},
         {"numbers for enumerations",
          [](json& l) {
              Cell(l, 4, 2)["itemType"] = 2;
@@ -284,7 +316,8 @@ TEST_F(LevelLoading, FileProblemsAreReportedWithoutAPath) {
     const Case cases[] = {
         {"missing", dir.path() / "nothing.json", "file not found"},
         {"directory", dir.path(), "not a regular file"},
-        {"over 1 MiB", dir.Write("big.json", big), "file is larger than 1 MiB (" + std::to_string(big.size()) + " bytes)"},
+        {"over 1 MiB", dir.Write("big.json", big),
+         "file is larger than 1 MiB (" + std::to_string(big.size()) + " bytes)"},
         {"syntax", dir.Write("syntax.json", "{\n  \"LevelSoldierDataColumn\": [\n    {\"a\": 1,}\n  ]\n}"),
          "invalid JSON at line 3, column 13: "},
         {"empty", dir.Write("empty.json", ""), "invalid JSON at line 1, column 1: "},
@@ -297,13 +330,14 @@ TEST_F(LevelLoading, FileProblemsAreReportedWithoutAPath) {
         engine::LogCapture log;
         auto result = loader.LoadGameLevelData(c.file);
         EXPECT_FALSE(result.asset);
-        EXPECT_EQ(result.error.rfind(c.file.lexically_normal().generic_string() + ": " + c.reason, 0), 0u) << result.error;
+        EXPECT_EQ(result.error.rfind(c.file.lexically_normal().generic_string() + ": " + c.reason, 0), 0u)
+            << result.error;
         EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
     }
 
     // Brackets inside strings do not count towards the nesting, and 64 levels are allowed.
-    std::string deepString = "{\"levelPrefab\": \"" + std::string(100, '[') + "\", \"cameraOffset\": " +
-                             std::string(63, '[') + std::string(63, ']') + "}";
+    std::string deepString = "{\"levelPrefab\": \"" + std::string(100, '[') +
+                             "\", \"cameraOffset\": " + std::string(63, '[') + std::string(63, ']') + "}";
     ContentLoader loader(FixtureContext(3));
     auto result = loader.LoadGameLevelData(dir.Write("deep_ok.json", deepString));
     EXPECT_EQ(result.error.find("nesting"), std::string::npos) << result.error;
@@ -326,13 +360,17 @@ TEST_F(LevelLoading, UnknownMembersAndDoubtfulValuesWarnButLoad) {
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 4);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, name + ": colour: unknown member \"colour\" ignored"), 1);
+    EXPECT_EQ(
+        log.Count(engine::LogLevel::Warning,
+                  name + ": LevelSoldierDataColumn[2].LevelSoldierDataRowList[1].itemData.soldierData.valu: "
+                         "unknown member \"valu\" ignored"),
+        1);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning,
-                        name + ": LevelSoldierDataColumn[2].LevelSoldierDataRowList[1].itemData.soldierData.valu: "
-                               "unknown member \"valu\" ignored"),
+                        "soldierData.value: \"+12\": only the first two characters are read"),
               1);
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "soldierData.value: \"+12\": only the first two characters are read"), 1);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning,
-                        "soldierSpawnerData.SpawnitemDataList[0]: blocked item in a spawner queue (close is true or omitted)"),
+                        "soldierSpawnerData.SpawnitemDataList[0]: blocked item in a spawner queue (close is "
+                        "true or omitted)"),
               1);
     EXPECT_EQ(result.asset->CellAt(2, 2)->soldierData.value, "+12");
 }
@@ -346,7 +384,8 @@ TEST_F(LevelLoading, ColourIndicesFollowTheLevelsOwnTableWhenTheGameGivesNone) {
     EXPECT_TRUE(loader.LoadGameLevelData(dir.Write("ok.json", level.dump())));
     Cell(level, 4, 2)["soldierData"]["materialIndex"] = 3;
     auto result = loader.LoadGameLevelData(dir.Write("past.json", level.dump()));
-    EXPECT_NE(result.error.find("materialIndex: 3 is outside the colour table of 3 colours"), std::string::npos)
+    EXPECT_NE(result.error.find("materialIndex: 3 is outside the colour table of 3 colours"),
+              std::string::npos)
         << result.error;
 
     // Without any table only negative indices are refused.
@@ -396,10 +435,11 @@ TEST_F(LevelLoading, BrokenLevelConfigLoadsNoLevel) {
     const Case cases[] = {
         {"empty list", R"({"LevelSOList": []})", "LevelSOList", "the level list is empty"},
         {"no list", R"({"levelNoToLoopFrom": 3})", "LevelSOList", "missing; the level list is empty"},
-        {"entry not a path", R"({"LevelSOList": ["levels/a.json", 4]})", "LevelSOList[1]", "expected a string, found 4"},
+        {"entry not a path", R"({"LevelSOList": ["levels/a.json", 4]})", "LevelSOList[1]",
+         "expected a string, found 4"},
         {"empty path", R"({"LevelSOList": [""]})", "LevelSOList[0]", "empty asset path"},
-        {"loop start text", R"({"levelNoToLoopFrom": "2", "LevelSOList": ["levels/a.json"]})", "levelNoToLoopFrom",
-         "expected an integer, found string \"2\""},
+        {"loop start text", R"({"levelNoToLoopFrom": "2", "LevelSOList": ["levels/a.json"]})",
+         "levelNoToLoopFrom", "expected an integer, found string \"2\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -423,4 +463,18 @@ TEST_F(LevelLoading, BrokenLevelConfigLoadsNoLevel) {
     EXPECT_FALSE(result.asset->LevelSOList[0]);
     EXPECT_TRUE(result.asset->LevelSOList[1]);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, "LevelSOList[0]: no level at this position"), 1);
+}
+
+TEST_F(LevelLoading, RegistriesContextChecksRegisteredTemplates) {
+    engine::PrefabRegistry::Clear();
+    engine::PrefabRegistry::Register("LevelScenery", [](engine::SceneObject&) {});
+    ScratchDir dir;
+    json level = BaseLevel();
+    ContentLoader loader(ContentContext::FromRegistries(3));
+    EXPECT_TRUE(loader.LoadGameLevelData(dir.Write("known.json", level.dump())));
+    level["levelPrefab"] = "Unregistered";
+    EXPECT_NE(loader.LoadGameLevelData(dir.Write("unknown.json", level.dump()))
+                  .error.find("levelPrefab: unknown template"),
+              std::string::npos);
+    engine::PrefabRegistry::Clear();
 }

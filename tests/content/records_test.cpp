@@ -53,10 +53,11 @@ TEST(ContentRecords, SoldierValueIsTheOperatorAndTheFollowingDigit) {
         std::optional<SoldierValue> expected;
     };
     const Case cases[] = {
-        {"x9", SoldierValue{'x', 9}}, {"+12", SoldierValue{'+', 1}}, {"-0", SoldierValue{'-', 0}},
-        {"/3", SoldierValue{'/', 3}}, {"", std::nullopt},            {"+", std::nullopt},
-        {"3+", std::nullopt},         {"*2", std::nullopt},          {"X2", std::nullopt},
-        {"+a", std::nullopt},
+        {"x9", SoldierValue{'x', 9}}, {"+12", SoldierValue{'+', 1}},
+        {"-0", SoldierValue{'-', 0}}, {"/3", SoldierValue{'/', 3}},
+        {"", std::nullopt},           {"+", std::nullopt},
+        {"3+", std::nullopt},         {"*2", std::nullopt},
+        {"X2", std::nullopt},         {"+a", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseSoldierValue(c.text), c.expected) << '"' << c.text << '"';
 }
@@ -93,7 +94,8 @@ TEST(ContentRecords, GetItemPrefabTakesTheFirstEntryOfTheShapeOrKind) {
     settings.LevelItemDataList = {{ItemType::Soldier, {"SoldierA"}},
                                   {ItemType::Soldier, {"SoldierB"}},
                                   {ItemType::SoldierSpawner, {"Spawner"}}};
-    settings.LevelCloseItemDataList = {{CloseItemType::Side, {"CloseSide"}}, {CloseItemType::Square, {"CloseSquare"}}};
+    settings.LevelCloseItemDataList = {{CloseItemType::Side, {"CloseSide"}},
+                                       {CloseItemType::Square, {"CloseSquare"}}};
 
     ItemData soldier;
     soldier.close = false;

@@ -15,7 +15,7 @@ using content_test::ScratchDir;
 namespace {
 
 class SettingsLoading : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Log::SetStderrEnabled(false);
         engine::MaterialLibrary::Clear();
@@ -41,11 +41,14 @@ TEST_F(SettingsLoading, MaterialsFileFillsTheLibrary) {
     // All or nothing: a broken file adds none of its materials.
     engine::MaterialLibrary::Clear();
     ScratchDir dir;
-    auto file = dir.Write("materials.json", R"([{"name": "A"}, {"name": "B", "color": [1, 1, 1]}, {"name": "A"}])");
-    EXPECT_EQ(loader.LoadMaterials(file).error, file.generic_string() + ": [1].color: expected [r, g, b, a], found an array of 3 values");
+    auto file =
+        dir.Write("materials.json", R"([{"name": "A"}, {"name": "B", "color": [1, 1, 1]}, {"name": "A"}])");
+    EXPECT_EQ(loader.LoadMaterials(file).error,
+              file.generic_string() + ": [1].color: expected [r, g, b, a], found an array of 3 values");
     EXPECT_FALSE(engine::MaterialLibrary::Has("A"));
     file = dir.Write("materials.json", R"([{"name": "A"}, {"name": "A"}])");
-    EXPECT_EQ(loader.LoadMaterials(file).error, file.generic_string() + ": [1].name: duplicate material name \"A\"");
+    EXPECT_EQ(loader.LoadMaterials(file).error,
+              file.generic_string() + ": [1].name: duplicate material name \"A\"");
 }
 
 TEST_F(SettingsLoading, ColourTableTakesMaterialsByNameOrInline) {
@@ -139,11 +142,15 @@ TEST_F(SettingsLoading, SoundTableResolvesClipsNextToItself) {
 
 TEST_F(SettingsLoading, BrokenSettingsGiveOneErrorWithPathAndReason) {
     using Loader = std::function<std::string(ContentLoader&, const std::filesystem::path&)>;
-    const Loader colours = [](ContentLoader& l, const auto& f) { return l.LoadSoldierMaterialSettings(f).error; };
+    const Loader colours = [](ContentLoader& l, const auto& f) {
+        return l.LoadSoldierMaterialSettings(f).error;
+    };
     const Loader items = [](ContentLoader& l, const auto& f) { return l.LoadLevelItemSettings(f).error; };
     const Loader evolve = [](ContentLoader& l, const auto& f) { return l.LoadEvolveLevelSettings(f).error; };
     const Loader coins = [](ContentLoader& l, const auto& f) { return l.LoadLevelCoinContainer(f).error; };
-    const Loader environment = [](ContentLoader& l, const auto& f) { return l.LoadEnvironmentOptions(f).error; };
+    const Loader environment = [](ContentLoader& l, const auto& f) {
+        return l.LoadEnvironmentOptions(f).error;
+    };
     const Loader corvane = [](ContentLoader& l, const auto& f) { return l.LoadCorvaneConfig(f).error; };
     const Loader sound = [](ContentLoader& l, const auto& f) { return l.LoadSoundConfig(f).error; };
     const Loader remote = [](ContentLoader& l, const auto& f) { return l.LoadRemoteOptions(f).error; };
@@ -161,29 +168,36 @@ TEST_F(SettingsLoading, BrokenSettingsGiveOneErrorWithPathAndReason) {
          "SoldierMaterialDatas[0].Material", "unknown material \"Nope\""},
         {"colour without material", colours, R"({"SoldierMaterialDatas": [{"MaterialID": 1}]})",
          "SoldierMaterialDatas[0].Material", "missing; every colour needs a material (a name or an object)"},
-        {"inline material without name", colours, R"({"SoldierMaterialDatas": [{"Material": {"color": [1, 1, 1, 1]}}]})",
+        {"inline material without name", colours,
+         R"({"SoldierMaterialDatas": [{"Material": {"color": [1, 1, 1, 1]}}]})",
          "SoldierMaterialDatas[0].Material.name", "missing; a material needs a name"},
         {"material float not a number", colours,
          R"({"SoldierMaterialDatas": [{"Material": {"name": "M", "floats": {"_OutlineWidth": "wide"}}}]})",
          "SoldierMaterialDatas[0].Material.floats._OutlineWidth", "expected a number, found string \"wide\""},
-        {"unknown tile template", items, R"({"LevelItemDataList": [{"itemType": "Soldier", "tileItem": "Tank"}]})",
+        {"unknown tile template", items,
+         R"({"LevelItemDataList": [{"itemType": "Soldier", "tileItem": "Tank"}]})",
          "LevelItemDataList[0].tileItem", "unknown template \"Tank\""},
         {"unknown blocked shape", items, R"({"LevelCloseItemDataList": [{"closeItemType": 9}]})",
          "LevelCloseItemDataList[0].closeItemType",
-         "unknown CloseItemType value 9 (expected Square, Corner, Side, OneColumnMiddle, OneColumnSide or FullRounded)"},
-        {"unknown merge model", evolve, R"({"EvolveDatas": [{"EvolveValue": 1, "MergeModelController": "Huge"}]})",
+         "unknown CloseItemType value 9 (expected Square, Corner, Side, OneColumnMiddle, OneColumnSide or "
+         "FullRounded)"},
+        {"unknown merge model", evolve,
+         R"({"EvolveDatas": [{"EvolveValue": 1, "MergeModelController": "Huge"}]})",
          "EvolveDatas[0].MergeModelController", "unknown template \"Huge\""},
         {"coin not a number", coins, R"({"LevelCoinList": [10, "twenty"]})", "LevelCoinList[1]",
          "expected an integer, found string \"twenty\""},
         {"bad background", environment, R"({"bgColor": "blue"})", "bgColor",
          "expected [r, g, b, a], found string \"blue\""},
-        {"game speed over 5", corvane, R"({"modifiedGameSpeed": 6})", "modifiedGameSpeed", "6 is outside the range 0 to 5"},
+        {"game speed over 5", corvane, R"({"modifiedGameSpeed": 6})", "modifiedGameSpeed",
+         "6 is outside the range 0 to 5"},
         {"unknown orientation", corvane, R"({"screenOrientation": "Sideways"})", "screenOrientation",
-         "unknown ScreenOrientation \"Sideways\" (expected Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight "
+         "unknown ScreenOrientation \"Sideways\" (expected Portrait, PortraitUpsideDown, LandscapeLeft, "
+         "LandscapeRight "
          "or AutoRotation)"},
-        {"volume over 1", sound, R"({"allSounds": [{"soundName": "Click", "volume": 1.5}]})", "allSounds[0].volume",
-         "1.5 is outside the range 0 to 1"},
-        {"sounds not a list", sound, R"({"allSounds": {"Click": 1}})", "allSounds", "expected an array, found an object"},
+        {"volume over 1", sound, R"({"allSounds": [{"soundName": "Click", "volume": 1.5}]})",
+         "allSounds[0].volume", "1.5 is outside the range 0 to 1"},
+        {"sounds not a list", sound, R"({"allSounds": {"Click": 1}})", "allSounds",
+         "expected an array, found an object"},
         {"remote option without key", remote, R"({"levelConfig": {"value": {}}, )" + remoteRest + "}",
          "levelConfig.key", "the remote key is empty"},
         {"remote option missing", remote, "{" + remoteRest + "}", "levelConfig",
@@ -208,7 +222,9 @@ TEST_F(SettingsLoading, EvolveEntriesOutOfOrderWarn) {
     auto file = dir.Write("evolve.json", R"({"EvolveDatas": [{"EvolveValue": 10}, {"EvolveValue": 5}]})");
     engine::LogCapture log;
     EXPECT_TRUE(ContentLoader().LoadEvolveLevelSettings(file));
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "EvolveDatas[1]: EvolveValue 5 is below the one before (10)"), 1);
+    EXPECT_EQ(
+        log.Count(engine::LogLevel::Warning, "EvolveDatas[1]: EvolveValue 5 is below the one before (10)"),
+        1);
 }
 
 TEST_F(SettingsLoading, ConfigInstallerLoadsWhatItBinds) {
@@ -229,14 +245,17 @@ TEST_F(SettingsLoading, ConfigInstallerLoadsWhatItBinds) {
     // A referenced asset that fails is none; its own error says why.
     ScratchDir dir;
     dir.Write("corvane.json", R"({"screenOrientation": 12})");
-    auto file = dir.Write("installer.json", R"({"corvaneConfig": "corvane.json", "levelConfig": "missing.json"})");
+    auto file =
+        dir.Write("installer.json", R"({"corvaneConfig": "corvane.json", "levelConfig": "missing.json"})");
     log.Clear();
     auto partial = loader.LoadConfigInstaller(file);
     ASSERT_TRUE(partial) << partial.error;
     EXPECT_FALSE(partial.asset->corvaneConfig);
     EXPECT_FALSE(partial.asset->levelConfig);
     EXPECT_FALSE(partial.asset->soundConfig);
-    EXPECT_EQ(log.Count(engine::LogLevel::Error, "corvane.json: screenOrientation: unknown ScreenOrientation value 12"), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error,
+                        "corvane.json: screenOrientation: unknown ScreenOrientation value 12"),
+              1);
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "missing.json: file not found"), 1);
 }
 

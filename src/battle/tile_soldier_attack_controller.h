@@ -1,0 +1,49 @@
+// A merged soldier's fight: walks to the current target enemy, strikes 0.2 s after arriving, and both
+// sides lose the other's number. Re-targets when the target falls; every soldier in the scene also
+// reacts to the level's success ("Victory") and failure ("Idle").
+#pragma once
+
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/prefab.h"
+#include "platform/ref.h"
+
+namespace GameMechanic {
+
+class TileSoldierFacade;
+class IDamageable;
+class StandardEnemy;
+
+class TileSoldierAttackController : public engine::Behaviour {
+public:
+    engine::PrefabRef hitVFX;  // may be empty
+    engine::Vec3 hitVFXOffset{0.0f};
+    float attackMoveSpeed = 4.0f;  // world units per second
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    void Attack();
+    bool IsAttacking() const { return _isAttacking; }
+    bool IsVictorious() const { return _victory; }
+
+private:
+    void GiveDamage(IDamageable* iDamageable);
+    void OnNewTargetEnemySetted(engine::Int2 index);
+    void OnGameSuccess();
+    void OnGameFailed();
+    void VictoryState();
+    void KillAttackTweens();
+
+    engine::Ref<TileSoldierFacade> _tileSoldierFacade;
+    bool _isAttacking = false;
+    std::vector<unsigned long long> _animationTweenList;  // tween ids of every turn and move
+    bool _victory = false;
+    int _attackSerial = 0;  // an arrival of an earlier attack does nothing
+    std::vector<int> _listenerIds;
+};
+
+}  // namespace GameMechanic

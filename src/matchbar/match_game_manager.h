@@ -1,0 +1,29 @@
+// Entry point of the match bar: the board hands every soldier that has walked off the board to
+// ProcessSelectedItem. Also a plain service of the injection container (its hooks do nothing).
+#pragma once
+
+#include "core/singleton.h"
+#include "platform/di/hooks.h"
+#include "platform/ref.h"
+
+namespace Marlune::MatchArea {
+
+class MatchItem;
+class MatchManager;
+
+class MatchGameManager : public Corvane::Core::Singleton<MatchGameManager>,
+                         public engine::IInitializable,
+                         public engine::ITickable,
+                         public engine::IDisposable {
+public:
+    engine::Ref<MatchManager> matchManager;  // authored
+
+    void Initialize() override {}
+    void Tick() override {}
+    void Dispose() override {}
+
+    // Stops the item's walk tweens, restores its colours, then places it and reorders the bar.
+    void ProcessSelectedItem(MatchItem* matchItem, bool isAutoMatch);
+};
+
+}  // namespace Marlune::MatchArea

@@ -5,6 +5,7 @@
 #include "battle/i_damageable.h"
 #include "platform/component.h"
 #include "platform/ref.h"
+#include "platform/tween/tween.h"
 
 namespace engine {
 class TextMesh;
@@ -33,7 +34,7 @@ protected:
     engine::Ref<AnimationController> _animationController;
     int _value = 0;
     bool _death = false;
-    unsigned long long _labelTween = 0;
+    engine::Tween _labelTween;
 };
 
 }  // namespace GameMechanic

@@ -9,6 +9,7 @@
 #include "platform/math.h"
 #include "platform/prefab.h"
 #include "platform/ref.h"
+#include "platform/tween/tween.h"
 
 namespace GameMechanic {
 
@@ -40,7 +41,7 @@ private:
 
     engine::Ref<TileSoldierFacade> _tileSoldierFacade;
     bool _isAttacking = false;
-    std::vector<unsigned long long> _animationTweenList;  // tween ids of every turn and move
+    std::vector<engine::Tween> _animationTweenList;  // every turn and move of this soldier's attacks
     bool _victory = false;
     int _attackSerial = 0;  // an arrival of an earlier attack does nothing
     std::vector<int> _listenerIds;

@@ -7,6 +7,7 @@
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/ref.h"
+#include "platform/tween/tween.h"
 
 namespace Marlune::MatchArea {
 
@@ -35,8 +36,7 @@ public:
     std::vector<engine::Rgba> origColors;
     int hideRowIndex = 0;
     bool isDebugSession = false;
-    // A running shelf move; an id of the tween library (0 = none).
-    unsigned long long shiftOnShelf = 0;
+    engine::Tween shiftOnShelf;  // a running shelf move, stopped by KillShelfTween
 
     void Awake() override;
     void Start() override;
@@ -74,6 +74,8 @@ public:
     engine::Vec3 OriginalScale() const { return originalScale; }
     engine::Quat OriginalRotation() const { return originalRotation; }
     int HideRowIndex() const { return hideRowIndex; }
+    engine::Tween ShiftOnShelf() const { return shiftOnShelf; }
+    void SetShiftOnShelf(engine::Tween t) { shiftOnShelf = t; }
 };
 
 }  // namespace Marlune::MatchArea

@@ -11,6 +11,7 @@
 #include "platform/log.h"
 #include "platform/runtime.h"
 #include "platform/tween/tweens.h"
+#include "platform/ui.h"
 
 using namespace engine;
 
@@ -588,6 +589,36 @@ TEST_F(TweenTest, MoveYLeavesXAndZToOthers) {
     EXPECT_EQ(tr.position().y, 1.0f);
     EXPECT_GT(tr.position().x, 3.0f);
     EXPECT_EQ(tr.position().z, 4.0f);
+}
+
+TEST_F(TweenTest, ImageFadeAndFillAmount) {
+    Image* image = obj->AddComponent<Image>();
+    image->color = Rgba(0.2f, 0.4f, 0.6f, 0.0f);
+    image->fillAmount = 0.0f;
+    // The loading bar: fill to 1 with InOutExpo, then its panel goes away on completion.
+    bool filled = false;
+    tween::FillAmount(*image, 1.0f, 0.5f).SetEase(Ease::InOutExpo).OnComplete([&] { filled = true; });
+    tween::Fade(*image, 1.0f, 1.0f).SetEase(Ease::Linear);
+    rt.Step(kQuarter);
+    EXPECT_FLOAT_EQ(image->color.a, 0.25f);
+    EXPECT_EQ(image->color.r, 0.2f);  // only alpha moves
+    EXPECT_EQ(image->color.b, 0.6f);
+    rt.Step(kQuarter);
+    EXPECT_TRUE(filled);
+    EXPECT_EQ(image->fillAmount, 1.0f);
+
+    // Image tweens target the image.
+    EXPECT_TRUE(tween::IsTweening(*image));
+    tween::KillAll(*image);
+    EXPECT_FLOAT_EQ(image->color.a, 0.5f);
+
+    // Re-targeted elsewhere, a fade still stops when its image is destroyed.
+    SceneObject* panel = CreateObject("panel");
+    tween::Fade(*image, 0.0f, 1.0f).SetTarget(*panel);
+    rt.Step(kQuarter);
+    Destroy(image);
+    rt.Advance(1.0f);
+    EXPECT_EQ(tweens().activeCount(), 0u);
 }
 
 }  // namespace

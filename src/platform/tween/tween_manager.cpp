@@ -172,6 +172,7 @@ bool TweenManager::ReadCurrent(uint32_t index, TweenValue& out, int64_t& outInt)
     TweenRecord& r = records_[index];
     uint32_t generation = r.generation;
     Object* o = r.driven.index != 0 ? ObjectRegistry::Resolve(r.driven) : nullptr;
+    if (r.driven.index != 0 && !o) return false;  // getters of driven tweens may touch the object
     TweenExtras* ex = r.extras.get();
     switch (r.kind) {
         case TweenKind::Delay:

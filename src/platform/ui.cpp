@@ -1,0 +1,236 @@
+#include "platform/ui.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/runtime.h"
+#include "platform/screen.h"
+
+namespace engine {
+
+// Press state of one runtime. The input's handler owns it, so it goes away with its runtime.
+struct UiSystem::State {
+    Input* input = nullptr;
+    Ref<Selectable> pressed;
+    Ref<InputField> focused;
+};
+
+namespace {
+
+std::vector<std::weak_ptr<UiSystem::State>>& States() {
+    static std::vector<std::weak_ptr<UiSystem::State>> states;
+    return states;
+}
+
+std::shared_ptr<UiSystem::State> CurrentState() {
+    if (!Runtime::HasCurrent()) return nullptr;
+    Input* input = &Runtime::Current().input();
+    for (auto& w : States())
+        if (auto s = w.lock(); s && s->input == input) return s;
+    return nullptr;
+}
+
+struct Candidate {
+    SceneObject* object;
+    Rect rect;
+};
+
+// Root canvases that draw, in drawing order: by sortingOrder, then in scene order.
+std::vector<Canvas*> DrawingCanvases() {
+    std::vector<Canvas*> out;
+    if (!Runtime::HasCurrent()) return out;
+    Runtime::Current().ForEachObject([&](SceneObject& o) {
+        for (Canvas* c : o.GetComponents<Canvas>())
+            if (c->enabled() && c->isRootCanvas()) out.push_back(c);
+    });
+    std::stable_sort(out.begin(), out.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return out;
+}
+
+// Walks a canvas's tree in drawing order: active objects, parents before children. A disabled canvas
+// inside hides its subtree.
+void WalkCanvas(Canvas& canvas, const std::function<void(SceneObject&)>& visit) {
+    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+        if (!o.activeSelf() || o.destroyed()) return;
+        if (&o != &canvas.gameObject())
+            if (Canvas* inner = o.GetComponent<Canvas>(); inner && !inner->enabled()) return;
+        visit(o);
+        for (auto& child : o.children()) walk(*child);
+    };
+    walk(canvas.gameObject());
+}
+
+std::vector<Candidate> RaycastCandidates() {
+    std::vector<Candidate> out;
+    for (Canvas* canvas : DrawingCanvases()) {
+        WalkCanvas(*canvas, [&](SceneObject& o) {
+            RectTransform* rt = o.GetComponent<RectTransform>();
+            if (!rt) return;
+            bool target = false, anyGraphic = false;
+            for (Graphic* g : o.GetComponents<Graphic>()) {
+                if (!g->enabled()) continue;
+                anyGraphic = true;
+                target = target || g->raycastTarget;
+            }
+            // A control without any graphic still takes presses over its rectangle.
+            if (!anyGraphic)
+                for (Selectable* s : o.GetComponents<Selectable>()) target = target || s->enabled();
+            if (target) out.push_back({&o, rt->screenRect()});
+        });
+    }
+    return out;
+}
+
+Selectable* ControlFor(SceneObject& object) {
+    for (SceneObject* o = &object; o; o = o->parentObject())
+        for (Selectable* s : o->GetComponents<Selectable>())
+            if (s->enabled()) return s;
+    return nullptr;
+}
+
+}  // namespace
+
+void UiSystem::Install() {
+    if (!Runtime::HasCurrent() || CurrentState()) return;
+    std::erase_if(States(), [](const std::weak_ptr<State>& w) { return w.expired(); });
+    auto state = std::make_shared<State>();
+    state->input = &Runtime::Current().input();
+    States().push_back(state);
+    state->input->SetUiPressHandler(
+        [state](Vec2 screen, bool down) { return UiSystem::HandlePress(*state, screen, down); });
+}
+
+bool UiSystem::IsInstalled() { return CurrentState() != nullptr; }
+
+UiHit UiSystem::HitTest(Vec2 screen) {
+    auto candidates = RaycastCandidates();
+    for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+        if (!it->rect.Contains(screen) || !CanvasGroup::AllowsRaycasts(*it->object)) continue;
+        return {it->object, ControlFor(*it->object)};
+    }
+    return {};
+}
+
+bool UiSystem::IsPointerOverUi(Vec2 screen) { return static_cast<bool>(HitTest(screen)); }
+
+bool UiSystem::HandlePress(State& state, Vec2 screen, bool down) {
+    if (down) {
+        UiHit hit = HitTest(screen);
+        if (InputField* focused = state.focused.get(); focused && hit.control != focused)
+            focused->DeactivateInputField();
+        if (Selectable* previous = state.pressed.get()) previous->pressed_ = false;
+        state.pressed.reset();
+        if (!hit) return false;
+        if (Selectable* c = hit.control; c && c->IsInteractable()) {
+            state.pressed = c;
+            c->pressed_ = true;
+            c->OnPointerDown(screen);
+        }
+        return true;
+    }
+    Ref<Selectable> pressed = state.pressed;
+    state.pressed.reset();
+    Selectable* p = pressed.get();
+    if (!p) return IsPointerOverUi(screen);
+    p->pressed_ = false;
+    p->OnPointerUp(screen);
+    if (!pressed) return true;  // the release handler destroyed it
+    UiHit hit = HitTest(screen);
+    if (hit.control == p && p->isActiveAndEnabled() && p->IsInteractable()) p->OnPointerClick(screen);
+    return true;
+}
+
+bool UiSystem::Click(const Selectable& control) {
+    if (!Runtime::HasCurrent()) return false;
+    Install();
+    const std::string& name = control.gameObject().name();
+    auto refuse = [&](const std::string& why) {
+        Log::Warning("UiSystem.Click: \"" + name + "\" " + why + "; no tap was made");
+        return false;
+    };
+    if (!control.isActiveAndEnabled()) return refuse("is not active");
+    RectTransform* rt = control.GetComponent<RectTransform>();
+    if (!rt) return refuse("has no RectTransform");
+    Vec2 centre = rt->screenRect().center();
+    Rect screen{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    if (!screen.Contains(centre)) return refuse("is off the screen");
+    UiHit hit = HitTest(centre);
+    if (hit.control != &control)
+        return refuse(hit ? "is covered by \"" + hit.object->name() + "\"" : "takes no presses");
+    if (!control.IsInteractable()) return refuse("is not interactable");
+    Tap(centre);
+    return true;
+}
+
+void UiSystem::Tap(Vec2 screen) {
+    Install();
+    Runtime::Current().input().Tap(screen);
+}
+
+std::vector<UiDrawItem> UiSystem::DrawList() {
+    std::vector<UiDrawItem> out;
+    for (Canvas* canvas : DrawingCanvases()) {
+        WalkCanvas(*canvas, [&](SceneObject& o) {
+            RectTransform* rt = o.GetComponent<RectTransform>();
+            if (!rt) return;
+            for (Graphic* g : o.GetComponents<Graphic>()) {
+                if (!g->enabled()) continue;
+                out.push_back({g, canvas, rt->screenRect(), g->color.a * CanvasGroup::EffectiveAlpha(o)});
+            }
+        });
+    }
+    return out;
+}
+
+void UiSystem::Layout() {
+    for (Canvas* canvas : DrawingCanvases()) canvas->LayoutNow();
+}
+
+InputField* UiSystem::focusedInputField() {
+    auto s = CurrentState();
+    return s ? s->focused.get() : nullptr;
+}
+
+bool UiSystem::TypeText(const std::string& text) {
+    InputField* field = focusedInputField();
+    if (!field) return false;
+    Ref<InputField> ref(field);
+    std::string run;
+    auto flush = [&] {
+        if (!run.empty() && ref) ref->AppendText(run);
+        run.clear();
+    };
+    for (char ch : text) {
+        if (ch == '\b') {
+            flush();
+            if (ref) ref->Backspace();
+        } else if (ch == '\n' || ch == '\r') {
+            flush();
+            if (ref) ref->Submit();
+        } else {
+            run.push_back(ch);
+        }
+    }
+    flush();
+    return true;
+}
+
+void UiSystem::SetFocus(InputField* field) {
+    Install();
+    auto s = CurrentState();
+    if (!s) return;
+    InputField* previous = s->focused.get();
+    s->focused = field;
+    if (previous && previous != field) previous->DeactivateInputField();
+}
+
+void UiSystem::ClearFocus(InputField* field) {
+    auto s = CurrentState();
+    if (s && s->focused.get() == field) s->focused.reset();
+}
+
+}  // namespace engine

@@ -1,0 +1,192 @@
+#include "platform/ui_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "platform/screen.h"
+#include "platform/ui.h"
+
+namespace engine {
+namespace {
+
+Vec2 ScreenSize() { return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}; }
+
+// Groups above (and on) an object, nearest first, up to the first that ignores its parents.
+void ForEachGroup(const SceneObject& object, const std::function<void(const CanvasGroup&)>& fn) {
+    for (const SceneObject* o = &object; o; o = o->parentObject()) {
+        bool stop = false;
+        for (const CanvasGroup* g : o->GetComponents<CanvasGroup>()) {
+            if (!g->enabled()) continue;
+            fn(*g);
+            stop = stop || g->ignoreParentGroups;
+        }
+        if (stop) return;
+    }
+}
+
+}  // namespace
+
+// ---- Canvas ----
+
+float Canvas::scaleFactor() const {
+    if (!scaleWithScreenSize || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
+    Vec2 screen = ScreenSize();
+    // Blending in log space keeps the scale fair between a wide and a tall screen.
+    float logW = std::log2(screen.x / referenceResolution.x);
+    float logH = std::log2(screen.y / referenceResolution.y);
+    float logScale = math::Lerp(logW, logH, math::Clamp01(matchWidthOrHeight));
+    return std::exp2(logScale);
+}
+
+Vec2 Canvas::size() const { return ScreenSize() / scaleFactor(); }
+
+bool Canvas::isRootCanvas() const {
+    for (const SceneObject* o = gameObject().parentObject(); o; o = o->parentObject())
+        if (o->GetComponent<Canvas>()) return false;
+    return true;
+}
+
+Canvas* Canvas::rootCanvas() {
+    Canvas* root = this;
+    for (SceneObject* o = gameObject().parentObject(); o; o = o->parentObject())
+        if (auto* c = o->GetComponent<Canvas>()) root = c;
+    return root;
+}
+
+void Canvas::SyncTransform() const {
+    if (!isRootCanvas()) return;
+    Vec2 screen = ScreenSize();
+    Transform& t = transform();
+    t.setPosition({screen.x * 0.5f, screen.y * 0.5f, 0.0f});
+    t.setRotation(math::Identity());
+    t.setLocalScale(Vec3(scaleFactor()));
+}
+
+void Canvas::LayoutNow() {
+    SyncTransform();
+    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+        if (auto* rt = o.GetComponent<RectTransform>()) rt->Sync();
+        for (auto& child : o.children()) walk(*child);
+    };
+    for (auto& child : gameObject().children()) walk(*child);
+}
+
+void Canvas::Awake() { SyncTransform(); }
+
+void Canvas::OnEnable() {
+    UiSystem::Install();
+    SyncTransform();
+}
+
+void Canvas::LateUpdate() {
+    if (isRootCanvas()) LayoutNow();
+}
+
+// ---- RectTransform ----
+
+Rect RectTransform::ParentRect(const SceneObject& object) {
+    const SceneObject* parent = object.parentObject();
+    if (!parent) {
+        // Outside any canvas the screen itself is the parent, in pixels.
+        Vec2 s = ScreenSize();
+        return {0, 0, s.x, s.y};
+    }
+    if (const Canvas* canvas = parent->GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) {
+        canvas->SyncTransform();
+        Vec2 s = canvas->size();
+        return {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
+    }
+    if (const RectTransform* rt = parent->GetComponent<RectTransform>()) {
+        rt->Sync();
+        return rt->rect();
+    }
+    return {};
+}
+
+Rect RectTransform::rect() const {
+    if (const Canvas* canvas = GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) {
+        Vec2 s = canvas->size();
+        return {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
+    }
+    Rect p = ParentRect(gameObject());
+    Vec2 size = p.size() * (anchorMax - anchorMin) + sizeDelta;
+    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
+
+void RectTransform::Sync() const {
+    if (const Canvas* canvas = GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) {
+        canvas->SyncTransform();
+        return;
+    }
+    Rect p = ParentRect(gameObject());
+    Vec2 reference = p.min() + p.size() * glm::mix(anchorMin, anchorMax, pivot);
+    Transform& t = transform();
+    Vec3 local = t.localPosition();
+    if (!written_) {
+        lastReference_ = reference;
+        lastLocal_ = reference + anchored_;
+    }
+    if (local.x != lastLocal_.x || local.y != lastLocal_.y) anchored_ = Vec2(local) - lastReference_;
+    local.x = reference.x + anchored_.x;
+    local.y = reference.y + anchored_.y;
+    t.setLocalPosition(local);
+    lastLocal_ = Vec2(local);
+    lastReference_ = reference;
+    written_ = true;
+}
+
+Vec2 RectTransform::anchoredPosition() const {
+    Sync();
+    return anchored_;
+}
+
+void RectTransform::setAnchoredPosition(Vec2 p) {
+    Sync();  // takes over any move made since the last layout first
+    anchored_ = p;
+    Sync();
+}
+
+void RectTransform::SetStretch() {
+    anchorMin = {0, 0};
+    anchorMax = {1, 1};
+    sizeDelta = {0, 0};
+    setAnchoredPosition({0, 0});
+}
+
+Rect RectTransform::screenRect() const {
+    Sync();
+    Rect r = rect();
+    const Transform& t = transform();
+    Vec2 lo{INFINITY, INFINITY}, hi{-INFINITY, -INFINITY};
+    for (Vec2 corner : {r.min(), Vec2(r.x + r.width, r.y), Vec2(r.x, r.y + r.height), r.max()}) {
+        Vec3 w = t.TransformPoint(Vec3(corner, 0.0f));
+        lo = glm::min(lo, Vec2(w));
+        hi = glm::max(hi, Vec2(w));
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+void RectTransform::Awake() { Sync(); }
+
+// ---- CanvasGroup ----
+
+float CanvasGroup::EffectiveAlpha(const SceneObject& object) {
+    float a = 1.0f;
+    ForEachGroup(object, [&](const CanvasGroup& g) { a *= g.alpha; });
+    return a;
+}
+
+bool CanvasGroup::AllowsInteraction(const SceneObject& object) {
+    bool ok = true;
+    ForEachGroup(object, [&](const CanvasGroup& g) { ok = ok && g.interactable; });
+    return ok;
+}
+
+bool CanvasGroup::AllowsRaycasts(const SceneObject& object) {
+    bool ok = true;
+    ForEachGroup(object, [&](const CanvasGroup& g) { ok = ok && g.blocksRaycasts; });
+    return ok;
+}
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+// Interface layout: canvases (the screen-space roots of interface trees), rect transforms (a widget's
+// rectangle, anchored inside its parent's) and canvas groups (fade and input switches for a subtree).
+//
+// An overlay canvas keeps its own transform at the centre of the screen, scaled by its scale factor,
+// so the world position of any interface object is its pivot in screen pixels (origin bottom-left),
+// and moving an interface object's transform (a slide tween) moves the widget. A rect transform keeps
+// its anchored position and writes the matching local position whenever the layout is read; a move of
+// the transform made by anyone else is taken over into the anchored position.
+#pragma once
+
+#include "platform/component.h"
+#include "platform/ui_types.h"
+
+namespace engine {
+
+enum class RenderMode { ScreenSpaceOverlay };
+
+// The root of an interface tree, drawn over the 3D scene. Canvas units follow a reference resolution
+// (1080 x 1920) scaled to the screen by matching its width, its height or a blend of both. Later
+// canvases with a higher sortingOrder draw on top.
+class Canvas : public Behaviour {
+  public:
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    int sortingOrder = 0;
+    bool scaleWithScreenSize = true;  // false: one canvas unit per pixel
+    Vec2 referenceResolution{1080.0f, 1920.0f};
+    float matchWidthOrHeight = 0.0f;  // 0 matches the width, 1 the height
+
+    float scaleFactor() const;
+    // The canvas rectangle in canvas units (the whole screen).
+    Vec2 size() const;
+    // No canvas above it: it owns the screen. Canvases inside another are laid out by their parent.
+    bool isRootCanvas() const;
+    Canvas* rootCanvas();
+    // Places the canvas on the screen (root canvases only).
+    void SyncTransform() const;
+    // Lays out every rect transform below the canvas.
+    void LayoutNow();
+
+    void Awake() override;
+    void OnEnable() override;
+    void LateUpdate() override;
+};
+
+class RectTransform : public Component {
+  public:
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 sizeDelta{100.0f, 100.0f};
+
+    // Position of the pivot relative to the anchors' reference point, in the parent's units.
+    Vec2 anchoredPosition() const;
+    void setAnchoredPosition(Vec2 p);
+    // Fills the parent: anchors at the corners, no size difference, no offset.
+    void SetStretch();
+
+    // The rectangle in the object's own space (relative to its pivot).
+    Rect rect() const;
+    // The rectangle in screen pixels, origin bottom-left (encloses it when rotated).
+    Rect screenRect() const;
+    // Brings the object's local position up to date with the layout (parents first).
+    void Sync() const;
+
+    void Awake() override;
+
+  private:
+    // The rectangle of the parent object in its own space; parents are synced first.
+    static Rect ParentRect(const SceneObject& object);
+
+    mutable Vec2 anchored_{0.0f};
+    mutable Vec2 lastLocal_{0.0f};
+    mutable Vec2 lastReference_{0.0f};
+    mutable bool written_ = false;
+};
+
+// Fade and input switches for an interface subtree: effective alpha multiplies down the groups above
+// an object; interactable and blocksRaycasts switched off anywhere above switch them off below, up to
+// a group that ignores its parents.
+class CanvasGroup : public Behaviour {
+  public:
+    float alpha = 1.0f;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    bool ignoreParentGroups = false;
+
+    static float EffectiveAlpha(const SceneObject& object);
+    static bool AllowsInteraction(const SceneObject& object);
+    static bool AllowsRaycasts(const SceneObject& object);
+};
+
+}  // namespace engine

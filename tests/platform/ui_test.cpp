@@ -1,0 +1,269 @@
+// Interface layout and presses: anchors on the reference-resolution canvas, and pointer events that
+// reach widgets before (and instead of) the 3D world.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/runtime.h"
+#include "platform/screen.h"
+#include "platform/ui.h"
+
+using namespace engine;
+
+namespace {
+
+class ClickCounter : public Behaviour {
+  public:
+    int clicks = 0;
+    void OnMouseDown() override { ++clicks; }
+};
+
+// A 540 x 960 screen with one canvas (1080 x 1920 reference, so half a pixel per canvas unit), a
+// camera tagged "MainCamera" and a box collider in front of it that counts clicks.
+class UiTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Screen::SetSize(540, 960);
+        SceneObject* cam = CreateObject("Main Camera");
+        cam->setTag("MainCamera");
+        cam->AddComponent<Camera>();
+        cam->transform().setPosition({0, 0, -10});
+        SceneObject* box = CreateObject("box");
+        box->AddComponent<BoxCollider>()->size = Vec3(5.0f);
+        world = box->AddComponent<ClickCounter>();
+        canvas = CreateObject("Canvas")->AddComponent<Canvas>();
+    }
+    void TearDown() override { Screen::SetSize(540, 960); }
+
+    RectTransform* AddRect(const std::string& name, Transform* parent, Vec2 anchorMin, Vec2 anchorMax,
+                           Vec2 pivot, Vec2 pos, Vec2 size) {
+        SceneObject* o = CreateObject(name, parent ? parent : &canvas->transform());
+        auto* rt = o->AddComponent<RectTransform>();
+        rt->anchorMin = anchorMin;
+        rt->anchorMax = anchorMax;
+        rt->pivot = pivot;
+        rt->sizeDelta = size;
+        rt->setAnchoredPosition(pos);
+        return rt;
+    }
+    Button* AddButton(const std::string& name, Vec2 pos, Vec2 size, int* clicks,
+                      Transform* parent = nullptr) {
+        RectTransform* rt = AddRect(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
+        rt->gameObject().AddComponent<Image>();
+        auto* b = rt->gameObject().AddComponent<Button>();
+        b->onClick.AddListener([clicks] { ++*clicks; });
+        return b;
+    }
+    void Frame() { rt.Step(1.0f / 60); }
+
+    Runtime rt;
+    Canvas* canvas = nullptr;
+    ClickCounter* world = nullptr;
+};
+
+void ExpectRect(const Rect& r, Rect e) {
+    EXPECT_NEAR(r.x, e.x, 1e-3f);
+    EXPECT_NEAR(r.y, e.y, 1e-3f);
+    EXPECT_NEAR(r.width, e.width, 1e-3f);
+    EXPECT_NEAR(r.height, e.height, 1e-3f);
+}
+
+}  // namespace
+
+TEST_F(UiTest, AnchorsPlaceRectanglesOnTheScaledScreen) {
+    struct Case {
+        const char* name;
+        Vec2 anchorMin, anchorMax, pivot, pos, size;
+        Rect expected;  // screen pixels
+    };
+    const Case cases[] = {
+        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 50}, {200, 100}, {270, 480, 100, 50}},
+        {"stretched with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -100}, {25, 25, 490, 910}},
+        {"bottom-left corner", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 100}, {5, 10, 50, 50}},
+        {"top-right corner", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 100}, {485, 905, 50, 50}},
+        {"top strip", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 200}, {0, 860, 540, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RectTransform* r = AddRect(c.name, nullptr, c.anchorMin, c.anchorMax, c.pivot, c.pos, c.size);
+        ExpectRect(r->screenRect(), c.expected);
+    }
+
+    // A child stretched inside the upper half of the screen.
+    RectTransform* half = AddRect("half", nullptr, {0, 0.5f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    RectTransform* inner =
+        AddRect("inner", &half->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40});
+    ExpectRect(inner->screenRect(), {10, 490, 520, 460});
+
+    // A landscape screen matched on height: 1080 / 1920 pixels per unit, the layout follows.
+    canvas->matchWidthOrHeight = 1;
+    Screen::SetSize(1920, 1080);
+    EXPECT_NEAR(canvas->scaleFactor(), 0.5625f, 1e-5f);
+    ExpectRect(inner->screenRect(),
+               {0.5625f * 20, 540 + 0.5625f * 20, 1920 - 0.5625f * 40, 540 - 0.5625f * 40});
+}
+
+TEST_F(UiTest, MovingTheTransformMovesTheWidget) {
+    RectTransform* r =
+        AddRect("panel", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200});
+    // World positions of interface objects are screen pixels, so a slide tween can move them.
+    EXPECT_EQ(r->transform().position(), Vec3(270, 480, 0));
+    r->transform().setPosition({100, 300, 0});
+    ExpectRect(r->screenRect(), {50, 250, 100, 100});
+    EXPECT_NEAR(r->anchoredPosition().x, (100 - 270) * 2.0f, 1e-3f);
+    // The move is kept through a screen change, relative to the anchors.
+    Screen::SetSize(1080, 1920);
+    Frame();
+    EXPECT_NEAR(r->transform().position().x, 540 - 340, 1e-3f);
+}
+
+TEST_F(UiTest, ButtonTakesTheTapAndTheWorldBehindGetsNone) {
+    int clicks = 0;
+    Button* button = AddButton("play", {0, 0}, {200, 200}, &clicks);  // pixels 220..320 x 430..530
+    Vec2 centre{270, 480};
+    Vec2 besideButton{350, 480};  // still over the box
+
+    rt.input().Tap(centre);
+    Frame();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(world->clicks, 0);
+
+    rt.input().Tap(besideButton);
+    Frame();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(world->clicks, 1);
+
+    // Pressed on the button, released elsewhere: no click, and the press still never reaches the box.
+    rt.input().PointerDown(centre);
+    Frame();
+    rt.input().PointerUp(besideButton);
+    Frame();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(world->clicks, 1);
+
+    EXPECT_TRUE(UiSystem::Click(*button));
+    EXPECT_EQ(clicks, 1);  // acts at the next input step
+    Frame();
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(world->clicks, 1);
+
+    // A group that forbids interaction still swallows the press; one that lets rays through does not.
+    auto* group = button->gameObject().AddComponent<CanvasGroup>();
+    group->interactable = false;
+    rt.input().Tap(centre);
+    Frame();
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(world->clicks, 1);
+    group->blocksRaycasts = false;
+    rt.input().Tap(centre);
+    Frame();
+    EXPECT_EQ(world->clicks, 2);
+    EXPECT_FALSE(UiSystem::IsPointerOverUi(centre));
+
+    LogCapture log;
+    EXPECT_FALSE(UiSystem::Click(*button));
+    EXPECT_EQ(log.Count(LogLevel::Warning, "play"), 1);
+}
+
+TEST_F(UiTest, TopMostWidgetWins) {
+    int below = 0, above = 0, overlay = 0;
+    Button* first = AddButton("first", {0, 0}, {200, 200}, &below);
+    AddButton("second", {0, 0}, {200, 200}, &above);  // later sibling: drawn over the first
+    Vec2 centre{270, 480};
+    rt.input().Tap(centre);
+    Frame();
+    EXPECT_EQ(below, 0);
+    EXPECT_EQ(above, 1);
+
+    // A label on the first button, drawn over everything below it, hands its press to the button.
+    first->transform().SetAsLastSibling();
+    RectTransform* label =
+        AddRect("label", &first->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    label->gameObject().AddComponent<Text>()->text = "Play";
+    rt.input().Tap(centre);
+    Frame();
+    EXPECT_EQ(below, 1);
+
+    // A canvas of higher sorting order covers the first canvas even though it comes earlier.
+    SceneObject* topObject = CreateObject("Top Canvas");
+    auto* top = topObject->AddComponent<Canvas>();
+    top->sortingOrder = 5;
+    topObject->transform().SetSiblingIndex(0);
+    SceneObject* btn = CreateObject("overlay", &topObject->transform());
+    auto* r = btn->AddComponent<RectTransform>();
+    r->SetStretch();
+    btn->AddComponent<Button>()->onClick.AddListener([&] { ++overlay; });  // no graphic: its rect counts
+    rt.input().Tap(centre);
+    Frame();
+    EXPECT_EQ(overlay, 1);
+    EXPECT_EQ(below + above, 2);
+
+    btn->SetActive(false);
+    UiHit hit = UiSystem::HitTest(centre);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit.object->name(), "label");
+    EXPECT_EQ(hit.control, first);
+}
+
+TEST_F(UiTest, SliderJumpsToThePressAndClampsItsValue) {
+    RectTransform* r = AddRect("speed", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 40});
+    r->gameObject().AddComponent<Image>();
+    auto* slider = r->gameObject().AddComponent<Slider>();  // pixels 170..370
+    slider->minValue = 0;
+    slider->maxValue = 4;
+    std::vector<float> heard;
+    slider->onValueChanged.AddListener([&](float v) { heard.push_back(v); });
+
+    rt.input().Tap({220, 480});  // a quarter of the way
+    Frame();
+    EXPECT_FLOAT_EQ(slider->value(), 1.0f);
+
+    slider->wholeNumbers = true;
+    rt.input().Tap({305, 480});  // 2.7 rounds to 3
+    Frame();
+    EXPECT_FLOAT_EQ(slider->value(), 3.0f);
+
+    slider->setValue(9);
+    EXPECT_FLOAT_EQ(slider->value(), 4.0f);
+    slider->setValue(4);  // no change, no notice
+    slider->SetValueWithoutNotify(2);
+    EXPECT_FLOAT_EQ(slider->normalizedValue(), 0.5f);
+    EXPECT_EQ(heard, (std::vector<float>{1, 3, 4}));
+    EXPECT_EQ(world->clicks, 0);
+}
+
+TEST_F(UiTest, InputFieldFocusesOnClickFiltersTextAndEndsOnAPressElsewhere) {
+    RectTransform* r = AddRect("money", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 80});
+    r->gameObject().AddComponent<Image>();
+    auto* field = r->gameObject().AddComponent<InputField>();
+    field->contentType = ContentType::IntegerNumber;
+    field->characterLimit = 4;
+    std::vector<std::string> ended;
+    field->onEndEdit.AddListener([&](const std::string& t) { ended.push_back(t); });
+
+    EXPECT_FALSE(UiSystem::TypeText("12"));  // nothing focused yet
+    rt.input().Tap({270, 480});
+    Frame();
+    ASSERT_TRUE(field->isFocused());
+    EXPECT_EQ(UiSystem::focusedInputField(), field);
+    UiSystem::TypeText("-1a2.3");
+    EXPECT_EQ(field->text(), "-123");
+    UiSystem::TypeText("45");  // over the limit
+    EXPECT_EQ(field->text(), "-123");
+    UiSystem::TypeText("\b\b7");
+    EXPECT_EQ(field->text(), "-17");
+
+    rt.input().Tap({10, 10});
+    Frame();
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_EQ(ended, (std::vector<std::string>{"-17"}));
+
+    field->contentType = ContentType::DecimalNumber;
+    field->setText("3.5.1x");
+    EXPECT_EQ(field->text(), "3.51");
+}

@@ -34,7 +34,8 @@ void ParticleEffect::Play(bool withChildren) {
     }
 }
 
-void ParticleEffect::Stop(bool withChildren, bool clear) {
+void ParticleEffect::Stop(bool withChildren, ParticleStopBehavior behavior) {
+    bool clear = behavior == ParticleStopBehavior::StopEmittingAndClear;
     for (ParticleEffect* e : Targets(withChildren)) {
         e->playing_ = false;
         e->paused_ = false;

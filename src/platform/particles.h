@@ -12,6 +12,7 @@
 namespace engine {
 
 enum class ParticleStopAction { None, Disable, Destroy };
+enum class ParticleStopBehavior { StopEmitting, StopEmittingAndClear };
 
 struct Particle {
     Vec3 position{0.0f};  // world space
@@ -61,8 +62,8 @@ class ParticleEffect : public Behaviour {
     uint32_t randomSeed = 1;
 
     void Play(bool withChildren = true);
-    // Stops emitting; `clear` also removes the live particles at once.
-    void Stop(bool withChildren = true, bool clear = false);
+    // Stops emitting; live particles fade out on their own unless cleared at once.
+    void Stop(bool withChildren = true, ParticleStopBehavior behavior = ParticleStopBehavior::StopEmitting);
     void Pause(bool withChildren = true);
     void Clear(bool withChildren = true);
     // Emits `count` particles now.

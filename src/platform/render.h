@@ -93,7 +93,7 @@ class TextMesh : public Behaviour {
     int fontSize = 0;  // 0 is the font's own size
     float characterSize = 1.0f;
     Rgba color = Rgba::White();
-    TextAnchor anchor = TextAnchor::MiddleCenter;
+    TextAnchor alignment = TextAnchor::MiddleCenter;
     bool visible = true;
 };
 

@@ -232,6 +232,6 @@ TEST(ParticleEffect, StopKeepsLiveParticlesUnlessCleared) {
     e->Pause();
     EXPECT_TRUE(e->isPaused());
     EXPECT_FALSE(e->isPlaying());
-    e->Stop(true, true);
+    e->Stop(true, ParticleStopBehavior::StopEmittingAndClear);
     EXPECT_EQ(e->particleCount(), 0);
 }

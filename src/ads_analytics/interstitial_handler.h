@@ -12,6 +12,8 @@ enum class InterLogic { ManualTrigger = 0, IncrementalLoop = 1 };
 
 class InterstitialHandler : public Corvane::Core::Singleton<InterstitialHandler> {
 public:
+    static constexpr std::string_view kTypeName = "Tracking.InterstitialHandler";
+
     InterLogic interstitialLogic = InterLogic::ManualTrigger;
     int interstitialCallPeriod = 90;  // seconds of game time
     int interstitialCounter = 90;     // seconds left

@@ -13,6 +13,8 @@ namespace Tracking {
 
 class Tracker : public Corvane::Core::Singleton<Tracker> {
 public:
+    static constexpr std::string_view kTypeName = "Tracking.Tracker";
+
     static constexpr std::array<int, 12> kRewardedMilestones{1, 2, 3, 4, 5, 6, 7, 8, 10, 15, 20, 25};
     static constexpr std::array<int, 12> kInterMilestones{1, 2, 3, 5, 7, 8, 10, 15, 20, 25, 30, 40};
 

@@ -32,6 +32,8 @@ struct VirtualCamInfo {
 
 class CamTransitionHandler : public Corvane::Core::Singleton<CamTransitionHandler> {
 public:
+    static constexpr std::string_view kTypeName = "CorvanePackages.CameraTransition.CamTransitionHandler";
+
     CameraMode cameraMode = CameraMode::Standard;
     engine::Ref<engine::Camera> standardMainCamera;
     std::vector<StandardCamInfo> allStandardCameras;

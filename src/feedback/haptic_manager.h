@@ -14,6 +14,8 @@ namespace Managers {
 
 class HapticManager : public Corvane::Core::Singleton<HapticManager> {
 public:
+    static constexpr std::string_view kTypeName = "Managers.HapticManager";
+
     std::shared_ptr<HapticSettings> hapticSettings;
     bool isHapticOn = true;
 

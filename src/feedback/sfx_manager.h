@@ -22,6 +22,8 @@ namespace Managers {
 
 class SFXManager : public Corvane::Core::Singleton<SFXManager> {
 public:
+    static constexpr std::string_view kTypeName = "Managers.SFXManager";
+
     // Where every sound plays; when unset at creation, the main camera's transform is taken.
     engine::Ref<engine::Transform> audioListenerTr;
     std::shared_ptr<Marlune::Config::SoundConfig> soundConfig;

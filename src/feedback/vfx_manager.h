@@ -30,6 +30,8 @@ std::vector<CorvaneVfx> LoadVfxList(const std::string& path);
 
 class VFXManager : public Corvane::Core::Singleton<VFXManager> {
 public:
+    static constexpr std::string_view kTypeName = "Managers.VFXManager";
+
     std::vector<CorvaneVfx> vfxList;
 
     // Rotation: the template's own when useVfxSelfRot, else the transform's world rotation.

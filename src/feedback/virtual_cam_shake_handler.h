@@ -10,6 +10,8 @@ namespace CorvanePackages::CameraTransition {
 
 class VirtualCamShakeHandler : public Corvane::Core::Singleton<VirtualCamShakeHandler> {
 public:
+    static constexpr std::string_view kTypeName = "CorvanePackages.CameraTransition.VirtualCamShakeHandler";
+
     engine::Ref<engine::VirtualCamera> testCam;
     float shakeTime = 0.5f;
     float shakePower = 0.5f;

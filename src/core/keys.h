@@ -1,0 +1,64 @@
+// The game's string constants: save keys, animation names, feedback names, and the engine's built-in
+// tag and layer names. Every save key the game writes is listed here; the money of a currency is kept
+// under its asset's own key instead.
+#pragma once
+
+struct Keys {
+    // Save keys.
+    static constexpr const char* PLAYED_LEVEL_COUNT = "playedLevelCount";
+    static constexpr const char* CURRENT_LEVEL = "currentLevel";
+    static constexpr const char* IS_NOT_FIRST_OPEN = "notFirstOpen";
+    static constexpr const char* INTER_LEVEL_NO = "interLevelNo";
+    static constexpr const char* SOUNDS_ENABLED = "SoundsEnabled";
+    static constexpr const char* VIBRATION_ENABLED = "VibrationsEnabled";
+    static constexpr const char* WATCHED_REWARDED_COUNT_SAVE_KEY = "watchedRewardedCountSaveKey";
+    static constexpr const char* WATCHED_INTER_COUNT_SAVE_KEY = "watchedInterCountSaveKey";
+    static constexpr const char* LIFE_TIME_ELAPSED_TIME_SAVE_KEY = "lifeTimeElapsedTimeSaveKey";
+    // Followed by the minute count: "timeSpentEvent5" ... "timeSpentEvent50".
+    static constexpr const char* TIME_SPENT_EVENT_SAVE_KEY = "timeSpentEvent";
+    // Reserved: money lives under each currency asset's UniqueSaveKey.
+    static constexpr const char* CURRENT_MONEY = "currentMoney";
+    static constexpr const char* HIGH_SCORE = "lastSavedBestScore";
+
+    static constexpr const char* EDITOR = "Editor";
+    static constexpr const char* DEFAULT = "Default";
+    static constexpr const char* RESOURCES_PATH_OBJECT_NAME = "";
+
+    static constexpr const char* ANIM_RUN = "Run";
+    static constexpr const char* ANIM_IDLE = "Idle";
+    static constexpr const char* ANIM_MODE = "AnimMode";
+
+    // The engine's built-in tags.
+    static constexpr const char* TAG_UNTAGGED = "Untagged";
+    static constexpr const char* TAG_PLAYER = "Player";
+    static constexpr const char* TAG_FINISH = "Finish";
+    static constexpr const char* TAG_RESPAWN = "Respawn";
+    static constexpr const char* TAG_EDITOR_ONLY = "EditorOnly";
+    static constexpr const char* TAG_MAIN_CAMERA = "MainCamera";
+
+    // The engine's built-in layers.
+    static constexpr const char* LAYER_DEFAULT = "Default";
+    static constexpr const char* LAYER_TRANSPARENT_FX = "TransparentFX";
+    static constexpr const char* LAYER_IGNORE_RAYCAST = "Ignore Raycast";
+    static constexpr const char* LAYER_WATER = "Water";
+    static constexpr const char* LAYER_UI = "UI";
+
+    // Animator triggers.
+    struct AnimatorKeywords {
+        static constexpr const char* VICTORY = "Victory";
+        static constexpr const char* TAKE_HIT = "TakeHit";
+        static constexpr const char* IDLE = "Idle";
+        static constexpr const char* WALK = "Walk";
+        static constexpr const char* ATTACK = "Attack";
+    };
+
+    // Haptic entry names.
+    struct HapticKeywords {
+        static constexpr const char* CLICK = "Click";
+    };
+
+    // Sound names.
+    struct SoundKeywords {
+        static constexpr const char* CLICK = "Click";
+    };
+};

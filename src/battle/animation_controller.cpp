@@ -1,22 +1,19 @@
 #include "battle/animation_controller.h"
 
+#include "ext/extension_timing.h"
 #include "platform/animator.h"
 
 namespace GameMechanic {
-
-namespace {
-engine::Routine TriggerAfter(engine::Ref<engine::Animator> animator, std::string name, float delay) {
-    co_await engine::WaitForSeconds{delay};
-    if (auto* a = animator.get()) a->SetTrigger(name);
-}
-}  // namespace
 
 void AnimationController::PlayAnimation(const std::string& animationName) {
     if (auto* a = _animator.get()) a->SetTrigger(animationName);
 }
 
 void AnimationController::PlayAnimationWithDelay(const std::string& animationName, float delay) {
-    StartRoutine(TriggerAfter(_animator, animationName, delay));
+    engine::Ref<AnimationController> self(this);
+    Extension::Run(this, delay, [self, animationName] {
+        if (auto* me = self.get()) me->PlayAnimation(animationName);
+    });
 }
 
 void AnimationController::SetAnimator(engine::Animator* getAnimator) { _animator = getAnimator; }

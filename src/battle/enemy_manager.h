@@ -20,6 +20,8 @@ class StandardEnemy;
 
 class EnemyManager : public Corvane::Core::Singleton<EnemyManager> {
 public:
+    static constexpr std::string_view kTypeName = "_02_Dev.Scripts.GameMechanic.Enemy.EnemyManager";
+
     void Inject(engine::Container& container) override;
     void Awake() override;
     void OnEnable() override;

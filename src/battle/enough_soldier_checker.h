@@ -12,6 +12,8 @@ namespace GameMechanic {
 
 class EnoughSoldierChecker : public Corvane::Core::Singleton<EnoughSoldierChecker> {
 public:
+    static constexpr std::string_view kTypeName = "_02_Dev.Scripts.GameMechanic.EnoughSoldierChecker";
+
     // Colour index -> soldiers not yet merged, in the order the colours were first added.
     std::vector<std::pair<int, int>> elementCount;
     int EnemyCount = 0;

@@ -14,12 +14,17 @@ public:
     int health = 0;  // authored default
     engine::Ref<Grid::TileSoldier> _tileSoldier;
 
+    bool HasFallen() const { return _fallen; }
+
     void Awake() override;
 
     void InitHealth();
     int GetHealth() const override { return health; }
     // Loses `damage` (wrapping at 32 bits), shows the new number, and at 0 or below falls.
     void TakeDamage(int damage) override;
+
+private:
+    bool _fallen = false;  // a soldier falls once, even if struck again before it is gone
 };
 
 }  // namespace GameMechanic

@@ -22,6 +22,8 @@ class TileSoldierFacade;
 
 class MatchProcessController : public Corvane::Core::Singleton<MatchProcessController> {
 public:
+    static constexpr std::string_view kTypeName = "_02_Dev.Scripts.GameMechanic.Match.MatchProcessController";
+
     engine::Ref<engine::Transform> targetCam;  // authored
     engine::Ref<engine::SceneObject> extraTileParent;
     engine::Ref<Grid::GridManager> gridManager;

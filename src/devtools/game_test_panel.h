@@ -44,6 +44,8 @@ public:
     TestPanelSlider gameSpeedSlider{1.0f, 0.0f, 5.0f, ""};
     TestPanelText counterButtonText{"On"};
     bool isOverridingSaves = false;
+    // Folded away until a developer opens it, so the panel does not cover the game.
+    bool panelOpen = false;
 
     void Inject(engine::Container& container) override;
     void OnEnable() override;

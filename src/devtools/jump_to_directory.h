@@ -24,6 +24,8 @@ public:
     // The program started to open a folder ("xdg-open" unless replaced; tests put a harmless one here).
     static void SetOpenerProgram(std::string program);
     static const std::string& openerProgram();
+    // Waits for every opener started so far to exit; returns how many were reaped.
+    static int WaitForOpeners();
 };
 
 }  // namespace Corvane::DevTools

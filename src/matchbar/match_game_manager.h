@@ -16,6 +16,8 @@ class MatchGameManager : public Corvane::Core::Singleton<MatchGameManager>,
                          public engine::ITickable,
                          public engine::IDisposable {
 public:
+    static constexpr std::string_view kTypeName = "Marlune.MatchArea.MatchGameManager";
+
     engine::Ref<MatchManager> matchManager;  // authored
 
     void Initialize() override {}

@@ -1,14 +1,15 @@
 // Helpers over numbers and layer masks.
 #pragma once
 
+#include "ext/extension_timing.h"
+
 namespace CorvaneExtensionMethods {
 
 struct FloatExt {
     // Linear map of `value` from one range onto another, unclamped (values outside extrapolate).
     static float LinearRemap(float value, float valueRangeMin, float valueRangeMax, float newRangeMin,
                              float newRangeMax) {
-        return (value - valueRangeMin) / (valueRangeMax - valueRangeMin) * (newRangeMax - newRangeMin) +
-               newRangeMin;
+        return Extension::Remap(value, valueRangeMin, valueRangeMax, newRangeMin, newRangeMax);
     }
 };
 

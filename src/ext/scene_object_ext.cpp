@@ -50,13 +50,12 @@ auto LayerIs(int layer) {
 
 }  // namespace
 
-void SceneObjectExt::Trigger(const SceneObject& object, const EventList<>* eventList) {
+void SceneObjectExt::Trigger(const SceneObject& object, const engine::UiEvent<>* eventList) {
     if (!eventList) {
         engine::Log::Warning("A missing event list was invoked on " + object.name());
         return;
     }
-    for (const auto& callback : *eventList)
-        if (callback) callback();
+    eventList->Invoke();
 }
 
 int SceneObjectExt::LayerNumber(const std::string& layerName) {

@@ -11,12 +11,9 @@
 #include "platform/component.h"
 #include "platform/log.h"
 #include "platform/scene_object.h"
+#include "platform/ui_types.h"
 
 namespace CorvaneExtensionMethods {
-
-// An event list authored on a scene object: its callbacks run in order. A missing one is a null pointer.
-template <class... Args>
-using EventList = std::vector<std::function<void(Args...)>>;
 
 struct SceneObjectExt {
     template <class T>
@@ -46,18 +43,18 @@ struct SceneObjectExt {
         return found;
     }
 
-    static void Trigger(const engine::SceneObject& object, const EventList<>* eventList);
+    // Raises an event list authored on the object; a missing list (null) is reported instead.
+    static void Trigger(const engine::SceneObject& object, const engine::UiEvent<>* eventList);
 
     template <class T>
-    static void Trigger(const engine::SceneObject& object, const EventList<T>* eventList,
+    static void Trigger(const engine::SceneObject& object, const engine::UiEvent<T>* eventList,
                         const std::type_identity_t<T>& data) {
         if (!eventList) {
             engine::Log::Warning("A missing event list of " + ShortTypeName<T>() + " was invoked on " +
                                  object.name() + " with data " + ToText(data));
             return;
         }
-        for (const auto& callback : *eventList)
-            if (callback) callback(data);
+        eventList->Invoke(data);
     }
 
     // The candidates of every search are the object itself and then all its descendants, active or not,

@@ -219,8 +219,11 @@ TEST_F(SceneTest, ComponentsByType) {
 TEST_F(SceneTest, TriggerRunsTheEventListOrWarnsWhenItIsMissing) {
     SceneObject* o = Make("button");
     std::vector<std::string> calls;
-    EventList<> plain{[&] { calls.push_back("first"); }, nullptr, [&] { calls.push_back("second"); }};
-    EventList<int> withData{[&](int v) { calls.push_back(std::to_string(v)); }};
+    engine::UiEvent<> plain;
+    plain.AddListener([&] { calls.push_back("first"); });
+    plain.AddListener([&] { calls.push_back("second"); });
+    engine::UiEvent<int> withData;
+    withData.AddListener([&](int v) { calls.push_back(std::to_string(v)); });
 
     LogCapture log;
     SceneObjectExt::Trigger(*o, &plain);

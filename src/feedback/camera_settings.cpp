@@ -32,9 +32,8 @@ void NotNegative(const JsonNode& object, std::string_view name, float value) {
 }
 
 void ReadCameraSettings(const JsonNode& node, CameraSettings& settings) {
-    node.CheckObject({"cameraMode", "gameVirtualCamera", "shake"});
+    node.CheckObject({"cameraMode", "shake"});
     ReadMember(node, "cameraMode", settings.cameraMode);
-    ReadMember(node, "gameVirtualCamera", settings.gameVirtualCamera);
     if (auto shake = node.Member("shake")) {
         shake->CheckObject({"shakeTime", "shakePower", "frequencyGain", "shakeEndFadeOut", "fadeOutTime", "noisePreset"});
         ShakeSettings& s = settings.shake;

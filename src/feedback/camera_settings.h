@@ -1,5 +1,5 @@
-// How the game scene's cameras are set up: the transition mode, whether the scene gets a virtual game
-// camera (with a brain on the main camera) for the test panel and shakes, and the shake handler's
+// How the game scene's cameras are set up: the transition mode (Virtual gives the scene a virtual game
+// camera, with a brain on the main camera, for the test panel and shakes) and the shake handler's
 // authored values.
 #pragma once
 
@@ -22,7 +22,6 @@ struct ShakeSettings {
 
 struct CameraSettings : Corvane::SO::DataAsset {
     CameraMode cameraMode = CameraMode::Standard;
-    bool gameVirtualCamera = false;
     ShakeSettings shake;
 };
 

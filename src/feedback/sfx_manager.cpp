@@ -23,7 +23,7 @@ constexpr const char* kNoListenerAtPlay = "SFXManager: assign a listener transfo
 
 void SFXManager::Inject(engine::Container& container) {
     // The configured table wins over one the scene composition supplied as a fallback.
-    if (auto* config = container.TryResolve<Marlune::Config::SoundConfig>())
+    if (auto* config = container.TryResolve<Marlune::Config::SoundConfig>(); config && !config->allSounds.empty())
         soundConfig = std::shared_ptr<Marlune::Config::SoundConfig>(std::shared_ptr<void>(), config);  // not owned
 }
 

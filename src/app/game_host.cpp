@@ -1,0 +1,135 @@
+#include "app/game_host.h"
+
+#include <cstdlib>
+
+#include "app/compose.h"
+#include "app/scenes.h"
+#include "core/startup_hooks.h"
+#include "flow/config_installer.h"
+#include "platform/di/container.h"
+#include "platform/log.h"
+#include "platform/material.h"
+#include "platform/prefab.h"
+#include "platform/random.h"
+#include "platform/runtime.h"
+#include "platform/save/save_path.h"
+#include "platform/save/sqlite_save_store.h"
+#include "platform/sdk/json_file_remote_values.h"
+#include "platform/sdk/jsonl_analytics.h"
+#include "platform/sdk/log_backends.h"
+#include "platform/sdk/recording.h"
+
+namespace app {
+
+GameHost::GameHost(GameHostOptions options)
+    : options_(std::move(options)),
+      container_(std::make_unique<engine::Container>()),
+      runtime_(std::make_unique<engine::Runtime>()) {
+    assets_.assetsDir = options_.assetsDir;
+}
+
+GameHost::~GameHost() {
+    // The scene objects go first: their components hold pointers into the container and the assets.
+    runtime_.reset();
+    container_.reset();
+    engine::PrefabRegistry::Clear();
+    if (options_.installServices) {
+        engine::Sdk::ResetToRecording();
+        engine::SaveStore::SetCurrent(nullptr);
+    }
+}
+
+void GameHost::InstallServices() {
+    savePath_ = engine::ResolveSavePath(options_.savePath);
+    engine::SaveStore::SetCurrent(std::make_shared<engine::SqliteSaveStore>(savePath_));
+
+    analyticsPath_ = savePath_.parent_path() / "analytics.jsonl";
+    auto analytics = std::make_shared<engine::JsonlAnalytics>(analyticsPath_);
+    engine::Sdk::SetAnalytics(analytics);
+    engine::Sdk::SetSocialEvents(analytics);
+
+    std::optional<std::string> remote = options_.remoteConfigPath;
+    if (!remote || remote->empty()) {
+        const char* env = std::getenv("COUNTERMARCH_REMOTE_CONFIG");
+        if (env && *env) remote = env;
+    }
+    // No file means no remote values: every option keeps its authored default.
+    if (remote && !remote->empty())
+        engine::Sdk::SetRemoteValues(std::make_shared<engine::JsonFileRemoteValues>(*remote));
+    else
+        engine::Sdk::SetRemoteValues(std::make_shared<engine::RecordingRemoteValues>());
+
+    engine::Sdk::SetHaptics(std::make_shared<engine::LogHaptics>());
+    engine::Sdk::SetDebugConsole(std::make_shared<engine::LogDebugConsole>());
+}
+
+void GameHost::LoadAssets() {
+    const auto& dir = options_.assetsDir;
+    engine::PrefabRegistry::Clear();
+    RegisterFlowTemplates(assets_);
+    RegisterBoardTemplates(assets_);
+    RegisterMatchBarTemplates(assets_);
+    RegisterBattleTemplates(assets_);
+    RegisterScreensTemplates(assets_);
+    RegisterFeedbackTemplates(assets_);
+    RegisterDevtoolsTemplates(assets_);
+
+    LoadSharedAssets(assets_, dir);
+    LoadBoardAssets(assets_, dir);
+    LoadMatchBarAssets(assets_, dir);
+    LoadBattleAssets(assets_, dir);
+    LoadScreensAssets(assets_, dir);
+    LoadFeedbackAssets(assets_, dir);
+    LoadDevtoolsAssets(assets_, dir);
+    // Last: the levels name templates and colours of every subsystem.
+    LoadFlowAssets(assets_, dir);
+}
+
+void GameHost::RegisterScenes() {
+    auto setup = std::make_shared<SceneSetup>(SceneSetup{*container_, assets_, uiHooks_});
+    runtime_->RegisterScene(kBootSceneIndex, "Boot", [setup](engine::Scene& s) { BuildBootScene(s, *setup); });
+    runtime_->RegisterScene(kManagersSceneIndex, "Managers",
+                            [setup](engine::Scene& s) { BuildManagersScene(s, *setup); });
+    runtime_->RegisterScene(kGameSceneIndex, "Game", [setup](engine::Scene& s) { BuildGameScene(s, *setup); });
+}
+
+void GameHost::Start() {
+    if (started_) return;
+    started_ = true;
+    if (options_.seed) engine::Random::InitState(*options_.seed);
+    if (options_.installServices) InstallServices();
+
+    LoadAssets();
+
+    // Every singleton slot starts empty, as at program start.
+    Corvane::Core::StartupHooks::RunAll();
+    runtime_->SetContainer(container_.get());
+    // Objects made for the whole run (the remote options object) hang under this surviving root.
+    engine::SceneObject* projectContext = runtime_->CreateObject("ProjectContext");
+    runtime_->DontDestroyOnLoad(*projectContext);
+    container_->Bind<Marlune::Managers::UiHooks>(&uiHooks_);
+    Marlune::Config::ConfigInstaller installer(assets_.flow.configInstaller, &projectContext->transform());
+    container_->Install(installer);
+
+    RegisterScenes();
+    runtime_->LoadScene(kBootSceneIndex);
+}
+
+void GameHost::Step(float dt) { runtime_->Step(dt); }
+
+void GameHost::Advance(float seconds) { runtime_->Advance(seconds, kFrameSeconds); }
+
+bool GameHost::RunUntil(const std::function<bool()>& done, float maxSeconds) {
+    long frames = static_cast<long>(maxSeconds / kFrameSeconds + 0.5f);
+    for (long i = 0; i < frames; ++i) {
+        if (done()) return true;
+        runtime_->Step(kFrameSeconds);
+    }
+    return done();
+}
+
+void GameHost::Quit() { runtime_->Quit(); }
+
+int GameHost::activeSceneIndex() const { return runtime_->activeScene().buildIndex(); }
+
+}  // namespace app

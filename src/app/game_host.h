@@ -1,0 +1,88 @@
+// The composition root of a running game: owns the runtime, the project container and the loaded
+// assets, installs the service back ends, registers the templates and the scenes by build index
+// (0 boot, 1 the persistent managers, 2 the game) and starts from the boot scene. Front ends and tools
+// drive it frame by frame; headless, Advance and RunUntil step it at a fixed 1/60 s.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/game_assets.h"
+#include "flow/ui_hooks.h"
+
+namespace engine {
+class Container;
+class Runtime;
+class SceneObject;
+}  // namespace engine
+
+namespace app {
+
+inline constexpr int kBootSceneIndex = 0;
+inline constexpr int kManagersSceneIndex = 1;
+inline constexpr int kGameSceneIndex = 2;
+inline constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+struct GameHostOptions {
+    std::filesystem::path assetsDir;
+    // Save file: this path, else $COUNTERMARCH_SAVE, else save.db in the user data directory.
+    std::optional<std::string> savePath;
+    // Remote values file: this path, else $COUNTERMARCH_REMOTE_CONFIG; none of both: no remote values.
+    std::optional<std::string> remoteConfigPath;
+    // false keeps the save store and the SDK back ends already installed (tests install a memory
+    // store and the recording back ends); true installs the real ones and puts the defaults back when
+    // the host goes.
+    bool installServices = true;
+    std::optional<uint32_t> seed;  // seeds the game's random generator
+};
+
+class GameHost {
+public:
+    explicit GameHost(GameHostOptions options);
+    ~GameHost();
+    GameHost(const GameHost&) = delete;
+    GameHost& operator=(const GameHost&) = delete;
+
+    // Runs the start-up hooks, registers templates, loads the assets, registers the scenes and asks for
+    // the boot scene, which is built at the end of the first frame.
+    void Start();
+
+    // One frame of dt seconds.
+    void Step(float dt = kFrameSeconds);
+    // Frames of 1/60 s until `seconds` have passed.
+    void Advance(float seconds);
+    // Frames of 1/60 s until `done` holds (checked before every frame) or `maxSeconds` have passed;
+    // true when `done` held.
+    bool RunUntil(const std::function<bool()>& done, float maxSeconds);
+    // Runs every component's OnApplicationQuit.
+    void Quit();
+
+    engine::Runtime& runtime() { return *runtime_; }
+    engine::Container& container() { return *container_; }
+    const GameAssets& assets() const { return assets_; }
+    Marlune::Managers::UiHooks& uiHooks() { return uiHooks_; }
+    // Where progress and analytics go when the host installed the services (empty otherwise).
+    const std::filesystem::path& savePath() const { return savePath_; }
+    const std::filesystem::path& analyticsPath() const { return analyticsPath_; }
+    int activeSceneIndex() const;
+
+private:
+    void InstallServices();
+    void LoadAssets();
+    void RegisterScenes();
+
+    GameHostOptions options_;
+    GameAssets assets_;
+    Marlune::Managers::UiHooks uiHooks_;
+    std::unique_ptr<engine::Container> container_;
+    std::unique_ptr<engine::Runtime> runtime_;
+    std::filesystem::path savePath_;
+    std::filesystem::path analyticsPath_;
+    bool started_ = false;
+};
+
+}  // namespace app

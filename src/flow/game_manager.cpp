@@ -1,0 +1,69 @@
+#include "flow/game_manager.h"
+
+#include "flow/level_manager.h"
+#include "platform/di/container.h"
+#include "platform/log.h"
+#include "platform/runtime.h"
+#include "platform/screen.h"
+#include "platform/sdk/sdk.h"
+
+namespace Managers {
+
+void GameManager::Inject(engine::Container& container) {
+    levelManager = container.Resolve<Marlune::Managers::LevelManager>();
+    corvaneConfig = container.Resolve<Marlune::Config::CorvaneConfig>();
+    uiHooks_ = container.TryResolve<Marlune::Managers::UiHooks>();
+}
+
+const Marlune::Config::CorvaneConfig& GameManager::Config() const {
+    return corvaneConfig ? *corvaneConfig : defaultConfig_;
+}
+
+void GameManager::Awake() {
+    SetState(GameState::Init);
+    engine::DontDestroyOnLoad(gameObject());
+    if (Config().debugConsoleEnabled) engine::Sdk::DebugConsole().Initialize();
+}
+
+void GameManager::Start() {
+    if (uiHooks_ && uiHooks_->FindFpsDisplay) {
+        if (engine::Behaviour* fps = uiHooks_->FindFpsDisplay(gameObject()))
+            fps->setEnabled(Config().fpsDisplayEnabled);
+    }
+    if (levelManager)
+        levelManager->gameObject().SetActive(true);
+    else
+        engine::Log::Warning("GameManager: no level manager is bound; no level can be played");
+    engine::Screen::setOrientation(static_cast<engine::ScreenOrientation>(Config().screenOrientation));
+}
+
+void GameManager::SetupStartLevel() {
+    SetState(GameState::Playıng);
+    if (!levelManager) {
+        engine::Log::Warning("GameManager: no level manager is bound; no level can be played");
+        return;
+    }
+    levelManager->LoadCurrentLevel();
+    engine::Sdk::Analytics().LevelStarted(levelManager->levelCounter + 1);
+    if (uiHooks_ && uiHooks_->OnLevelStarted) uiHooks_->OnLevelStarted(levelManager->levelCounter + 1);
+}
+
+void GameManager::LevelCompleted() {
+    if (State == GameState::Finished) return;
+    int levelNumber = levelManager ? levelManager->levelCounter + 1 : 0;
+    engine::Sdk::Analytics().LevelCompleted(levelNumber);
+    if (levelManager) levelManager->SetNextLevel();
+    SetState(GameState::Finished);
+    if (uiHooks_ && uiHooks_->OnLevelWon) uiHooks_->OnLevelWon();
+}
+
+void GameManager::LevelFailed() {
+    if (State == GameState::Finished) return;
+    SetState(GameState::Finished);
+    if (uiHooks_ && uiHooks_->OnLevelLost) uiHooks_->OnLevelLost();
+    engine::Sdk::Analytics().LevelFailed(levelManager ? levelManager->levelCounter + 1 : 0);
+}
+
+void GameManager::Reset() { SetState(GameState::Init); }
+
+}  // namespace Managers

@@ -1,0 +1,43 @@
+// The top of the game loop: starts the level the progression points to and ends it once, as won or
+// lost, telling the progression, the screens and the analytics service. Its state gates the player's
+// taps (only while Playıng). Survives scene loads; reached as GameManager::I() and by injection.
+#pragma once
+
+#include <string_view>
+
+#include "content/corvane_config.h"
+#include "core/manager_base.h"
+#include "flow/ui_hooks.h"
+
+namespace Marlune::Managers {
+class LevelManager;
+}
+
+namespace Managers {
+
+enum class GameState { Init = 0, Playıng = 1, Paused = 2, Finished = 3 };
+
+class GameManager : public Corvane::Core::ManagerBase<GameManager, GameState> {
+public:
+    static constexpr std::string_view kTypeName = "Managers.GameManager";
+
+    Marlune::Managers::LevelManager* levelManager = nullptr;      // injected
+    const Marlune::Config::CorvaneConfig* corvaneConfig = nullptr;  // injected
+
+    void Inject(engine::Container& container) override;
+    void Awake() override;
+    void Start() override;
+
+    void SetupStartLevel();
+    void LevelCompleted();
+    void LevelFailed();
+    void Reset();
+
+private:
+    const Marlune::Config::CorvaneConfig& Config() const;
+
+    Marlune::Managers::UiHooks* uiHooks_ = nullptr;
+    Marlune::Config::CorvaneConfig defaultConfig_;
+};
+
+}  // namespace Managers

@@ -1,0 +1,168 @@
+#include "flow/level_manager_base.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/keys.h"
+#include "core/save_manager.h"
+#include "flow/remote_config_data.h"
+#include "platform/di/container.h"
+#include "platform/log.h"
+
+namespace Marlune::Managers {
+
+namespace {
+
+bool Contains(const std::vector<int>& list, int value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+void RemoveValue(std::vector<int>& list, int value) {
+    auto it = std::find(list.begin(), list.end(), value);
+    if (it != list.end()) list.erase(it);
+}
+
+}  // namespace
+
+void LevelManagerBase::Inject(engine::Container& container) {
+    corvaneLevelConfig = container.Resolve<Corvane::SO::LevelConfig>();
+    remoteConfigData = container.Resolve<Corvane::RemoteConfig::RemoteConfigData>();
+}
+
+Corvane::RemoteConfig::LevelConfigRemoteData& LevelManagerBase::LevelOptions() {
+    if (auto* data = remoteConfigData.get()) return data->levelConfig.value;
+    return localLevelOptions_;
+}
+
+void LevelManagerBase::LoadValues() {
+    levelCounter = Corvane::SaveManager::LoadValue<int>(Keys::PLAYED_LEVEL_COUNT, 0);
+    currentLevelIndex = Corvane::SaveManager::LoadValue<int>(Keys::CURRENT_LEVEL, 0);
+}
+
+void LevelManagerBase::SaveValues() {
+    Corvane::SaveManager::SaveValue<int>(Keys::PLAYED_LEVEL_COUNT, levelCounter);
+    Corvane::SaveManager::SaveValue<int>(Keys::CURRENT_LEVEL, currentLevelIndex);
+}
+
+void LevelManagerBase::OnMaxLevelCountSet() {
+    levelIndexesToUse.clear();
+    levelIndexesToUseAfterLoop.clear();
+    // Without levels there is nothing to loop over or to switch off; the load reports the empty list.
+    if (maxLevelCount <= 0) return;
+    CheckLoopStart();
+    BuildIndexLists();
+}
+
+void LevelManagerBase::CheckLoopStart() {
+    auto& options = LevelOptions();
+    if (!useRemoteLevelConfig) options.levelToLoopFrom = corvaneLevelConfig ? corvaneLevelConfig->levelNoToLoopFrom : 2;
+    if (options.levelToLoopFrom > maxLevelCount) {
+        engine::Log::Warning(
+            "'levelToLoopFrom' variable on Remote Manager Level Config should assign to be between '1' & "
+            "maxLevelCount ! It has been set as '1' to loop from start level");
+        options.levelToLoopFrom = 1;
+    }
+}
+
+void LevelManagerBase::BuildIndexLists() {
+    const int n = maxLevelCount;
+    auto& options = LevelOptions();
+    for (int i = 0; i < n; ++i) {
+        levelIndexesToUse.push_back(i);
+        levelIndexesToUseAfterLoop.push_back(i);
+    }
+    for (int i = 0; i <= options.levelToLoopFrom - 2; ++i) RemoveValue(levelIndexesToUseAfterLoop, i);
+
+    for (const auto& entry : options.levelConfigs) {
+        if (entry.isEnabled) continue;
+        --maxLevelCount;
+        int v = entry.levelNumber - 1;
+        if (!Contains(levelIndexesToUse, v)) {
+            engine::Log::Warning("There is no 'Level => (" + std::to_string(entry.levelNumber) +
+                                 ")' so it couldn't be removed from game on RemoteManager LevelConfig !");
+            break;
+        }
+        RemoveValue(levelIndexesToUse, v);
+        RemoveValue(levelIndexesToUseAfterLoop, v);
+    }
+}
+
+void LevelManagerBase::ApplyStartLevelNumber() {
+    startByLevelNumber = false;
+    int wanted = startLevelNumber - 1;
+    auto it = std::find(levelIndexesToUse.begin(), levelIndexesToUse.end(), wanted);
+    if (it == levelIndexesToUse.end()) {
+        engine::Log::Warning("Level number " + std::to_string(startLevelNumber) +
+                             " is not in play, so the game can't start from it; the progress is kept");
+        return;
+    }
+    // The first pass reads its position from "currentLevel" and only applies while the counter is
+    // below the level count, so both move to the requested level's position.
+    int position = static_cast<int>(it - levelIndexesToUse.begin());
+    levelCounter = position;
+    currentLevelIndex = position;
+    SaveValues();
+}
+
+int LevelManagerBase::CalculatedCurrentLevel() {
+    if (startByLevelNumber) ApplyStartLevelNumber();
+    startByLevelNumber = false;
+
+    int s = Corvane::SaveManager::LoadValue<int>(Keys::CURRENT_LEVEL, 0);
+    currentLevelIndex = s;
+
+    const bool firstPass = levelCounter < maxLevelCount && maxLevelCount > 0;
+    const std::vector<int>& list = firstPass ? levelIndexesToUse : levelIndexesToUseAfterLoop;
+    if (list.empty()) {
+        if (!corvaneLevelConfig || corvaneLevelConfig->LevelSOList.empty())
+            engine::Log::Warning("LEVEL SO LIST IS NULL OR EMPTY");
+        else if (levelIndexesToUse.empty())
+            engine::Log::Warning("Every level is switched off on RemoteManager LevelConfig ! No level could be loaded.");
+        else
+            engine::Log::Warning(
+                "Every level to loop over is switched off on RemoteManager LevelConfig ! No level could be "
+                "loaded.");
+        return -1;
+    }
+    const int count = firstPass ? maxLevelCount : static_cast<int>(list.size());
+    int p = (firstPass ? s : levelCounter - LevelOptions().levelToLoopFrom + 1) % count;
+    // A damaged save (a negative counter or position) must still land inside the list.
+    if (p < 0) p += count;
+    currentLevelIndex = p;
+    return list[static_cast<size_t>(p)];
+}
+
+void LevelManagerBase::LoadCurrentLevel() {
+    // A requested start level is played as asked, even when it is the level loaded last.
+    const bool requested = startByLevelNumber;
+    int i = CalculatedCurrentLevel();
+    if (i < 0) {
+        startByLevelNumber = false;
+        return;
+    }
+    if (i == prevLoadedLevelIndex && !isRestarted && !requested) SetNextLevel();
+    prevLoadedLevelIndex = CalculatedCurrentLevel();
+    LoadLevel();
+    startByLevelNumber = false;
+}
+
+void LevelManagerBase::LoadNextLevel() {
+    SetNextLevel();
+    LoadCurrentLevel();
+}
+
+void LevelManagerBase::SetNextLevel() {
+    ++levelCounter;
+    ++currentLevelIndex;
+    SaveValues();
+}
+
+void LevelManagerBase::Reset() { SetState(LevelState::Init); }
+
+void LevelManagerBase::LoadLevel() {
+    isRestarted = false;
+    SaveValues();
+    SetState(LevelState::Init);
+}
+
+}  // namespace Marlune::Managers

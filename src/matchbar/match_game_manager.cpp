@@ -2,6 +2,7 @@
 
 #include "matchbar/match_item.h"
 #include "matchbar/match_manager.h"
+#include "platform/di/container.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
 #include "platform/tween/tweens.h"
@@ -21,6 +22,20 @@ void MatchGameManager::ProcessSelectedItem(MatchItem* matchItem, bool isAutoMatc
     matchItem->SetColorToOrigs();
     matchItem->isAutoMatched = isAutoMatch;
     manager->HoldItem(matchItem);
+}
+
+void MatchGameManager::BindAsService(engine::Container& container) {
+    container.BindService<MatchGameManager>(this);
+    _boundContainer = &container;
+}
+
+void MatchGameManager::OnDestroy() {
+    // Only our own binding is removed (a newer manager may have bound itself since), and only while the
+    // container is still the runtime's: at shutdown it may already be gone.
+    const bool containerLive = engine::Runtime::HasCurrent() && engine::Runtime::Current().container() == _boundContainer;
+    if (_boundContainer && containerLive && _boundContainer->TryResolve<MatchGameManager>() == this)
+        _boundContainer->Unbind<MatchGameManager>();
+    _boundContainer = nullptr;
 }
 
 }  // namespace Marlune::MatchArea

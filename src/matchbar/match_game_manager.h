@@ -6,6 +6,10 @@
 #include "platform/di/hooks.h"
 #include "platform/ref.h"
 
+namespace engine {
+class Container;
+}
+
 namespace Marlune::MatchArea {
 
 class MatchItem;
@@ -26,6 +30,14 @@ public:
 
     // Stops the item's walk tweens, restores its colours, then places it and reorders the bar.
     void ProcessSelectedItem(MatchItem* matchItem, bool isAutoMatch);
+
+    // Binds this manager as a plain service of `container`, so its hooks run with the container's; the
+    // binding goes away with the manager (the game scene is rebuilt on every retry).
+    void BindAsService(engine::Container& container);
+    void OnDestroy() override;
+
+private:
+    engine::Container* _boundContainer = nullptr;
 };
 
 }  // namespace Marlune::MatchArea

@@ -1,0 +1,59 @@
+#include "matchbar/match_item.h"
+
+#include "board/tile_soldier.h"
+#include "matchbar/soldier_size_helper.h"
+#include "platform/render.h"
+
+namespace Marlune::MatchArea {
+
+namespace {
+// A renderer's own colour: its tint when one was given, otherwise its first material's.
+engine::Rgba OwnColor(const engine::MeshRenderer& r) {
+    if (r.colorOverride) return *r.colorOverride;
+    auto m = r.material();
+    return m ? m->color : engine::Rgba::White();
+}
+}  // namespace
+
+void MatchItem::Awake() {
+    sizeHelper = GetComponent<SoldierSizeHelper>();
+    origColors.clear();
+    for (auto* r : gameObject().GetComponentsInChildren<engine::MeshRenderer>()) origColors.push_back(OwnColor(*r));
+}
+
+void MatchItem::Start() {
+    auto* soldier = GetComponent<GameMechanic::Grid::TileSoldier>();
+    if (soldier && soldier->HasItemData()) prefabItemIndex = soldier->GetItemData().soldierData.materialIndex;
+}
+
+float MatchItem::CalculateMatchBarShrinkRatio(engine::Vec3 matchBarTileExtents) const {
+    // Without a size helper the item keeps its size.
+    auto* helper = sizeHelper.get();
+    return helper ? helper->CalculateMatchBarShrinkRatio(matchBarTileExtents) : 1.0f;
+}
+
+void MatchItem::SetColorToOrigs() {
+    auto renderers = gameObject().GetComponentsInChildren<engine::MeshRenderer>();
+    for (size_t i = 0; i < renderers.size() && i < origColors.size(); ++i) renderers[i]->colorOverride = origColors[i];
+}
+
+void MatchItem::SetBackRowColors(engine::Rgba color) {
+    for (auto* r : gameObject().GetComponentsInChildren<engine::MeshRenderer>()) r->colorOverride = color;
+}
+
+void MatchItem::SetVisibilityAccordingToRowIndex() {
+    const bool visible = isDebugSession || hideRowIndex >= shelfRowIndex || isHeld || isHoldProgressStarted;
+    gameObject().SetActive(visible);
+}
+
+void MatchItem::KillShelfTween() {
+    if (shiftOnShelf.IsActive()) shiftOnShelf.Kill(false);
+}
+
+void MatchItem::RememberOriginalRotation() {
+    if (hasOriginalRotation) return;
+    originalRotation = transform().rotation();
+    hasOriginalRotation = true;
+}
+
+}  // namespace Marlune::MatchArea

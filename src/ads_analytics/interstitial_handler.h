@@ -11,7 +11,7 @@ namespace Tracking {
 enum class InterLogic { ManualTrigger = 0, IncrementalLoop = 1 };
 
 class InterstitialHandler : public Corvane::Core::Singleton<InterstitialHandler> {
-public:
+  public:
     static constexpr std::string_view kTypeName = "Tracking.InterstitialHandler";
 
     InterLogic interstitialLogic = InterLogic::ManualTrigger;
@@ -27,7 +27,7 @@ public:
 
     bool cycleRunning() const { return static_cast<bool>(interCycleRoutine); }
 
-private:
+  private:
     void StartInterCycle();
     engine::Routine InterstitialCycle();
 

@@ -39,12 +39,14 @@ void Tracker::LogSocialAppEvent(const std::string& ev) const { engine::Sdk::Soci
 void Tracker::TrackWatchedRewarded() {
     engine::Log::Info("Tracking Watched Rewarded");
     const int count = Corvane::SaveManager::I()->watchedRewardedCount;
-    if (IsMilestone(kRewardedMilestones, count)) LogSocialAppEvent("Watched " + std::to_string(count) + " Rewarded Video");
+    if (IsMilestone(kRewardedMilestones, count))
+        LogSocialAppEvent("Watched " + std::to_string(count) + " Rewarded Video");
 }
 
 void Tracker::TrackWatchedInterCount() {
     const int count = Corvane::SaveManager::I()->watchedInterCount;
-    if (IsMilestone(kInterMilestones, count)) LogSocialAppEvent("Watched " + std::to_string(count) + " Fullscreen Video");
+    if (IsMilestone(kInterMilestones, count))
+        LogSocialAppEvent("Watched " + std::to_string(count) + " Fullscreen Video");
 }
 
 }  // namespace Tracking

@@ -12,7 +12,7 @@
 namespace Tracking {
 
 class Tracker : public Corvane::Core::Singleton<Tracker> {
-public:
+  public:
     static constexpr std::string_view kTypeName = "Tracking.Tracker";
 
     static constexpr std::array<int, 12> kRewardedMilestones{1, 2, 3, 4, 5, 6, 7, 8, 10, 15, 20, 25};
@@ -29,7 +29,7 @@ public:
     void TrackWatchedRewarded();
     void TrackWatchedInterCount();
 
-private:
+  private:
     void Log(const std::string& eventName) const;
     void LogSocialAppEvent(const std::string& ev) const;
     void Send(const std::string& eventName, int level, engine::AnalyticsParams parameters) const;

@@ -30,9 +30,9 @@ void ComposeDevtools(GameSceneContext& context) {
 
     auto* panel = engine::CreateObject("GameTestPanel", &root->transform())->AddComponent<GameTestPanel>();
     panel->gameVirtualCam = FindGameVirtualCamera(context.scene);
-    for (auto* slider : {&panel->camFollowOffSetSliderX, &panel->camFollowOffSetSliderY, &panel->camFollowOffSetSliderZ,
-                         &panel->camLookAimOffSetSliderX, &panel->camLookAimOffSetSliderY,
-                         &panel->camLookAimOffSetSliderZ}) {
+    for (auto* slider : {&panel->camFollowOffSetSliderX, &panel->camFollowOffSetSliderY,
+                         &panel->camFollowOffSetSliderZ, &panel->camLookAimOffSetSliderX,
+                         &panel->camLookAimOffSetSliderY, &panel->camLookAimOffSetSliderZ}) {
         slider->minValue = -20.0f;
         slider->maxValue = 20.0f;
     }

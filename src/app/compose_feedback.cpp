@@ -22,7 +22,8 @@ using CorvanePackages::CameraTransition::CameraMode;
 using CorvanePackages::CameraTransition::CameraSettings;
 
 // A one-shot burst that removes its object when its last particle is gone.
-void RegisterBurst(const std::string& name, int count, float speed, float size, float lifetime, engine::Rgba colour) {
+void RegisterBurst(const std::string& name, int count, float speed, float size, float lifetime,
+                   engine::Rgba colour) {
     engine::PrefabRegistry::Register(name, [=](engine::SceneObject& root) {
         auto* effect = root.AddComponent<engine::ParticleEffect>();
         effect->main.loop = false;
@@ -52,7 +53,8 @@ void LoadFeedbackAssets(GameAssets& assets, const std::filesystem::path& assetsD
     f.soundConfig = assets.loader->LoadSoundConfig(dir / "sound_config.json").asset;
     f.hapticSettings = Managers::LoadHapticSettings((dir / "haptic_settings.json").string());
     f.vfxList = Managers::LoadVfxList((dir / "vfx_list.json").string());
-    f.cameraSettings = CorvanePackages::CameraTransition::LoadCameraSettings((dir / "camera_settings.json").string());
+    f.cameraSettings =
+        CorvanePackages::CameraTransition::LoadCameraSettings((dir / "camera_settings.json").string());
 }
 
 void ComposeFeedback(GameSceneContext& context) {
@@ -66,7 +68,8 @@ void ComposeFeedback(GameSceneContext& context) {
     sfx->soundConfig = f.soundConfig;
 
     auto* haptics = child("HapticManager")->AddComponent<Managers::HapticManager>();
-    haptics->hapticSettings = f.hapticSettings ? f.hapticSettings : std::make_shared<Managers::HapticSettings>();
+    haptics->hapticSettings =
+        f.hapticSettings ? f.hapticSettings : std::make_shared<Managers::HapticSettings>();
 
     child("VFXManager")->AddComponent<Managers::VFXManager>()->vfxList = f.vfxList;
 

@@ -7,7 +7,7 @@
 namespace Corvane::DevTools {
 
 class CanvasRotator : public engine::Behaviour {
-public:
+  public:
     void Update() override;
 };
 

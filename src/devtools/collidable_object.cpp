@@ -27,7 +27,9 @@ void CollidableObject::OnCollisionEnter(const engine::Collision& collision) {
     collisionEnterActions.Invoke();
 }
 
-void CollidableObject::OnCollisionStay(const engine::Collision& collision) { detectedObject = collision.gameObject; }
+void CollidableObject::OnCollisionStay(const engine::Collision& collision) {
+    detectedObject = collision.gameObject;
+}
 
 void CollidableObject::OnCollisionExit(const engine::Collision&) { detectedObject.reset(); }
 

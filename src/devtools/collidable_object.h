@@ -9,7 +9,7 @@
 namespace Corvane::DevTools {
 
 class CollidableObject : public engine::Behaviour {
-public:
+  public:
     engine::Ref<engine::SceneObject> detectedObject;
     bool isCollision = false;  // a solid collider instead of a trigger
     engine::UiEvent<> triggerEnterActions;

@@ -11,7 +11,7 @@
 namespace Corvane::DevTools {
 
 class FPSDisplay : public engine::Behaviour {
-public:
+  public:
     engine::Rgba displayColor = engine::Rgba::White();
     engine::TextAnchor displayPosition = engine::TextAnchor::UpperLeft;
     float deltaTime = 0.0f;  // smoothed, seconds of real time
@@ -22,7 +22,7 @@ public:
     // "16.7 ms (60 fps)" for a smoothed frame time of 1/60 s.
     static std::string FormatText(float smoothedDeltaTime);
 
-private:
+  private:
     double nextHeadlessLogAt_ = 0.0;
 };
 

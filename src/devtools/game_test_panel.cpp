@@ -109,7 +109,8 @@ void GameTestPanel::SetCamOffSetValues() {
         engine::Log::Warning(kNoCamera);
         return;
     }
-    cam->followOffset = {camFollowOffSetSliderX.value, camFollowOffSetSliderY.value, camFollowOffSetSliderZ.value};
+    cam->followOffset = {camFollowOffSetSliderX.value, camFollowOffSetSliderY.value,
+                         camFollowOffSetSliderZ.value};
     RefreshFollowLabels();
     cam->trackedObjectOffset = {camLookAimOffSetSliderX.value, camLookAimOffSetSliderY.value,
                                 camLookAimOffSetSliderZ.value};
@@ -233,7 +234,9 @@ void GameTestPanel::OnGUI(engine::Gui& gui) {
         return r;
     };
     auto left = [&](engine::GuiRect r) { return engine::GuiRect{r.x, r.y, kLabel - 4.0f, r.height}; };
-    auto right = [&](engine::GuiRect r) { return engine::GuiRect{r.x + kLabel, r.y, r.width - kLabel, r.height}; };
+    auto right = [&](engine::GuiRect r) {
+        return engine::GuiRect{r.x + kLabel, r.y, r.width - kLabel, r.height};
+    };
 
     if (gui.Button(row(), panelOpen ? "Close test panel" : "Test panel")) panelOpen = !panelOpen;
     if (!panelOpen) return;

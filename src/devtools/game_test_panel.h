@@ -29,7 +29,7 @@ class LevelManager;
 namespace Corvane::DevTools {
 
 class GameTestPanel : public engine::Behaviour {
-public:
+  public:
     engine::Ref<Marlune::Managers::LevelManager> levelManager;
     engine::Ref<::Managers::GameManager> gameManager;
     engine::Vec3 defTranspose{0.0f};
@@ -80,7 +80,7 @@ public:
     // "0.#": at most one decimal, rounded (2 -> "2", 2.46 -> "2.5").
     static std::string FormatSliderValue(float value);
 
-private:
+  private:
     void SetSettingsPanelValues();
     void RefreshFollowLabels();
     void RefreshAimLabels();

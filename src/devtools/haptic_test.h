@@ -7,7 +7,7 @@
 namespace Corvane::DevTools {
 
 class HapticTest : public engine::Behaviour {
-public:
+  public:
     void Update() override;
 };
 

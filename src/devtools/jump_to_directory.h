@@ -13,7 +13,7 @@ namespace Corvane::DevTools {
 enum class DirPath { Path1 = 0, Path2 = 1 };
 
 class JumpToDirectory : public engine::Behaviour {
-public:
+  public:
     DirPath selectedDirPath = DirPath::Path1;
     std::vector<std::string> dirPaths;
 

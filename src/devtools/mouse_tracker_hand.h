@@ -18,7 +18,7 @@ namespace Corvane::DevTools {
 enum class CanvasRenderModeX { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1 };
 
 class MouseTrackerHand : public engine::Behaviour {
-public:
+  public:
     bool isWomanHand = false;
     bool disableOnMobile = true;
     CanvasRenderModeX renderModeX = CanvasRenderModeX::ScreenSpaceOverlay;

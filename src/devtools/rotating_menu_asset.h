@@ -6,7 +6,7 @@
 namespace Corvane::DevTools {
 
 class RotatingMenuAsset : public engine::Behaviour {
-public:
+  public:
     static constexpr float kDegreesPerSecond = 20.0f;
     void Update() override;
 };

@@ -6,7 +6,7 @@
 namespace Corvane::DevTools {
 
 class SetActiveFalseOnGlobalMouseClick : public engine::Behaviour {
-public:
+  public:
     void Update() override;
 };
 

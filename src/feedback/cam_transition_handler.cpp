@@ -46,8 +46,8 @@ void CamTransitionHandler::SetVirtualCamsDisable() {
     currentVirtualCam = defaultVirtualCam;
 }
 
-void CamTransitionHandler::CamTransitionVirtual(const std::string& targetTransitionCameraId, float transitionTime,
-                                                engine::BlendStyle ease) {
+void CamTransitionHandler::CamTransitionVirtual(const std::string& targetTransitionCameraId,
+                                                float transitionTime, engine::BlendStyle ease) {
     engine::VirtualCamera* target = GetVirtualCameraById(targetTransitionCameraId);
     if (!target) {
         engine::Log::Warning("There is no virtual camera assign for => '" + targetTransitionCameraId + "'");
@@ -56,8 +56,8 @@ void CamTransitionHandler::CamTransitionVirtual(const std::string& targetTransit
     CamTransition(*target, transitionTime, ease);
 }
 
-void CamTransitionHandler::CamTransitionStandard(const std::string& targetTransitionCameraId, float transitionTime,
-                                                 engine::Ease ease) {
+void CamTransitionHandler::CamTransitionStandard(const std::string& targetTransitionCameraId,
+                                                 float transitionTime, engine::Ease ease) {
     engine::Camera* marker = GetStandardCameraById(targetTransitionCameraId);
     if (!marker) {
         engine::Log::Warning("There is no standard camera assign for => '" + targetTransitionCameraId + "'");

@@ -31,7 +31,7 @@ struct VirtualCamInfo {
 };
 
 class CamTransitionHandler : public Corvane::Core::Singleton<CamTransitionHandler> {
-public:
+  public:
     static constexpr std::string_view kTypeName = "CorvanePackages.CameraTransition.CamTransitionHandler";
 
     CameraMode cameraMode = CameraMode::Standard;
@@ -46,15 +46,17 @@ public:
 
     void CamTransitionVirtual(const std::string& targetTransitionCameraId, float transitionTime,
                               engine::BlendStyle ease);
-    void CamTransitionStandard(const std::string& targetTransitionCameraId, float transitionTime, engine::Ease ease);
+    void CamTransitionStandard(const std::string& targetTransitionCameraId, float transitionTime,
+                               engine::Ease ease);
     // The last entry with that id, or none.
     engine::VirtualCamera* GetVirtualCameraById(const std::string& camId) const;
 
-private:
+  private:
     engine::Camera* GetStandardCameraById(const std::string& camId) const;
     void SetMainCamera();
     void SetVirtualCamsDisable();
-    void CamTransition(engine::VirtualCamera& targetCam, float transitionTime, engine::BlendStyle transitionEase);
+    void CamTransition(engine::VirtualCamera& targetCam, float transitionTime,
+                       engine::BlendStyle transitionEase);
     void CamTransition(engine::Transform& targetCamTr, float transitionTime, engine::Ease transitionEase);
 };
 

@@ -10,7 +10,7 @@
 namespace CorvanePackages::CameraTransition {
 
 class CamTransitionTrigger : public engine::Behaviour {
-public:
+  public:
     CameraMode cameraMode = CameraMode::Standard;  // stored; the handler's mode decides
     std::string camID;
     float transitionTime = 1.0f;

@@ -35,7 +35,8 @@ void ReadCameraSettings(const JsonNode& node, CameraSettings& settings) {
     node.CheckObject({"cameraMode", "shake"});
     ReadMember(node, "cameraMode", settings.cameraMode);
     if (auto shake = node.Member("shake")) {
-        shake->CheckObject({"shakeTime", "shakePower", "frequencyGain", "shakeEndFadeOut", "fadeOutTime", "noisePreset"});
+        shake->CheckObject(
+            {"shakeTime", "shakePower", "frequencyGain", "shakeEndFadeOut", "fadeOutTime", "noisePreset"});
         ShakeSettings& s = settings.shake;
         ReadMember(*shake, "shakeTime", s.shakeTime);
         ReadMember(*shake, "shakePower", s.shakePower);

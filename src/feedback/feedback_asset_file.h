@@ -31,7 +31,8 @@ std::shared_ptr<T> LoadFeedbackAsset(const std::filesystem::path& file, Read rea
     } catch (const Corvane::SO::AssetError& e) {
         engine::Log::Error(Corvane::SO::FormatAssetMessage(source, e.path, e.reason));
     } catch (const std::exception& e) {
-        engine::Log::Error(Corvane::SO::FormatAssetMessage(source, "", std::string("cannot be read: ") + e.what()));
+        engine::Log::Error(
+            Corvane::SO::FormatAssetMessage(source, "", std::string("cannot be read: ") + e.what()));
     }
     return nullptr;
 }

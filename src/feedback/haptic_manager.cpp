@@ -19,7 +19,8 @@ void HapticManager::SetVibrationsEnabled(bool enabled) { isHapticOn = enabled; }
 
 void HapticManager::Update() {
     if (!isHapticOn || isHapticsEnabled) return;
-    const float period = hapticSettings ? hapticSettings->hapticPermissionPeriod : HapticSettings{}.hapticPermissionPeriod;
+    const float period =
+        hapticSettings ? hapticSettings->hapticPermissionPeriod : HapticSettings{}.hapticPermissionPeriod;
     hapticDisableCheckTimer += engine::Time::deltaTime();
     if (hapticDisableCheckTimer >= period) {
         hapticDisableCheckTimer = 0.0f;

@@ -13,7 +13,7 @@
 namespace Managers {
 
 class HapticManager : public Corvane::Core::Singleton<HapticManager> {
-public:
+  public:
     static constexpr std::string_view kTypeName = "Managers.HapticManager";
 
     std::shared_ptr<HapticSettings> hapticSettings;
@@ -33,7 +33,7 @@ public:
     bool continuousHapticPlaying() const { return isContinuousHapticPlaying; }
     float disableCheckTimer() const { return hapticDisableCheckTimer; }
 
-private:
+  private:
     void ContinuousHaptic(float amplitude, float frequency, float duration);
 
     float hapticDisableCheckTimer = 0.0f;

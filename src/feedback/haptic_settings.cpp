@@ -55,7 +55,8 @@ void RequireUnitRange(const JsonNode& object, std::string_view name, float value
 void ReadHapticSettings(const JsonNode& node, HapticSettings& settings) {
     node.CheckObject({"hapticPermissionPeriod", "hapticData"});
     ReadMember(node, "hapticPermissionPeriod", settings.hapticPermissionPeriod);
-    if (settings.hapticPermissionPeriod < 0.0f) node.Member("hapticPermissionPeriod")->Fail("must not be negative");
+    if (settings.hapticPermissionPeriod < 0.0f)
+        node.Member("hapticPermissionPeriod")->Fail("must not be negative");
     auto list = node.Member("hapticData");
     if (!list) return;
     settings.hapticData.resize(list->ArraySize());
@@ -73,7 +74,8 @@ void ReadHapticSettings(const JsonNode& node, HapticSettings& settings) {
         ReadMember(entry, "lockedEnum", data.lockedEnum);
         RequireUnitRange(entry, "continuousHapticAmplitude", data.continuousHapticAmplitude);
         RequireUnitRange(entry, "continuousHapticFrequency", data.continuousHapticFrequency);
-        if (data.continuousHapticDuration < 0.0f) entry.Member("continuousHapticDuration")->Fail("must not be negative");
+        if (data.continuousHapticDuration < 0.0f)
+            entry.Member("continuousHapticDuration")->Fail("must not be negative");
     }
 }
 

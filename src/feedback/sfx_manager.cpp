@@ -17,14 +17,17 @@ namespace {
 constexpr const char* kNoListenerAtCreation =
     "SFXManager: no camera carries the tag \"MainCamera\"; assign a listener transform (audioListenerTr) to "
     "the manager";
-constexpr const char* kNoListenerAtPlay = "SFXManager: assign a listener transform (audioListenerTr) to play sounds";
+constexpr const char* kNoListenerAtPlay =
+    "SFXManager: assign a listener transform (audioListenerTr) to play sounds";
 
 }  // namespace
 
 void SFXManager::Inject(engine::Container& container) {
     // The configured table wins over one the scene composition supplied as a fallback.
-    if (auto* config = container.TryResolve<Marlune::Config::SoundConfig>(); config && !config->allSounds.empty())
-        soundConfig = std::shared_ptr<Marlune::Config::SoundConfig>(std::shared_ptr<void>(), config);  // not owned
+    if (auto* config = container.TryResolve<Marlune::Config::SoundConfig>();
+        config && !config->allSounds.empty())
+        soundConfig =
+            std::shared_ptr<Marlune::Config::SoundConfig>(std::shared_ptr<void>(), config);  // not owned
 }
 
 void SFXManager::Awake() {
@@ -39,7 +42,8 @@ void SFXManager::Awake() {
 engine::AudioClipPtr SFXManager::ClipOf(const AudioClipInfo& info) {
     if (info.audioClip.empty()) return nullptr;
     auto it = clips_.find(info.audioClip);
-    if (it == clips_.end()) it = clips_.emplace(info.audioClip, engine::AudioClip::LoadWav(info.audioClip)).first;
+    if (it == clips_.end())
+        it = clips_.emplace(info.audioClip, engine::AudioClip::LoadWav(info.audioClip)).first;
     return it->second;
 }
 

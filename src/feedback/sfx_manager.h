@@ -21,7 +21,7 @@ class Transform;
 namespace Managers {
 
 class SFXManager : public Corvane::Core::Singleton<SFXManager> {
-public:
+  public:
     static constexpr std::string_view kTypeName = "Managers.SFXManager";
 
     // Where every sound plays; when unset at creation, the main camera's transform is taken.
@@ -41,7 +41,7 @@ public:
     // The decoded clip of an entry, loaded once per path; none when the entry has no usable clip.
     engine::AudioClipPtr ClipOf(const Marlune::Config::AudioClipInfo& info);
 
-private:
+  private:
     void PlayClipAtPointWithInfo(const Marlune::Config::AudioClipInfo& soundInfo);
 
     std::map<std::string, engine::AudioClipPtr> clips_;

@@ -55,7 +55,8 @@ const CorvaneVfx* VFXManager::Usable(const std::string& vfxId) const {
     return entry;
 }
 
-void VFXManager::CreateVfxOnTransform(const std::string& vfxId, engine::Transform* vfxTr, bool useVfxSelfRot) {
+void VFXManager::CreateVfxOnTransform(const std::string& vfxId, engine::Transform* vfxTr,
+                                      bool useVfxSelfRot) {
     const CorvaneVfx* entry = Usable(vfxId);
     if (!entry) return;
     if (!vfxTr) {
@@ -77,7 +78,8 @@ void VFXManager::CreateVfxOnPosition(const std::string& vfxId, engine::Vec3 vfxP
     SpawnVfx(*entry, vfxPos, std::nullopt);
 }
 
-void VFXManager::SpawnVfx(const CorvaneVfx& entry, engine::Vec3 position, std::optional<engine::Quat> rotation) {
+void VFXManager::SpawnVfx(const CorvaneVfx& entry, engine::Vec3 position,
+                          std::optional<engine::Quat> rotation) {
     // Copied: spawning may run scene code that changes the list the entry lives in.
     const CorvaneVfx vfx = entry;
     engine::SceneObject* spawned = nullptr;

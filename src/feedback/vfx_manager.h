@@ -29,7 +29,7 @@ struct CorvaneVfx {
 std::vector<CorvaneVfx> LoadVfxList(const std::string& path);
 
 class VFXManager : public Corvane::Core::Singleton<VFXManager> {
-public:
+  public:
     static constexpr std::string_view kTypeName = "Managers.VFXManager";
 
     std::vector<CorvaneVfx> vfxList;
@@ -40,12 +40,13 @@ public:
     void CreateVfxOnPosition(const std::string& vfxId, engine::Vec3 vfxPos, engine::Vec3 vfxRot);
     void CreateVfxOnPosition(const std::string& vfxId, engine::Vec3 vfxPos);
 
-private:
+  private:
     // The last entry with that id (a later entry overrides an earlier one).
     const CorvaneVfx* GetCorvaneVfxById(const std::string& vfxId) const;
     const CorvaneVfx* Usable(const std::string& vfxId) const;
     // No rotation keeps the template's own.
-    static void SpawnVfx(const CorvaneVfx& entry, engine::Vec3 position, std::optional<engine::Quat> rotation);
+    static void SpawnVfx(const CorvaneVfx& entry, engine::Vec3 position,
+                         std::optional<engine::Quat> rotation);
 };
 
 }  // namespace Managers

@@ -20,7 +20,8 @@ void VirtualCamShakeHandler::ShakeVirtualCamera(engine::VirtualCamera* shakeCam,
         engine::NoiseSettings* noise = shakeCam->AddNoise();
         noise->profile = noisePreset;
         noiseComponent = noise;
-        engine::Log::Warning("The virtual camera had no noise profile; a basic six-axis shake profile has been set.");
+        engine::Log::Warning(
+            "The virtual camera had no noise profile; a basic six-axis shake profile has been set.");
     }
     fadeOutTime = shakeFadeOutTime;
     shakeTime = shakeTimeParam;
@@ -46,13 +47,15 @@ void VirtualCamShakeHandler::Update() {
         noise->frequencyGain = frequencyGain;
     }
     if (fadeOutTime > shakeTime) {
-        engine::Log::Warning("'FadeOutTime' can't be larger than 'ShakeTime' ! It has been set to 1/4 of shakeTime.");
+        engine::Log::Warning(
+            "'FadeOutTime' can't be larger than 'ShakeTime' ! It has been set to 1/4 of shakeTime.");
         fadeOutTime = shakeTime * 0.25f;
     }
     if (shakeEndFadeOut) {
         if (shakeTimer <= fadeOutTime) {
             fadeInterpolator += dt;
-            const float t = fadeOutTime > 0.0f ? std::clamp(fadeInterpolator / fadeOutTime, 0.0f, 1.0f) : 1.0f;
+            const float t =
+                fadeOutTime > 0.0f ? std::clamp(fadeInterpolator / fadeOutTime, 0.0f, 1.0f) : 1.0f;
             if (noise) noise->amplitudeGain = shakePower * (1.0f - t);
             if (fadeInterpolator >= fadeOutTime) {
                 shakeTimer = 0.0f;

@@ -9,7 +9,7 @@
 namespace CorvanePackages::CameraTransition {
 
 class VirtualCamShakeHandler : public Corvane::Core::Singleton<VirtualCamShakeHandler> {
-public:
+  public:
     static constexpr std::string_view kTypeName = "CorvanePackages.CameraTransition.VirtualCamShakeHandler";
 
     engine::Ref<engine::VirtualCamera> testCam;
@@ -32,7 +32,7 @@ public:
     float fadeElapsed() const { return fadeInterpolator; }
     engine::NoiseSettings* noise() const { return noiseComponent.get(); }
 
-private:
+  private:
     float shakeTimer = 0.0f;
     float fadeInterpolator = 0.0f;
     engine::Ref<engine::VirtualCamera> virtualCam;

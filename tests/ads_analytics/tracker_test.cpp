@@ -1,0 +1,85 @@
+// The analytics tracker: custom events with their level, the echo switch and both milestone tables.
+#include <gtest/gtest.h>
+
+#include "ads_analytics/tracker.h"
+#include "ads_fixture.h"
+#include "core/save_manager.h"
+#include "platform/log.h"
+
+using Tracking::Tracker;
+
+namespace {
+
+class TrackerTest : public ads_test::AdsTest {
+  protected:
+    engine::Runtime rt;
+    Tracker* tracker = Tracker::I();
+    Corvane::SaveManager* saves = Corvane::SaveManager::I();
+};
+
+TEST_F(TrackerTest, MilestoneTablesSendAppEventsOnlyOnTheirCounts) {
+    struct Case {
+        bool rewarded;
+        int count;
+        const char* expected;  // none: nothing sent
+    };
+    const Case cases[] = {
+        {true, 0, nullptr},
+        {true, 9, nullptr},
+        {true, 11, nullptr},
+        {true, 26, nullptr},
+        {true, 1, "Watched 1 Rewarded Video"},
+        {true, 25, "Watched 25 Rewarded Video"},
+        {false, 4, nullptr},
+        {false, 6, nullptr},
+        {false, 9, nullptr},
+        {false, 41, nullptr},
+        {false, 40, "Watched 40 Fullscreen Video"},
+        {false, 1, "Watched 1 Fullscreen Video"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.rewarded ? "rewarded " : "interstitial ") + std::to_string(c.count));
+        social().Clear();
+        engine::LogCapture log;
+        if (c.rewarded) {
+            saves->watchedRewardedCount = c.count;
+            tracker->TrackWatchedRewarded();
+            EXPECT_EQ(log.Count(engine::LogLevel::Info, "Tracking Watched Rewarded"), 1);
+        } else {
+            saves->watchedInterCount = c.count;
+            tracker->TrackWatchedInterCount();
+            EXPECT_TRUE(log.lines().empty());
+        }
+        if (c.expected)
+            EXPECT_EQ(social().events(), std::vector<std::string>{c.expected});
+        else
+            EXPECT_TRUE(social().events().empty());
+    }
+    // Nothing remembers a milestone: the same count sends again.
+    saves->watchedRewardedCount = 5;
+    tracker->TrackWatchedRewarded();
+    tracker->TrackWatchedRewarded();
+    EXPECT_EQ(social().events().size(), 3u);
+}
+
+TEST_F(TrackerTest, TrackSendsTheLevelAndEchoesOnlyWhenAsked) {
+    engine::LogCapture log;
+    tracker->Track("shop_opened");
+    tracker->Track("boss", 7);
+    tracker->Track("bought", engine::AnalyticsParams{{"item", std::string("hat")}});
+    EXPECT_TRUE(log.lines().empty());
+    const auto& events = analytics().events();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].name, "shop_opened");
+    EXPECT_EQ(events[0].params, (engine::AnalyticsParams{{"level", 1}}));
+    EXPECT_EQ(events[1].params, (engine::AnalyticsParams{{"level", 7}}));
+    EXPECT_EQ(events[2].params, (engine::AnalyticsParams{{"item", std::string("hat")}, {"level", 1}}));
+
+    tracker->logsEnabled = true;
+    tracker->Track("");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].text, "tracking event ");
+    EXPECT_EQ(analytics().events().back().name, "");
+}
+
+}  // namespace

@@ -28,16 +28,16 @@ inline constexpr int kGameSceneIndex = 2;
 inline constexpr float kFrameSeconds = 1.0f / 60.0f;
 
 struct GameHostOptions {
-    std::filesystem::path assetsDir;
+    std::filesystem::path assetsDir{};
     // Save file: this path, else $COUNTERMARCH_SAVE, else save.db in the user data directory.
-    std::optional<std::string> savePath;
+    std::optional<std::string> savePath{};
     // Remote values file: this path, else $COUNTERMARCH_REMOTE_CONFIG; none of both: no remote values.
-    std::optional<std::string> remoteConfigPath;
+    std::optional<std::string> remoteConfigPath{};
     // false keeps the save store and the SDK back ends already installed (tests install a memory
     // store and the recording back ends); true installs the real ones and puts the defaults back when
     // the host goes.
     bool installServices = true;
-    std::optional<uint32_t> seed;  // seeds the game's random generator
+    std::optional<uint32_t> seed{};  // seeds the game's random generator
 };
 
 class GameHost {

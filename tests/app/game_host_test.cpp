@@ -1,0 +1,203 @@
+// The whole start-up through the real scenes, headless: boot, managers, game scene and level 1; a
+// forced win, a forced loss and a retry with the counters they leave in the save store; the real
+// service back ends with a save file, an analytics file and a remote values file.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/game_host.h"
+#include "flow/game_manager.h"
+#include "flow/level_manager.h"
+#include "flow/level_setup_handler.h"
+#include "flow/remote_config_data.h"
+#include "platform/di/container.h"
+#include "platform/log.h"
+#include "platform/runtime.h"
+#include "platform/save/memory_save_store.h"
+#include "platform/save/sqlite_save_store.h"
+#include "platform/sdk/recording.h"
+#include "platform/sdk/sdk.h"
+
+namespace app_test {
+namespace {
+
+namespace fs = std::filesystem;
+using Managers::GameState;
+
+fs::path ScratchDir(const std::string& name) {
+    fs::path dir = fs::path(testing::TempDir()) / ("app_" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class HeadlessGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::SetStderrEnabled(false);
+        engine::Sdk::ResetToRecording();
+        analytics = std::make_shared<engine::RecordingAnalytics>();
+        engine::Sdk::SetAnalytics(analytics);
+        store = std::make_shared<engine::MemorySaveStore>();
+        engine::SaveStore::SetCurrent(store);
+    }
+    void TearDown() override {
+        host.reset();
+        engine::Sdk::ResetToRecording();
+        engine::SaveStore::SetCurrent(nullptr);
+        engine::Log::SetStderrEnabled(true);
+    }
+
+    // The test's memory store and recording analytics, unless the options ask for the real services.
+    void StartHost(app::GameHostOptions options = {.installServices = false}) {
+        if (options.assetsDir.empty()) options.assetsDir = COUNTERMARCH_SOURCE_ASSETS;
+        host = std::make_unique<app::GameHost>(options);
+        host->Start();
+    }
+    Managers::GameManager* Game() { return host->container().TryResolve<Managers::GameManager>(); }
+    Marlune::Managers::LevelManager* Levels() {
+        return host->container().TryResolve<Marlune::Managers::LevelManager>();
+    }
+    // Runs until the game scene's setup handler has started a level.
+    bool UntilLevelStarted(float maxSeconds = 5.0f) {
+        return host->RunUntil(
+            [&] {
+                return host->activeSceneIndex() == app::kGameSceneIndex && Game() &&
+                       Game()->State == GameState::Playıng;
+            },
+            maxSeconds);
+    }
+    std::string LevelName() {
+        auto level = Levels()->GetCurrentGameLevelData();
+        return level ? level->name : "none";
+    }
+    std::vector<engine::AnalyticsEvent> Events() { return analytics->events(); }
+    static engine::AnalyticsEvent Ev(const char* kind, int level) { return {kind, level, {}, {}}; }
+
+    std::shared_ptr<engine::RecordingAnalytics> analytics;
+    std::shared_ptr<engine::MemorySaveStore> store;
+    std::unique_ptr<app::GameHost> host;
+};
+
+TEST_F(HeadlessGame, BootsThroughTheScenesIntoLevelOne) {
+    StartHost();
+    ASSERT_TRUE(UntilLevelStarted());
+    EXPECT_GE(host->runtime().time().unscaledTime, 1.0);  // the boot scene held its load for a second
+    EXPECT_EQ(LevelName(), "level_001");
+    EXPECT_EQ(Events(), (std::vector<engine::AnalyticsEvent>{Ev("level_started", 1)}));
+    EXPECT_TRUE(store->GetBool("notFirstOpen", false));
+    EXPECT_EQ(store->GetInt("playedLevelCount", -1), 0);
+    EXPECT_EQ(store->GetInt("currentLevel", -1), 0);
+
+    // The managers live on in the surviving scene, the level's scenery under the level parent.
+    auto* persistent = &host->runtime().persistentScene();
+    EXPECT_EQ(Game()->gameObject().scene(), persistent);
+    EXPECT_EQ(Levels()->gameObject().scene(), persistent);
+    auto* parent = Levels()->LevelGenerator()->LevelParent();
+    ASSERT_NE(parent, nullptr);
+    ASSERT_EQ(parent->childCount(), 1);
+    EXPECT_EQ(parent->GetChild(0)->gameObject().name(), "LevelScenery");
+    auto remotes = engine::FindObjectsOfType<Corvane::RemoteConfig::RemoteConfigData>();
+    ASSERT_EQ(remotes.size(), 1u);
+    EXPECT_EQ(remotes[0]->gameObject().scene(), persistent);
+    EXPECT_EQ(Levels()->remoteConfigData.get(), remotes[0]);
+}
+
+TEST_F(HeadlessGame, AForcedWinAndAForcedLossThroughTheRealScenes) {
+    StartHost();
+    ASSERT_TRUE(UntilLevelStarted());
+    engine::Ref<Managers::GameManager> gameManager(Game());
+
+    Game()->LevelCompleted();
+    EXPECT_EQ(store->GetInt("playedLevelCount", -1), 1);
+    EXPECT_EQ(store->GetInt("currentLevel", -1), 1);
+
+    // The next-level button starts the next level in the same scene.
+    Game()->SetupStartLevel();
+    host->Advance(0.1f);
+    EXPECT_EQ(LevelName(), "level_002");
+
+    Game()->LevelFailed();
+    Game()->LevelCompleted();  // ignored: the level has ended
+    EXPECT_EQ(Game()->State, GameState::Finished);
+    EXPECT_EQ(store->GetInt("playedLevelCount", -1), 1);
+
+    // The retry button: flag the restart and reload the game scene around the managers.
+    Levels()->isRestarted = true;
+    engine::Ref<Marlune::Managers::LevelSetupHandler> oldHandler(
+        engine::FindObjectOfType<Marlune::Managers::LevelSetupHandler>());
+    engine::SceneManager::LoadScene(app::kGameSceneIndex);
+    ASSERT_TRUE(UntilLevelStarted());
+    EXPECT_FALSE(oldHandler);
+    EXPECT_TRUE(gameManager);  // the same game manager survived the reload
+    EXPECT_EQ(LevelName(), "level_002");
+    EXPECT_FALSE(Levels()->isRestarted);
+    EXPECT_EQ(store->GetInt("playedLevelCount", -1), 1);
+    EXPECT_EQ(store->GetInt("currentLevel", -1), 1);
+    EXPECT_EQ(Events(), (std::vector<engine::AnalyticsEvent>{Ev("level_started", 1), Ev("level_completed", 1),
+                                                             Ev("level_started", 2), Ev("level_failed", 2),
+                                                             Ev("level_started", 2)}));
+}
+
+TEST_F(HeadlessGame, RealServicesKeepProgressAnalyticsAndRemoteOptionsInFiles) {
+    fs::path dir = ScratchDir("real_services");
+    std::ofstream(dir / "remote.json")
+        << R"({"levelConfig": {"levelConfigs": [{"levelNumber": 1, "isEnabled": false}], "levelToLoopFrom": 2}})";
+    app::GameHostOptions options;
+    options.savePath = (dir / "save.db").string();
+    options.remoteConfigPath = (dir / "remote.json").string();
+    options.installServices = true;
+
+    StartHost(options);
+    ASSERT_TRUE(UntilLevelStarted());
+    EXPECT_EQ(LevelName(), "level_002");  // level 1 is switched off remotely
+    EXPECT_EQ(host->analyticsPath(), dir / "analytics.jsonl");
+    Game()->LevelCompleted();
+    host.reset();
+
+    {
+        engine::SqliteSaveStore saved(dir / "save.db");
+        EXPECT_EQ(saved.GetInt("playedLevelCount", -1), 1);
+        EXPECT_EQ(saved.GetInt("currentLevel", -1), 1);
+        EXPECT_TRUE(saved.HasKey("notFirstOpen"));
+    }
+    std::string lines = ReadFile(dir / "analytics.jsonl");
+    EXPECT_NE(lines.find(R"("event":"level_started","level":1)"), std::string::npos) << lines;
+    EXPECT_NE(lines.find(R"("event":"level_completed","level":1)"), std::string::npos) << lines;
+
+    // The next launch carries on from the saved progress.
+    StartHost(options);
+    ASSERT_TRUE(UntilLevelStarted());
+    EXPECT_EQ(LevelName(), "level_003");
+    EXPECT_EQ(Levels()->levelCounter, 1);
+}
+
+TEST(CountermarchBinary, DefaultRunStartsLevelOneHeadless) {
+    fs::path dir = ScratchDir("binary");
+    std::string command = std::string("COUNTERMARCH_REMOTE_CONFIG= \"") + COUNTERMARCH_BINARY + "\" --save \"" +
+                          (dir / "save.db").string() + "\" 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    int status = pclose(pipe);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("level 1 started: level_001"), std::string::npos) << out;
+    EXPECT_TRUE(fs::exists(dir / "analytics.jsonl"));
+}
+
+}  // namespace
+}  // namespace app_test

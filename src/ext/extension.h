@@ -4,3 +4,8 @@
 #pragma once
 
 #include "ext/extension_timing.h"
+#include "ext/extension_navigation.h"
+#include "ext/extension_objects.h"
+#include "ext/extension_presentation.h"
+#include "ext/extension_random.h"
+#include "ext/extension_vectors.h"

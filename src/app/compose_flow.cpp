@@ -5,6 +5,7 @@
 #include "app/compose.h"
 #include "app/scenes.h"
 #include "core/save_manager.h"
+#include "devtools/fps_display.h"
 #include "flow/game_manager.h"
 #include "flow/level_generator.h"
 #include "flow/level_manager.h"
@@ -122,6 +123,10 @@ void BuildManagersScene(engine::Scene&, SceneSetup& setup) {
     // The save facade rides on the surviving object, so the progress is saved when the game quits.
     gameManagerObject->AddComponent<Corvane::SaveManager>();
     ComposeDevtoolsOnGameManager(*gameManagerObject, setup.assets);
+    // The game manager looks for its frame-time display when it starts, before any game scene exists.
+    setup.uiHooks.FindFpsDisplay = [](SceneObject& object) -> engine::Behaviour* {
+        return object.GetComponent<Corvane::DevTools::FPSDisplay>();
+    };
 
     // Authored inactive: the game manager activates it when it starts, which creates the level manager.
     SceneObject* levelManagerObject = engine::CreateObject("LevelManager");

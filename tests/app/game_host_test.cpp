@@ -11,6 +11,9 @@
 #include <string>
 
 #include "app/game_host.h"
+#include "content/level_config.h"
+#include "content/sound_config.h"
+#include "devtools/fps_display.h"
 #include "flow/game_manager.h"
 #include "flow/level_manager.h"
 #include "flow/level_setup_handler.h"
@@ -113,6 +116,21 @@ TEST_F(HeadlessGame, BootsThroughTheScenesIntoLevelOne) {
     ASSERT_EQ(remotes.size(), 1u);
     EXPECT_EQ(remotes[0]->gameObject().scene(), persistent);
     EXPECT_EQ(Levels()->remoteConfigData.get(), remotes[0]);
+
+    // What the container offers every injected field, and the managers' own accessors.
+    auto& c = host->container();
+    EXPECT_NE(c.TryResolve<Marlune::Config::CorvaneConfig>(), nullptr);
+    EXPECT_NE(c.TryResolve<Marlune::Config::SoundConfig>(), nullptr);
+    EXPECT_EQ(c.TryResolve<Corvane::SO::LevelConfig>()->LevelSOList.size(), 3u);
+    EXPECT_EQ(c.TryResolve<Corvane::RemoteConfig::RemoteConfigData>(), remotes[0]);
+    EXPECT_EQ(Marlune::Managers::LevelManagerBase::I(), Levels());
+    EXPECT_EQ(Managers::GameManager::I(), Game());
+    EXPECT_EQ(Levels()->gameManager, Game());
+    EXPECT_EQ(Game()->levelManager, Levels());
+    // The shipped settings switch the frame-time display off.
+    auto* fps = Game()->GetComponent<Corvane::DevTools::FPSDisplay>();
+    ASSERT_NE(fps, nullptr);
+    EXPECT_FALSE(fps->enabled());
 }
 
 TEST_F(HeadlessGame, AForcedWinAndAForcedLossThroughTheRealScenes) {

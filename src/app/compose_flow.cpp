@@ -62,7 +62,8 @@ void RegisterFlowTemplates(const GameAssets& assets) {
         if (source->flow.remoteOptions)
             data->SetAuthored(*source->flow.remoteOptions);
         else
-            engine::Log::Warning("RemoteConfigData: the remote option defaults were not loaded; new options are used");
+            engine::Log::Warning(
+                "RemoteConfigData: the remote option defaults were not loaded; new options are used");
     });
     // The plain scenery of a level: the ground the board and the enemies stand on.
     engine::PrefabRegistry::Register("LevelScenery", [](SceneObject& root) {
@@ -79,7 +80,8 @@ void LoadSharedAssets(GameAssets& assets, const fs::path& assetsDir) {
     auto& loader = *assets.loader;
     engine::MaterialLibrary::Clear();
     loader.LoadMaterials(assetsDir / "materials.json");
-    assets.soldierMaterialSettings = loader.LoadSoldierMaterialSettings(assetsDir / "config" / "soldier_materials.json").asset;
+    assets.soldierMaterialSettings =
+        loader.LoadSoldierMaterialSettings(assetsDir / "config" / "soldier_materials.json").asset;
     int colours = assets.soldierMaterialSettings
                       ? static_cast<int>(assets.soldierMaterialSettings->SoldierMaterialDatas.size())
                       : -1;
@@ -88,7 +90,8 @@ void LoadSharedAssets(GameAssets& assets, const fs::path& assetsDir) {
 
 void LoadFlowAssets(GameAssets& assets, const fs::path& assetsDir) {
     auto& loader = *assets.loader;
-    assets.flow.configInstaller = loader.LoadConfigInstaller(assetsDir / "config" / "config_installer.json").asset;
+    assets.flow.configInstaller =
+        loader.LoadConfigInstaller(assetsDir / "config" / "config_installer.json").asset;
     if (auto options = loader.LoadRemoteOptions(assetsDir / "config" / "remote_config_defaults.json"))
         assets.flow.remoteOptions = *options.asset;
 }

@@ -87,10 +87,12 @@ void GameHost::LoadAssets() {
 
 void GameHost::RegisterScenes() {
     auto setup = std::make_shared<SceneSetup>(SceneSetup{*container_, assets_, uiHooks_});
-    runtime_->RegisterScene(kBootSceneIndex, "Boot", [setup](engine::Scene& s) { BuildBootScene(s, *setup); });
+    runtime_->RegisterScene(kBootSceneIndex, "Boot",
+                            [setup](engine::Scene& s) { BuildBootScene(s, *setup); });
     runtime_->RegisterScene(kManagersSceneIndex, "Managers",
                             [setup](engine::Scene& s) { BuildManagersScene(s, *setup); });
-    runtime_->RegisterScene(kGameSceneIndex, "Game", [setup](engine::Scene& s) { BuildGameScene(s, *setup); });
+    runtime_->RegisterScene(kGameSceneIndex, "Game",
+                            [setup](engine::Scene& s) { BuildGameScene(s, *setup); });
 }
 
 void GameHost::Start() {

@@ -41,7 +41,7 @@ struct GameHostOptions {
 };
 
 class GameHost {
-public:
+  public:
     explicit GameHost(GameHostOptions options);
     ~GameHost();
     GameHost(const GameHost&) = delete;
@@ -70,7 +70,7 @@ public:
     const std::filesystem::path& analyticsPath() const { return analyticsPath_; }
     int activeSceneIndex() const;
 
-private:
+  private:
     void InstallServices();
     void LoadAssets();
     void RegisterScenes();

@@ -41,8 +41,8 @@ int RunHeadlessStart(const std::filesystem::path& assetsDir, const std::optional
     }
     auto* levels = container->TryResolve<Marlune::Managers::LevelManager>();
     auto level = levels ? levels->GetCurrentGameLevelData() : nullptr;
-    std::cout << "level " << (levels ? levels->levelCounter + 1 : 0) << " started: "
-              << (level ? level->name : std::string("no level asset"));
+    std::cout << "level " << (levels ? levels->levelCounter + 1 : 0)
+              << " started: " << (level ? level->name : std::string("no level asset"));
     if (level) std::cout << " (" << level->BoardWidth() << " x " << level->BoardHeight() << " board)";
     std::cout << "\nsave file: " << host.savePath().string() << "\n"
               << "(no game window yet: this run is headless; `countermarch save list` shows the progress)\n";
@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
 
     auto* save = cli.add_subcommand("save", "read and edit the save store");
     std::vector<std::string> saveArgs;
-    save->add_option("args", saveArgs, "list | get KEY | set KEY bool|int|float VALUE | erase-all")->required();
+    save->add_option("args", saveArgs, "list | get KEY | set KEY bool|int|float VALUE | erase-all")
+        ->required();
     save->add_option("--save", savePath, "save file");
     save->allow_extras(false);
 

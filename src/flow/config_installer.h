@@ -16,14 +16,15 @@ class Transform;
 namespace Marlune::Config {
 
 class ConfigInstaller : public engine::IInstaller {
-public:
+  public:
     // The remote options object is instantiated under `remoteConfigParent` (it detaches itself to the
     // root of that parent's scene); none instantiates it at the root of the active scene.
-    ConfigInstaller(std::shared_ptr<const ConfigInstallerData> data, engine::Ref<engine::Transform> remoteConfigParent);
+    ConfigInstaller(std::shared_ptr<const ConfigInstallerData> data,
+                    engine::Ref<engine::Transform> remoteConfigParent);
 
     void InstallBindings(engine::Container& container) override;
 
-private:
+  private:
     std::shared_ptr<const ConfigInstallerData> data_;
     engine::Ref<engine::Transform> remoteConfigParent_;
 };

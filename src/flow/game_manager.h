@@ -18,10 +18,10 @@ namespace Managers {
 enum class GameState { Init = 0, Playıng = 1, Paused = 2, Finished = 3 };
 
 class GameManager : public Corvane::Core::ManagerBase<GameManager, GameState> {
-public:
+  public:
     static constexpr std::string_view kTypeName = "Managers.GameManager";
 
-    Marlune::Managers::LevelManager* levelManager = nullptr;      // injected
+    Marlune::Managers::LevelManager* levelManager = nullptr;        // injected
     const Marlune::Config::CorvaneConfig* corvaneConfig = nullptr;  // injected
 
     void Inject(engine::Container& container) override;
@@ -33,7 +33,7 @@ public:
     void LevelFailed();
     void Reset();
 
-private:
+  private:
     const Marlune::Config::CorvaneConfig& Config() const;
 
     Marlune::Managers::UiHooks* uiHooks_ = nullptr;

@@ -16,7 +16,8 @@ void LevelGenerator::GenerateLevel(const Corvane::SO::GameLevelData& level) {
     ClearPreviousLevelObjects();
     if (!level.levelPrefab) return;  // a level without scenery
     if (!levelParent)
-        engine::Log::Warning("LevelGenerator: no level parent is set; the scenery is placed under the generator");
+        engine::Log::Warning(
+            "LevelGenerator: no level parent is set; the scenery is placed under the generator");
     engine::Instantiate(level.levelPrefab.name, &Scenery());
 }
 

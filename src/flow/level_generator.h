@@ -9,7 +9,7 @@
 namespace Marlune::Managers {
 
 class LevelGenerator : public engine::Behaviour {
-public:
+  public:
     engine::Ref<engine::Transform> levelParent;  // authored
 
     engine::Transform* LevelParent() const { return levelParent.get(); }
@@ -21,7 +21,7 @@ public:
     // at once outside one (tools working on a stopped game).
     void ClearPreviousLevelObjects();
 
-private:
+  private:
     // The level parent, or the generator's own object when none is set.
     engine::Transform& Scenery();
 };

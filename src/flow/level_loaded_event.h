@@ -10,7 +10,7 @@
 namespace Marlune::Managers {
 
 class LevelLoadedEvent {
-public:
+  public:
     using Listener = std::function<void()>;
 
     // Returns the id that Remove takes.
@@ -30,7 +30,7 @@ public:
             if (entry.second && Contains(entry.first)) entry.second();
     }
 
-private:
+  private:
     bool Contains(int id) const {
         for (auto& entry : listeners_)
             if (entry.first == id) return true;

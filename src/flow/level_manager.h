@@ -16,7 +16,7 @@ class GameManager;
 namespace Marlune::Managers {
 
 class LevelManager : public LevelManagerBase {
-public:
+  public:
     ::Managers::GameManager* gameManager = nullptr;  // injected; the level manager itself never uses it
     bool editMode = false;                           // for editor use; nothing reads it
     // The level being played; set by every load. An editor can set it to pick the level for
@@ -25,7 +25,9 @@ public:
     engine::Ref<Marlune::Managers::LevelGenerator> levelGenerator;  // authored
 
     Marlune::Managers::LevelGenerator* LevelGenerator() const { return levelGenerator.get(); }
-    std::shared_ptr<Corvane::SO::GameLevelData> GetCurrentGameLevelData() const { return currentGameLevelData; }
+    std::shared_ptr<Corvane::SO::GameLevelData> GetCurrentGameLevelData() const {
+        return currentGameLevelData;
+    }
 
     void Inject(engine::Container& container) override;
     void Awake() override;
@@ -37,7 +39,7 @@ public:
     void LoadLevelForEdit();
     void ClearTestLevel();
 
-protected:
+  protected:
     void LoadLevel() override;
 };
 

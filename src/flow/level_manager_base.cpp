@@ -55,7 +55,8 @@ void LevelManagerBase::OnMaxLevelCountSet() {
 
 void LevelManagerBase::CheckLoopStart() {
     auto& options = LevelOptions();
-    if (!useRemoteLevelConfig) options.levelToLoopFrom = corvaneLevelConfig ? corvaneLevelConfig->levelNoToLoopFrom : 2;
+    if (!useRemoteLevelConfig)
+        options.levelToLoopFrom = corvaneLevelConfig ? corvaneLevelConfig->levelNoToLoopFrom : 2;
     if (options.levelToLoopFrom > maxLevelCount) {
         engine::Log::Warning(
             "'levelToLoopFrom' variable on Remote Manager Level Config should assign to be between '1' & "
@@ -117,7 +118,8 @@ int LevelManagerBase::CalculatedCurrentLevel() {
         if (!corvaneLevelConfig || corvaneLevelConfig->LevelSOList.empty())
             engine::Log::Warning("LEVEL SO LIST IS NULL OR EMPTY");
         else if (levelIndexesToUse.empty())
-            engine::Log::Warning("Every level is switched off on RemoteManager LevelConfig ! No level could be loaded.");
+            engine::Log::Warning(
+                "Every level is switched off on RemoteManager LevelConfig ! No level could be loaded.");
         else
             engine::Log::Warning(
                 "Every level to loop over is switched off on RemoteManager LevelConfig ! No level could be "

@@ -26,7 +26,7 @@ enum class LevelState { Init = 0, Started = 1, Won = 2, Lost = 3 };
 // the progression (ILevelProgressStore).
 class LevelManagerBase : public Corvane::Core::ManagerBase<LevelManagerBase, LevelState>,
                          public Corvane::ILevelProgressStore {
-public:
+  public:
     static constexpr std::string_view kTypeName = "Marlune.Managers.LevelManagerBase";
 
     // Raised after a level's scenery is created; the board, the enemies and the merge controller listen.
@@ -39,7 +39,7 @@ public:
     int startLevelNumber = 1;  // 1 to 500
     // true: the loop start comes from the remote level options; false: from the level list asset.
     bool useRemoteLevelConfig = false;
-    int levelCounter = 0;  // levels completed; the level number shown is levelCounter + 1
+    int levelCounter = 0;      // levels completed; the level number shown is levelCounter + 1
     bool isRestarted = false;  // set by the retry path, cleared by every load
     int maxLevelCount = 0;
     int currentLevelIndex = 0;  // position in the index list of the level being played
@@ -60,7 +60,7 @@ public:
     virtual void Reset();
     int GetCurrentLevel() const { return currentLevelIndex; }
 
-protected:
+  protected:
     // Loop-start check, then the index lists.
     void OnMaxLevelCountSet();
     // The level list index to play now, or -1 (with one warning naming the cause) when the index list
@@ -70,7 +70,7 @@ protected:
     // The shared remote level options (the manager writes levelToLoopFrom into them).
     Corvane::RemoteConfig::LevelConfigRemoteData& LevelOptions();
 
-private:
+  private:
     void CheckLoopStart();
     void BuildIndexLists();
     void ApplyStartLevelNumber();

@@ -10,7 +10,7 @@ class GameManager;
 namespace Marlune::Managers {
 
 class LevelSetupHandler : public engine::Behaviour {
-public:
+  public:
     ::Managers::GameManager* gameManager = nullptr;  // injected
 
     void Inject(engine::Container& container) override;

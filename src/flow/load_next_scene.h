@@ -17,7 +17,7 @@ class Text;
 namespace Marlune::Managers {
 
 class LoadNextScene : public engine::Behaviour {
-public:
+  public:
     enum class LoadMode { LoadNextSceneImmediately = 0, LoadNextSceneAsync = 1 };
 
     LoadMode loadMode = LoadMode::LoadNextSceneAsync;
@@ -33,7 +33,7 @@ public:
     // Moves the bar and the text for two seconds without loading anything.
     void FakeLoad();
 
-private:
+  private:
     int SetFirstScene();
     void FirstOpenCheck();
     engine::Routine LoadAsync();

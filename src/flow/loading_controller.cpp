@@ -15,7 +15,9 @@ void LoadingController::Start() {
         if (engine::SceneObject* p = panelRef.get()) p->SetActive(false);
     };
     if (bar)
-        engine::tween::FillAmount(*bar, 1.0f, loadingDuration).SetEase(engine::Ease::InOutExpo).OnComplete(hide);
+        engine::tween::FillAmount(*bar, 1.0f, loadingDuration)
+            .SetEase(engine::Ease::InOutExpo)
+            .OnComplete(hide);
     else  // no bar to fill: the panel still shows for the loading time (game time, as the bar would)
         engine::tween::DelayedCall(loadingDuration, hide, false);
 }

@@ -12,7 +12,7 @@ class Image;
 namespace Marlune::Managers {
 
 class LoadingController : public engine::Behaviour {
-public:
+  public:
     engine::Ref<engine::Image> loadingBar;
     engine::Ref<engine::SceneObject> mainMenu;  // authored; not used
     engine::Ref<engine::SceneObject> loadingPanel;

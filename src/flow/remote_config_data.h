@@ -11,7 +11,7 @@
 namespace Corvane::RemoteConfig {
 
 class RemoteConfigData : public engine::Behaviour {
-public:
+  public:
     RemoteConfigJSONWrapper<LevelConfigRemoteData> levelConfig;
     RemoteConfigJSONWrapper<SettingsOptions> settingsOptions;
     RemoteConfigJSONWrapper<InterstitialOptions> interstitialOptions;

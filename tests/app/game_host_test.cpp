@@ -47,7 +47,7 @@ std::string ReadFile(const fs::path& path) {
 }
 
 class HeadlessGame : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Log::SetStderrEnabled(false);
         engine::Sdk::ResetToRecording();
@@ -204,8 +204,8 @@ TEST_F(HeadlessGame, RealServicesKeepProgressAnalyticsAndRemoteOptionsInFiles) {
 
 TEST(CountermarchBinary, DefaultRunStartsLevelOneHeadless) {
     fs::path dir = ScratchDir("binary");
-    std::string command = std::string("COUNTERMARCH_REMOTE_CONFIG= \"") + COUNTERMARCH_BINARY + "\" --save \"" +
-                          (dir / "save.db").string() + "\" 2>/dev/null";
+    std::string command = std::string("COUNTERMARCH_REMOTE_CONFIG= \"") + COUNTERMARCH_BINARY +
+                          "\" --save \"" + (dir / "save.db").string() + "\" 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string out;

@@ -27,7 +27,7 @@ TEST(LoadNextScenePercent, RoundsHalvesToTheEvenPercent) {
 }
 
 class BootScene : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         store = std::make_shared<engine::MemorySaveStore>();
         engine::SaveStore::SetCurrent(store);
@@ -121,7 +121,8 @@ TEST_F(BootScene, TheFirstLaunchIsRecordedOnceAndLaterLaunchesLeaveIt) {
 
     store->SetBool("notFirstOpen", false);  // any stored value means "opened before"
     int writes = 0;
-    store->AddWriteListener([&](const std::string&, engine::SaveType, const engine::SaveValue&) { ++writes; });
+    store->AddWriteListener(
+        [&](const std::string&, engine::SaveType, const engine::SaveValue&) { ++writes; });
     runtime.LoadScene(0);
     runtime.Advance(0.1f);
     EXPECT_EQ(writes, 0);

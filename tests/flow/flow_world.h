@@ -40,7 +40,7 @@ struct WorldOptions {
 
 // Quiet stderr while the world lives; tests read the log through a LogCapture.
 class FlowWorld {
-public:
+  public:
     explicit FlowWorld(WorldOptions options = {}) : options_(std::move(options)) {
         engine::Log::SetStderrEnabled(false);
         engine::Sdk::ResetToRecording();
@@ -108,7 +108,8 @@ public:
 
     std::shared_ptr<engine::MemorySaveStore> store;
     std::shared_ptr<Corvane::SO::LevelConfig> levels;
-    std::shared_ptr<Marlune::Config::CorvaneConfig> corvaneConfig = std::make_shared<Marlune::Config::CorvaneConfig>();
+    std::shared_ptr<Marlune::Config::CorvaneConfig> corvaneConfig =
+        std::make_shared<Marlune::Config::CorvaneConfig>();
     Marlune::Managers::UiHooks hooks;
     // The container outlives the runtime: components keep pointers to what it holds until they go.
     engine::Container container;
@@ -121,7 +122,7 @@ public:
     int levelsLoaded = 0;
     int loadedId = 0;
 
-private:
+  private:
     WorldOptions options_;
 };
 

@@ -18,7 +18,7 @@ using Managers::GameState;
 
 // Analytics that write into the same journal as the screen hooks, to check their relative order.
 class JournalAnalytics : public engine::IAnalytics {
-public:
+  public:
     explicit JournalAnalytics(std::vector<std::string>& journal) : journal_(journal) {}
     void LevelStarted(int level) override { journal_.push_back("started " + std::to_string(level)); }
     void LevelCompleted(int level) override { journal_.push_back("completed " + std::to_string(level)); }
@@ -27,14 +27,14 @@ public:
         journal_.push_back("custom " + name);
     }
 
-private:
+  private:
     std::vector<std::string>& journal_;
 };
 
 class FpsProbe : public engine::Behaviour {};
 
 class GameManagerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         world = std::make_unique<FlowWorld>(WorldOptions{.levelCount = 5, .withGameManager = true});
         engine::Sdk::SetAnalytics(std::make_shared<JournalAnalytics>(journal));
@@ -132,7 +132,9 @@ TEST_P(GameManagerStart, AppliesTheGeneralSettings) {
     w.corvaneConfig->fpsDisplayEnabled = c.fpsDisplayEnabled;
     w.corvaneConfig->debugConsoleEnabled = c.debugConsoleEnabled;
     w.corvaneConfig->screenOrientation = c.orientation;
-    w.hooks.FindFpsDisplay = [](engine::SceneObject& o) -> engine::Behaviour* { return o.GetComponent<FpsProbe>(); };
+    w.hooks.FindFpsDisplay = [](engine::SceneObject& o) -> engine::Behaviour* {
+        return o.GetComponent<FpsProbe>();
+    };
     w.Build();
     FpsProbe* fps = c.withFpsDisplay ? w.gameManager->gameObject().AddComponent<FpsProbe>() : nullptr;
     EXPECT_EQ(console->initializeCount(), c.debugConsoleEnabled ? 1 : 0);  // when it is created
@@ -144,12 +146,14 @@ TEST_P(GameManagerStart, AppliesTheGeneralSettings) {
     engine::Screen::setOrientation(engine::ScreenOrientation::Portrait);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings, GameManagerStart,
-    ::testing::Values(StartCase{"NewConfig", false, true, Marlune::Config::ScreenOrientation::Portrait, true},
-                      StartCase{"FpsOnConsoleOff", true, false, Marlune::Config::ScreenOrientation::LandscapeLeft, true},
-                      StartCase{"NoFpsDisplay", false, true, Marlune::Config::ScreenOrientation::Portrait, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Settings, GameManagerStart,
+                         ::testing::Values(StartCase{"NewConfig", false, true,
+                                                     Marlune::Config::ScreenOrientation::Portrait, true},
+                                           StartCase{"FpsOnConsoleOff", true, false,
+                                                     Marlune::Config::ScreenOrientation::LandscapeLeft, true},
+                                           StartCase{"NoFpsDisplay", false, true,
+                                                     Marlune::Config::ScreenOrientation::Portrait, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace flow_test

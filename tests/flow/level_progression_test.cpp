@@ -114,10 +114,12 @@ TEST(LevelProgression, LoopStartBeyondTheLevelsWarnsAndLoopsFromLevelOne) {
     engine::LogCapture log;
     FlowWorld w({.levelCount = 10, .levelNoToLoopFrom = 12, .playedLevelCount = 9, .currentLevel = 9});
     w.Build();
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning,
-                        "'levelToLoopFrom' variable on Remote Manager Level Config should assign to be between '1' & "
-                        "maxLevelCount ! It has been set as '1' to loop from start level"),
-              1);
+    EXPECT_EQ(
+        log.Count(
+            engine::LogLevel::Warning,
+            "'levelToLoopFrom' variable on Remote Manager Level Config should assign to be between '1' & "
+            "maxLevelCount ! It has been set as '1' to loop from start level"),
+        1);
     EXPECT_EQ(w.remote->levelConfig.value.levelToLoopFrom, 1);  // written into the shared options
     EXPECT_EQ(w.levelManager->levelIndexesToUseAfterLoop.size(), 10u);
     EXPECT_EQ(PlaySequence(w, 2), (std::vector<int>{9, 0, 1}));
@@ -147,7 +149,8 @@ TEST(LevelProgression, ASwitchedOffLevelLeavesBothListsAndTheCount) {
 
 TEST(LevelProgression, AnUnknownSwitchedOffLevelStopsTheListButStillCountsOnce) {
     engine::LogCapture log;
-    FlowWorld w({.levelCount = 10, .switchedOff = {RemoteLevelConfig{15, false}, RemoteLevelConfig{3, false}}});
+    FlowWorld w(
+        {.levelCount = 10, .switchedOff = {RemoteLevelConfig{15, false}, RemoteLevelConfig{3, false}}});
     w.Build();
     EXPECT_EQ(log.Count(engine::LogLevel::Warning,
                         "There is no 'Level => (15)' so it couldn't be removed from game on RemoteManager "
@@ -173,7 +176,9 @@ TEST(LevelProgression, RemoteLoopControlTakesTheLoopStartFromTheRemoteOptions) {
 }
 
 TEST(LevelProgression, RequestedStartLevelIsPlayedFromItsFirstPassPosition) {
-    FlowWorld w({.levelCount = 10, .switchedOff = {RemoteLevelConfig{3, false}}, .playedLevelCount = 7,
+    FlowWorld w({.levelCount = 10,
+                 .switchedOff = {RemoteLevelConfig{3, false}},
+                 .playedLevelCount = 7,
                  .currentLevel = 7});
     w.Build();
     w.levelManager->startByLevelNumber = true;
@@ -196,7 +201,9 @@ TEST(LevelProgression, RequestedStartLevelIsPlayedFromItsFirstPassPosition) {
 
 TEST(LevelProgression, RequestedStartLevelThatIsNotInPlayKeepsTheProgress) {
     engine::LogCapture log;
-    FlowWorld w({.levelCount = 10, .switchedOff = {RemoteLevelConfig{3, false}}, .playedLevelCount = 1,
+    FlowWorld w({.levelCount = 10,
+                 .switchedOff = {RemoteLevelConfig{3, false}},
+                 .playedLevelCount = 1,
                  .currentLevel = 1});
     w.Build();
     w.levelManager->startByLevelNumber = true;
@@ -241,11 +248,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         NoLevelCase{"EmptyLevelList", WorldOptions{.levelCount = 0}, 0, "LEVEL SO LIST IS NULL OR EMPTY"},
         NoLevelCase{"EveryLevelSwitchedOff",
-                    WorldOptions{.levelCount = 2, .switchedOff = {RemoteLevelConfig{1, false}, RemoteLevelConfig{2, false}}},
+                    WorldOptions{.levelCount = 2,
+                                 .switchedOff = {RemoteLevelConfig{1, false}, RemoteLevelConfig{2, false}}},
                     0, "Every level is switched off on RemoteManager LevelConfig !"},
-        NoLevelCase{"LoopEmptiedBySwitchedOffLevels",
-                    WorldOptions{.levelCount = 3, .levelNoToLoopFrom = 3, .switchedOff = {RemoteLevelConfig{3, false}}},
-                    2, "Every level to loop over is switched off on RemoteManager LevelConfig !"}),
+        NoLevelCase{
+            "LoopEmptiedBySwitchedOffLevels",
+            WorldOptions{
+                .levelCount = 3, .levelNoToLoopFrom = 3, .switchedOff = {RemoteLevelConfig{3, false}}},
+            2, "Every level to loop over is switched off on RemoteManager LevelConfig !"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LevelProgression, AMissingLevelAssetIsReportedAndLeavesTheBoardAsItWas) {
@@ -264,7 +274,7 @@ TEST(LevelProgression, AMissingLevelAssetIsReportedAndLeavesTheBoardAsItWas) {
 }
 
 class LevelScenery : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::PrefabRegistry::Register("TestScenery", [](engine::SceneObject& root) {
             engine::CreateObject("Ground", &root.transform());
@@ -275,7 +285,7 @@ protected:
 
 // Loads the next level inside a frame, as the next-level button does.
 class NextLevelProbe : public engine::Behaviour {
-public:
+  public:
     Marlune::Managers::LevelManager* manager = nullptr;
     bool armed = false;
     void Update() override {
@@ -307,7 +317,9 @@ TEST_F(LevelScenery, EditorAidsBuildAndClearWithoutTouchingTheProgression) {
     w.Build();
     engine::LogCapture log;
     w.levelManager->LoadLevelForEdit();
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "There is no level on inspector ! Level couldn't be loaded."), 1);
+    EXPECT_EQ(
+        log.Count(engine::LogLevel::Warning, "There is no level on inspector ! Level couldn't be loaded."),
+        1);
 
     auto level = std::make_shared<Corvane::SO::GameLevelData>();
     level->levelPrefab = {"TestScenery"};

@@ -24,7 +24,8 @@ std::shared_ptr<engine::RecordingRemoteValues> InstallRemote() {
 }
 
 TEST(RemoteOptions, RemoteLevelOptionsReplaceTheAuthoredOnesAndChangeTheLevelOrder) {
-    FlowWorld w({.levelCount = 10, .useRemoteLevelConfig = true, .switchedOff = {RemoteLevelConfig{7, false}}});
+    FlowWorld w(
+        {.levelCount = 10, .useRemoteLevelConfig = true, .switchedOff = {RemoteLevelConfig{7, false}}});
     InstallRemote()->Set("levelConfig",
                          R"({"levelConfigs": [{"levelNumber": 2, "isEnabled": false},
                                               {"levelNumber": 4, "isEnabled": true}],
@@ -66,7 +67,7 @@ TEST(RemoteOptions, ABrokenRemoteValueWarnsOnceNamingTheKeyAndKeepsTheDefault) {
 }
 
 class ConfigInstallerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Log::SetStderrEnabled(false);
         engine::Sdk::ResetToRecording();
@@ -126,7 +127,7 @@ TEST_F(ConfigInstallerTest, BindsTheConfigurationAndMakesTheRemoteOptionsOnFirst
 TEST_F(ConfigInstallerTest, TwoInjectedLevelManagersShareOneInstanceOfEachBinding) {
     Install();
     class Consumer : public engine::Behaviour {
-    public:
+      public:
         Corvane::SO::LevelConfig* levels = nullptr;
         RemoteConfigData* remote = nullptr;
         void Inject(engine::Container& c) override {

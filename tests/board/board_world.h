@@ -1,0 +1,200 @@
+// A board standing on its own for tests: a runtime with an in-memory save store, the board's templates
+// and authored values from assets/, a main camera, a level manager that hands out the level under test,
+// a game manager in the playing state, and the board's object composed as the game scene composes it.
+// Levels are drawn as text, exit row first (see Board()).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/compose.h"
+#include "board/grid_manager.h"
+#include "board/grid_tile.h"
+#include "board/tile_item.h"
+#include "board/tile_soldier.h"
+#include "content/game_level_data.h"
+#include "core/startup_hooks.h"
+#include "flow/game_manager.h"
+#include "flow/level_manager.h"
+#include "flow/ui_hooks.h"
+#include "platform/camera.h"
+#include "platform/di/container.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/material.h"
+#include "platform/prefab.h"
+#include "platform/render.h"
+#include "platform/runtime.h"
+#include "platform/save/memory_save_store.h"
+#include "platform/save/save_store.h"
+
+namespace board_test {
+
+using namespace GameMechanic::Grid;
+using Corvane::SO::GameLevelData;
+using Corvane::SO::ItemData;
+using Corvane::SO::ItemType;
+using Corvane::SO::SoldierSpawnerDirection;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+inline ItemData Soldier(int colour, const std::string& value = "+1", bool unknown = false) {
+    ItemData d;
+    d.close = false;
+    d.itemType = ItemType::Soldier;
+    d.soldierData.materialIndex = colour;
+    d.soldierData.value = value;
+    d.soldierData.unknown = unknown;
+    return d;
+}
+
+inline ItemData EmptyCell() {
+    ItemData d;
+    d.close = false;
+    d.itemType = ItemType::Empty;
+    d.soldierData.materialIndex = -1;
+    return d;
+}
+
+inline ItemData BlockedCell() { return ItemData{}; }
+
+inline ItemData Spawner(SoldierSpawnerDirection direction, std::vector<int> queueColours) {
+    ItemData d;
+    d.close = false;
+    d.itemType = ItemType::SoldierSpawner;
+    d.soldierData.materialIndex = -1;
+    Corvane::SO::SoldierSpawnerData data;
+    data.Direction = direction;
+    for (int c : queueColours) data.SpawnitemDataList.push_back(Soldier(c, "+2"));
+    d.soldierSpawnerData = data;
+    return d;
+}
+
+// Rows from the exit row (top line) down to row 0 (last line). '.' empty, '#' blocked, '0'..'5' a soldier
+// of that colour, 'a'..'f' a hidden soldier of colour 0..5, 'v' '>' '^' '<' a spawner feeding down,
+// right, up, left whose queue is `queues[{x, y}]` (colours; none: an empty queue).
+inline std::shared_ptr<GameLevelData> Board(const std::vector<std::string>& rows,
+                                            const std::map<std::pair<int, int>, std::vector<int>>& queues = {}) {
+    auto level = std::make_shared<GameLevelData>();
+    level->name = "test board";
+    const int h = static_cast<int>(rows.size());
+    level->LevelSoldierDataColumn.resize(static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        const std::string& line = rows[static_cast<size_t>(h - 1 - y)];
+        auto& cells = level->LevelSoldierDataColumn[static_cast<size_t>(y)].LevelSoldierDataRowList;
+        for (int x = 0; x < static_cast<int>(line.size()); ++x) {
+            const char c = line[static_cast<size_t>(x)];
+            ItemData d;
+            auto queue = [&] {
+                auto it = queues.find({x, y});
+                return it == queues.end() ? std::vector<int>{} : it->second;
+            };
+            if (c == '.') d = EmptyCell();
+            else if (c == '#') d = BlockedCell();
+            else if (c >= '0' && c <= '5') d = Soldier(c - '0');
+            else if (c >= 'a' && c <= 'f') d = Soldier(c - 'a', "+1", true);
+            else if (c == 'v') d = Spawner(SoldierSpawnerDirection::Down, queue());
+            else if (c == '>') d = Spawner(SoldierSpawnerDirection::Right, queue());
+            else if (c == '^') d = Spawner(SoldierSpawnerDirection::Up, queue());
+            else if (c == '<') d = Spawner(SoldierSpawnerDirection::Left, queue());
+            else ADD_FAILURE() << "unknown cell '" << c << "'";
+            cells.push_back({d});
+        }
+    }
+    return level;
+}
+
+class BoardWorld {
+public:
+    BoardWorld() {
+        engine::Log::SetStderrLevel(engine::LogLevel::Error);
+        Corvane::Core::StartupHooks::RunAll();
+        engine::PrefabRegistry::Clear();
+        engine::MaterialLibrary::Clear();
+        engine::SaveStore::SetCurrent(std::make_shared<engine::MemorySaveStore>());
+
+        auto colours = std::make_shared<Corvane::SO::SoldierMaterialSettings>();
+        for (int i = 0; i < 6; ++i) {
+            engine::Material m;
+            m.name = "TestColour" + std::to_string(i);
+            m.color = engine::Rgba(0.1f * static_cast<float>(i), 0.5f, 0.5f, 1.0f);
+            m.floats["_OutlineWidth"] = 0.0f;
+            colours->SoldierMaterialDatas.push_back({i, std::make_shared<engine::Material>(m)});
+        }
+        assets.soldierMaterialSettings = colours;
+        app::RegisterBoardTemplates(assets);
+        app::LoadBoardAssets(assets, COUNTERMARCH_SOURCE_ASSETS);
+
+        // Managers the board reads, made without injection: this world has no configuration.
+        engine::SceneObject* managers = engine::CreateObject("Managers");
+        gameManager = managers->AddComponent<Managers::GameManager>();
+        gameManager->State = Managers::GameState::Playıng;
+        levelManager = managers->AddComponent<Marlune::Managers::LevelManager>();
+        container.Bind<Marlune::Managers::LevelManager>(levelManager);
+        rt.SetContainer(&container);
+
+        camera = engine::CreateObject("Main Camera");
+        camera->setTag("MainCamera");
+        camera->AddComponent<engine::Camera>();
+        engine::SceneObject* canvas = engine::CreateObject("Canvas");
+        {
+            engine::ConstructionScope scope;
+            app::GameSceneContext context{rt.activeScene(), container, assets, uiHooks, *camera, *canvas};
+            app::ComposeBoard(context);
+        }
+        grid = GridManager::I();
+    }
+
+    ~BoardWorld() {
+        rt.SetContainer(nullptr);
+    }
+
+    // Builds the level as the level manager's OnLevelLoaded does: board, items, path check.
+    void Load(std::shared_ptr<GameLevelData> level) {
+        levelManager->currentGameLevelData = std::move(level);
+        levelManager->OnLevelLoaded.Invoke();
+    }
+
+    // Builds the board and its items without the path check that follows a level load.
+    void Build(std::shared_ptr<GameLevelData> level) {
+        levelManager->currentGameLevelData = level;
+        grid->GenerateLevel(level);
+    }
+
+    GridTile* Tile(int x, int y) const { return grid->GetGridTile(x, y); }
+    TileItem* Item(int x, int y) const {
+        GridTile* t = Tile(x, y);
+        return t ? t->tileItem.get() : nullptr;
+    }
+
+    // A click on the tile through the main camera's ray, then one frame.
+    void Tap(int x, int y) {
+        GridTile* t = Tile(x, y);
+        ASSERT_NE(t, nullptr);
+        engine::Vec3 screen = engine::Camera::main()->WorldToScreenPoint(t->transform().position());
+        rt.input().Tap({screen.x, screen.y});
+        rt.Step(kFrame);
+    }
+
+    void Advance(float seconds) { rt.Advance(seconds, kFrame); }
+
+    static float Outline(const TileItem* item) {
+        auto* r = item ? item->renderer() : nullptr;
+        return r ? r->GetFloat("_OutlineWidth", -1.0f) : -1.0f;
+    }
+
+    engine::Runtime rt;
+    engine::Container container;
+    app::GameAssets assets;
+    Marlune::Managers::UiHooks uiHooks;
+    Managers::GameManager* gameManager = nullptr;
+    Marlune::Managers::LevelManager* levelManager = nullptr;
+    engine::SceneObject* camera = nullptr;
+    GridManager* grid = nullptr;
+};
+
+}  // namespace board_test

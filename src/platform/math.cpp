@@ -134,7 +134,11 @@ std::string ToString(Vec2 v) {
     std::snprintf(b, sizeof b, "(%.2f, %.2f)", v.x, v.y);
     return b;
 }
-std::string ToString(Int2 v) { return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ")"; }
+std::string ToString(Int2 v) {
+    char b[48];
+    std::snprintf(b, sizeof b, "(%d, %d)", v.x, v.y);
+    return b;
+}
 std::string ToString(Rgba c) {
     char b[96];
     std::snprintf(b, sizeof b, "RGBA(%.3f, %.3f, %.3f, %.3f)", c.r, c.g, c.b, c.a);

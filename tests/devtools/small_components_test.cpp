@@ -7,6 +7,9 @@
 #include <sstream>
 
 #include "devtools/collidable_object.h"
+#include "devtools/haptic_test.h"
+#include "feedback/haptic_manager.h"
+#include "platform/sdk/recording.h"
 #include "devtools/jump_to_directory.h"
 #include "devtools/mouse_tracker_hand.h"
 #include "devtools/rotating_menu_asset.h"
@@ -152,6 +155,40 @@ TEST(MouseTrackerHand, CartoonHandFollowsThePointerAndDrivesTheAnimator) {
     EXPECT_EQ(hand->transform().position(), engine::Vec3(120, 340, 0));
     EXPECT_TRUE(hand->handAnimator->GetBool("isClicked"));
     EXPECT_EQ(woman->transform().localScale(), engine::Vec3(2.0f));  // never touched
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HapticTest, DigitKeysPlayTheTestHapticsAndLogTheirNames) {
+    engine::Runtime rt;
+    engine::Sdk::ResetToRecording();
+    {
+        engine::ConstructionScope scope;
+        auto* manager = engine::CreateObject("Haptics")->AddComponent<Managers::HapticManager>();
+        auto settings = std::make_shared<Managers::HapticSettings>();
+        settings->hapticData.resize(3);
+        settings->hapticData[0].hapticName = "Haptic1";
+        settings->hapticData[0].hapticType = engine::HapticPreset::Success;
+        settings->hapticData[1].hapticName = "Haptic2";
+        settings->hapticData[2].hapticName = "ContinuousHaptic3";
+        settings->hapticData[2].isContinuousHaptic = true;
+        manager->hapticSettings = settings;
+        engine::CreateObject("Tester")->AddComponent<HapticTest>();
+    }
+    rt.Step(1.0f / 60);
+    engine::LogCapture log;
+    rt.input().KeyDown(engine::KeyCode::Alpha1);
+    rt.input().KeyDown(engine::KeyCode::Alpha3);
+    rt.Step(1.0f / 60);
+    auto& haptics = dynamic_cast<engine::RecordingHaptics&>(engine::Sdk::Haptics());
+    ASSERT_EQ(haptics.calls().size(), 2u);
+    EXPECT_EQ(haptics.calls()[0].preset, engine::HapticPreset::Success);
+    EXPECT_EQ(haptics.calls()[1].kind, "constant");
+    EXPECT_EQ(log.Count(engine::LogLevel::Info, "Tester Haptic1"), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Info, "Tester ContinuousHaptic"), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Info, "Haptic2"), 0);
 }
 
 }  // namespace

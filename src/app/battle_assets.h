@@ -45,8 +45,9 @@ struct BattleAssets {
 // bar item and its size helper (the bar's tuning), the merge controller (merge models, effect), the
 // facade, health, attack (speed, hit effect) and animation controllers. Parts the recipe already added
 // are kept and only their authored values are filled in; the model spawn point, default model, value
-// label and animator are looked up by the names the soldier recipe gives them when not set. The board's
-// soldier recipe calls it last.
+// label and animator are looked up by the names the soldier recipe gives them when not set.
+// RegisterBattleTemplates wraps the board's "TileSoldier" recipe with it (the board registers first);
+// calling it again on the same object changes nothing.
 void AuthorSoldierBattleParts(engine::SceneObject& soldier, const GameAssets& assets);
 
 }  // namespace app

@@ -46,6 +46,7 @@ constexpr const char* kMergeVFX = "MergeVFX";
 constexpr const char* kHitVFX = "HitVFX";
 constexpr const char* kStandardEnemy = "StandardEnemy";
 constexpr const char* kDamageCanvas = "DamageCanvas";
+constexpr const char* kTileSoldier = "TileSoldier";
 
 engine::MaterialPtr TintMaterial(const std::string& name, engine::Rgba color) {
     auto m = std::make_shared<engine::Material>();
@@ -199,6 +200,14 @@ void AuthorSoldierBattleParts(SceneObject& soldier, const GameAssets& assets) {
 }
 
 void RegisterBattleTemplates(const GameAssets& assets) {
+    // The soldier template is the board's; the battle completes it with its own authored values.
+    if (const engine::PrefabRecipe* soldier = engine::PrefabRegistry::Find(kTileSoldier)) {
+        engine::PrefabRecipe board = *soldier;
+        engine::PrefabRegistry::Register(kTileSoldier, [board, &assets](SceneObject& root) {
+            board(root);
+            AuthorSoldierBattleParts(root, assets);
+        });
+    }
     engine::PrefabRegistry::Register(kStandardEnemy, [&assets](SceneObject& root) { BuildEnemy(root, assets); });
     engine::PrefabRegistry::Register(kDamageCanvas, [](SceneObject& root) { BuildDamageCanvas(root); });
     for (std::string_view name : kMergeModels) {

@@ -133,8 +133,9 @@ public:
     }
 
     // A soldier of the given colour and value string, standing at `at`, with its first frame run (the bar
-    // item reads its colour when it starts).
-    TileSoldier* Soldier(int colour, const std::string& value = "+1", engine::Vec3 at = {0.0f, 0.0f, -3.0f}) {
+    // item reads its colour when it starts). Counted in the colour counts unless `counted` is false.
+    TileSoldier* Soldier(int colour, const std::string& value = "+1", engine::Vec3 at = {0.0f, 0.0f, -3.0f},
+                         bool counted = true) {
         engine::SceneObject* object = engine::Instantiate("TileSoldier", at, engine::math::Identity());
         auto* soldier = object->GetComponent<TileSoldier>();
         Corvane::SO::ItemData data;
@@ -143,6 +144,7 @@ public:
         data.soldierData.materialIndex = colour;
         data.soldierData.value = value;
         soldier->ItemId = colour;
+        soldier->DontAddEnoughList = !counted;
         soldier->InitItemData(data);
         rt.Step(kFrame);
         return soldier;
@@ -182,7 +184,7 @@ public:
 
     // A merged soldier ready to fight: its health set, as the end of a merge sets it.
     TileSoldier* Fighter(int health, engine::Vec3 at = {0.0f, 0.0f, 8.0f}) {
-        TileSoldier* s = Soldier(A, "+1", at);
+        TileSoldier* s = Soldier(A, "+1", at, false);
         s->SetValue(health);
         Facade(s)->GetHealthController()->health = health;
         return s;

@@ -1,0 +1,101 @@
+#include "economy/currency_panel_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "core/game_events.h"
+#include "core/keys.h"
+#include "core/save_manager.h"
+#include "economy/currency_manager.h"
+#include "economy/currency_save_manager.h"
+#include "platform/log.h"
+#include "platform/tween/tweens.h"
+#include "platform/ui_widgets.h"
+
+namespace CurrencySystem {
+
+namespace {
+
+// Toward zero, as the count shows whole coins; a saved amount beyond the int range (a broken save) is
+// held at the range's end instead of overflowing.
+int Truncated(double amount) {
+    if (std::isnan(amount)) return 0;
+    constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(std::trunc(amount), lo, hi));
+}
+
+}  // namespace
+
+const CurrencySO* CurrencyPanelView::Gold() const {
+    CurrencyManager* manager = CurrencyManager::I();
+    const CurrencySO* gold =
+        manager ? manager->GetCurrencySO(CurrencyType::Soft, SoftCurrencyType::Gold, HardCurrencyType::Null)
+                : nullptr;
+    if (!gold) engine::Log::Warning("CurrencyPanelView: no gold currency is configured");
+    return gold;
+}
+
+void CurrencyPanelView::OnEnable() {
+    listener_ = Corvane::Core::GameEvents::CurrencyChangedEvent.AddListener(
+        [this](const CurrencySO* currencySo, float amount) { OnCurrencyChanged(currencySo, amount); });
+    LoadGoldAmount();
+}
+
+void CurrencyPanelView::OnDisable() {
+    Corvane::Core::GameEvents::CurrencyChangedEvent.RemoveListener(listener_);
+    listener_ = 0;
+}
+
+void CurrencyPanelView::LoadGoldAmount() {
+    const CurrencySO* gold = Gold();
+    if (!gold) return;
+    CurrencySaveManager* saver = CurrencySaveManager::I();
+    if (!saver) return;
+    OnCurrencyChanged(gold,
+                      saver->LoadCurrency(gold->UniqueSaveKey, gold->InitialAmount) - kShownGoldReduction);
+}
+
+int CurrencyPanelView::GetCurrentLevelGoldReward() const {
+    static const Corvane::SO::LevelCoinContainer kNoContainer;
+    const Corvane::SO::LevelCoinContainer* container = levelGoldContainer.get();
+    if (!container) {
+        engine::Log::Warning("CurrencyPanelView: no level gold list; every level pays InfiniteCoinAmount");
+        container = &kNoContainer;
+    }
+    const int n = Corvane::SaveManager::LoadValue<int>(Keys::PLAYED_LEVEL_COUNT, 1);
+    const auto& list = container->LevelCoinList;
+    if (list.empty()) return container->InfiniteCoinAmount;
+    // A count below 1 (a save from before the first level, or a broken one) is paid as the first level.
+    const long index = n < 1 ? 0L : static_cast<long>(n) - 1;
+    return index < static_cast<long>(list.size()) ? list[static_cast<size_t>(index)]
+                                                  : container->InfiniteCoinAmount;
+}
+
+void CurrencyPanelView::UpdateCurrencyOnSuccess(float setDelay) {
+    const int reward = GetCurrentLevelGoldReward();
+    const CurrencySO* gold = Gold();
+    CurrencySaveManager* saver = CurrencySaveManager::I();
+    if (!gold || !saver) return;
+    const int start = Truncated(saver->LoadCurrency(gold->UniqueSaveKey, gold->InitialAmount));
+    const int end = Truncated(static_cast<double>(start) + reward);
+
+    auto counter = std::make_shared<int>(start);
+    engine::Ref<engine::Text> label = softCurrencyText;
+    engine::tween::To([counter] { return *counter; },
+                      [counter, label](int value) {
+                          *counter = value;
+                          if (engine::Text* text = label.get()) text->text = std::to_string(value);
+                      },
+                      end, kCountDuration)
+        .SetEase(engine::Ease::Linear)
+        .SetDelay(setDelay)
+        .SetTarget(*this);
+
+    // Paid now: the count is only the show.
+    saver->SaveCurrency(gold->UniqueSaveKey, static_cast<float>(end));
+}
+
+}  // namespace CurrencySystem

@@ -1,0 +1,38 @@
+// CurrencyPanelView: the currency panel of the level-end screen. Besides showing gold and gems it pays
+// the level's gold reward (looked up by the number of levels played) straight into the save store and
+// counts its gold label up to the new total.
+#pragma once
+
+#include <memory>
+
+#include "content/level_coin_container.h"
+#include "economy/currency_display_view.h"
+
+namespace CurrencySystem {
+
+class CurrencyPanelView : public CurrencyDisplayView {
+  public:
+    static constexpr float kCountDuration = 0.5f;
+    // What the panel subtracts from the saved gold when it is shown again (see LoadGoldAmount).
+    static constexpr float kShownGoldReduction = 100.0f;
+
+    std::shared_ptr<const Corvane::SO::LevelCoinContainer> levelGoldContainer;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Saves gold + reward at once; the label counts from the old to the new amount over half a second,
+    // starting after setDelay seconds. Calling it twice pays twice.
+    void UpdateCurrencyOnSuccess(float setDelay);
+    // The reward for the played-level count in the save store: entry count - 1 of the list, the list's
+    // first entry for a count below 1, InfiniteCoinAmount past its end.
+    int GetCurrentLevelGoldReward() const;
+
+  private:
+    void LoadGoldAmount();
+    const CurrencySO* Gold() const;
+
+    int listener_ = 0;
+};
+
+}  // namespace CurrencySystem

@@ -1,0 +1,98 @@
+#include "economy/currency_so.h"
+
+#include <array>
+#include <exception>
+#include <string_view>
+#include <utility>
+
+#include "content/asset_reader.h"
+#include "content/enum_info.h"
+#include "platform/log.h"
+
+namespace Corvane::SO {
+
+template <>
+struct EnumInfo<CurrencySystem::CurrencyType> {
+    using E = CurrencySystem::CurrencyType;
+    static constexpr std::string_view kTypeName = "CurrencyType";
+    static constexpr std::array<std::pair<std::string_view, E>, 3> kValues{{
+        {"Null", E::Null},
+        {"Soft", E::Soft},
+        {"Hard", E::Hard},
+    }};
+};
+
+template <>
+struct EnumInfo<CurrencySystem::SoftCurrencyType> {
+    using E = CurrencySystem::SoftCurrencyType;
+    static constexpr std::string_view kTypeName = "SoftCurrencyType";
+    static constexpr std::array<std::pair<std::string_view, E>, 2> kValues{{
+        {"Null", E::Null},
+        {"Gold", E::Gold},
+    }};
+};
+
+template <>
+struct EnumInfo<CurrencySystem::HardCurrencyType> {
+    using E = CurrencySystem::HardCurrencyType;
+    static constexpr std::string_view kTypeName = "HardCurrencyType";
+    static constexpr std::array<std::pair<std::string_view, E>, 2> kValues{{
+        {"Null", E::Null},
+        {"Gem", E::Gem},
+    }};
+};
+
+}  // namespace Corvane::SO
+
+namespace CurrencySystem {
+
+namespace {
+
+using Corvane::SO::JsonNode;
+using Corvane::SO::ReadMember;
+
+void ReadCurrencySO(const JsonNode& node, CurrencySO& so) {
+    node.CheckObject({"CurrencyType", "SoftCurrencyType", "HardCurrencyType", "Icon", "Description",
+                      "DisplayName", "UniqueSaveKey", "InitialAmount"});
+    ReadMember(node, "CurrencyType", so.CurrencyType);
+    ReadMember(node, "SoftCurrencyType", so.SoftCurrencyType);
+    ReadMember(node, "HardCurrencyType", so.HardCurrencyType);
+    ReadMember(node, "Icon", so.Icon);
+    ReadMember(node, "Description", so.Description);
+    ReadMember(node, "DisplayName", so.DisplayName);
+    // Without its own key the amount would share the save slot of every other keyless currency.
+    auto key = node.Member("UniqueSaveKey");
+    if (!key) node.Fail("UniqueSaveKey is missing");
+    so.UniqueSaveKey = key->AsString();
+    if (so.UniqueSaveKey.empty()) key->Fail("must not be empty");
+    ReadMember(node, "InitialAmount", so.InitialAmount);
+}
+
+}  // namespace
+
+std::shared_ptr<CurrencySO> LoadCurrencySO(const std::filesystem::path& file) {
+    const std::filesystem::path normal = file.lexically_normal();
+    const std::string source = normal.generic_string();
+    std::string text, reason;
+    nlohmann::json doc;
+    if (!Corvane::SO::ReadAssetText(normal, text, reason) || !Corvane::SO::ParseJsonText(text, doc, reason)) {
+        engine::Log::Error(Corvane::SO::FormatAssetMessage(source, "", reason));
+        return nullptr;
+    }
+    try {
+        Corvane::SO::ReadSession session(source, true);
+        auto so = std::make_shared<CurrencySO>();
+        ReadCurrencySO(JsonNode(doc, "", session), *so);
+        so->name = normal.stem().string();
+        so->assetPath = source;
+        return so;
+    } catch (const Corvane::SO::AssetError& e) {
+        engine::Log::Error(Corvane::SO::FormatAssetMessage(source, e.path, e.reason));
+    } catch (const std::exception& e) {
+        engine::Log::Error(
+            Corvane::SO::FormatAssetMessage(source, "", std::string("cannot be read: ") + e.what()));
+    }
+    return nullptr;
+}
+
+}  // namespace CurrencySystem

@@ -1,0 +1,28 @@
+// AbiltyButtonController: an ability button of the game panel. A press raises
+// GameEvents::ActivateAbiltyEvent with the button's ability; what the ability does is decided by whoever
+// listens. The four information objects (locked, with coins, free, with an advert) stay as authored.
+#pragma once
+
+#include "core/abilty_state.h"
+#include "platform/component.h"
+#include "platform/ref.h"
+
+namespace engine {
+class SceneObject;
+}
+
+namespace Corvane::UIViewManager {
+
+class AbiltyButtonController : public engine::Behaviour, public Core::AbiltyButtonControllerTypes {
+  public:
+    AbiltyState abilityID = AbiltyState::Retake;
+    engine::Ref<engine::SceneObject> lockedInfo;
+    engine::Ref<engine::SceneObject> withCoinInfo;
+    engine::Ref<engine::SceneObject> freeInfo;
+    engine::Ref<engine::SceneObject> withAdInfo;
+
+    // Bound to the button's click event by the scene.
+    void OnClick();
+};
+
+}  // namespace Corvane::UIViewManager

@@ -1,0 +1,18 @@
+// The views without behaviour of their own: their class is the key by which the screen states show and
+// hide them.
+#pragma once
+
+#include "screens/view_base.h"
+
+namespace Corvane::UIViewManager {
+
+// The in-play view: level label, settings and ability buttons.
+class GamePanelView : public ViewBase {};
+
+// A view for gesture hints; no screen state shows it by class.
+class GesturePanelView : public ViewBase {};
+
+// The level-lost view with the retry button.
+class LostPanelView : public ViewBase {};
+
+}  // namespace Corvane::UIViewManager

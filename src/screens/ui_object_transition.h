@@ -1,0 +1,69 @@
+// UIObjectTransition: shows and hides an interface object (a view, a panel, an icon) by a scale from
+// nothing, a fade of its image, or a slide in from or out to a side of the screen. Each time the object
+// becomes active it is put into its start state (and, with turnOnAtStart, turned on after a delay);
+// TurnOffTransition hides it, and only the slide-out deactivates it, once the slide has ended.
+#pragma once
+
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/ref.h"
+#include "platform/tween/curve.h"
+#include "platform/tween/ease.h"
+
+namespace engine {
+class Tween;
+}
+
+namespace Corvane::UIViewManager {
+
+enum class TransitionType { Scale = 0, Fade = 1, Slide = 2 };
+enum class SlideDirection { Up = 0, Down = 1, Right = 2, Left = 3, Custom = 4 };
+
+class UIObjectTransition : public engine::Behaviour {
+  public:
+    bool turnOnAtStart = false;
+    float turnOnDelayTime = 1.0f;                   // seconds of game time
+    engine::Ease animEase = engine::Ease::OutBack;  // scale and slide tweens only
+    bool useCustomAnimCurve = false;
+    engine::AnimationCurve customAnimCurve;
+    TransitionType turnOnTransition = TransitionType::Scale;
+    float turnOnScaleValue = 1.0f;
+    SlideDirection slideInFrom = SlideDirection::Up;
+    engine::Ref<engine::Transform> customSlideInPoint;
+    float turnOnFadeValue = 1.0f;
+    // Every turn-on tween, and the scale-out and slide-out too.
+    float turnOnDuration = 0.5f;
+    TransitionType turnOffTransition = TransitionType::Scale;
+    SlideDirection slideOutTo = SlideDirection::Up;
+    engine::Ref<engine::Transform> customSlideOutPoint;
+    // The fade-out only.
+    float turnOffDuration = 0.5f;
+    bool isInitPosSet = false;
+    bool isSlidePosSet = false;
+    engine::Vec3 initPos{0.0f};         // world position at creation: the resting place
+    engine::Vec3 afterSlidePos{0.0f};   // where a slide-out ends
+    engine::Vec3 beforeSlidePos{0.0f};  // where a slide-in starts
+
+    void Awake() override;
+    void OnEnable() override;
+
+    void TurnOnTransitionWithDelay();
+    void TurnOnTransition();
+    void TurnOffTransition();
+
+  private:
+    void SetStartSettings();
+    void SetPosBeforeSlide();
+    void SetPosAfterSlide();
+    void ScaleUpAnim();
+    void ScaleDownAnim();
+    void SlideInAnim();
+    void SlideOutAnim();
+    void FadeAnim(bool isFadeIn);
+    void SetPosition(engine::Vec3 position);
+    engine::Vec3 WorldPosition() const;
+    float SlideDistance(SlideDirection direction) const;
+    engine::Tween Eased(engine::Tween tween) const;
+};
+
+}  // namespace Corvane::UIViewManager

@@ -3,9 +3,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <system_error>
 
 #include "devtools/fps_display.h"
+#include "economy/currency_manager.h"
 #include "flow/game_manager.h"
 #include "flow/level_manager.h"
 #include "platform/di/container.h"
@@ -152,14 +154,24 @@ void GameTestPanel::UpdateMoneyValue() {
     if (isOverridingSaves) return;
     auto entered = Parse<float>(moneyInputField.text, "a number");
     if (!entered) return;
-    const GoldAccess& gold = Gold();
-    std::optional<float> balance = gold.get ? gold.get() : std::nullopt;
-    if (!balance || !gold.increase) {
+    if (const GoldAccess& access = Gold(); access.get && access.increase) {
+        if (std::optional<float> balance = access.get()) {
+            access.increase(*entered - *balance);
+            return;
+        }
         engine::Log::Warning("Test panel: there is no gold currency to set");
         return;
     }
-    // Raised by the difference, negative included, so the change is announced like any other.
-    gold.increase(*entered - *balance);
+    using namespace CurrencySystem;
+    CurrencyManager* currencies = CurrencyManager::I();
+    const CurrencySO* gold =
+        currencies->GetCurrencySO(CurrencyType::Soft, SoftCurrencyType::Gold, HardCurrencyType::Null);
+    if (!gold) {
+        engine::Log::Warning("Test panel: there is no gold currency to set");
+        return;
+    }
+    // Raised by the difference, negative included, so the change is saved and announced like any other.
+    currencies->IncreaseAmount(gold, *entered - currencies->GetAmount(gold));
 }
 
 void GameTestPanel::LoadCustomLevel() {

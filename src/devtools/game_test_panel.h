@@ -69,8 +69,8 @@ class GameTestPanel : public engine::Behaviour {
     void SetFPSCounter();
     void ClearSaveData();
 
-    // The gold wallet as the money field sees it. By default the currency manager's gold; tests or a
-    // scene without currencies may put their own in place.
+    // The gold wallet as the money field sees it: the currency manager's gold unless a scene (or a test)
+    // puts its own access in place; an empty access puts the currency manager back.
     struct GoldAccess {
         std::function<std::optional<float>()> get;
         std::function<void(float)> increase;

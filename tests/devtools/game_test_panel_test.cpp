@@ -8,6 +8,8 @@
 
 #include "devtools/fps_display.h"
 #include "devtools/game_test_panel.h"
+#include "economy/currency_manager.h"
+#include "core/currency_event_manager.h"
 #include "flow/game_manager.h"
 #include "flow/level_manager.h"
 #include "platform/log.h"
@@ -37,48 +39,61 @@ class GameTestPanelTest : public ::testing::Test {
     GameTestPanelTest() {
         engine::SaveStore::SetCurrent(std::make_shared<engine::MemorySaveStore>());
         engine::Sdk::ResetToRecording();
-        GameTestPanel::SetGoldAccess({[this] { return std::optional<float>(gold); },
-                                      [this](float amount) {
-                                          increases.push_back(amount);
-                                          gold += amount;
-                                      }});
+        listener = CurrencySystem::EventManager::OnCurrencyChanged.AddListener(
+            [this](const CurrencySystem::CurrencySO*, float amount) { announced.push_back(amount); });
         engine::ConstructionScope scope;
         panel = engine::CreateObject("Test Panel")->AddComponent<GameTestPanel>();
     }
-    ~GameTestPanelTest() override { GameTestPanel::SetGoldAccess({}); }
+    ~GameTestPanelTest() override {
+        CurrencySystem::EventManager::OnCurrencyChanged.RemoveListener(listener);
+    }
+
+    // A gold wallet holding `amount` (saved first, so the manager loads it when it wakes).
+    CurrencySystem::CurrencyManager* Wallets(float amount) {
+        auto gold = std::make_shared<CurrencySystem::CurrencySO>();
+        gold->CurrencyType = CurrencySystem::CurrencyType::Soft;
+        gold->SoftCurrencyType = CurrencySystem::SoftCurrencyType::Gold;
+        gold->UniqueSaveKey = "gold";
+        engine::SaveStore::Current().SetFloat("gold", amount);
+        engine::ConstructionScope scope;
+        auto* manager = engine::CreateObject("Currencies")->AddComponent<CurrencySystem::CurrencyManager>();
+        manager->CurrencySOList = {gold};
+        return manager;
+    }
+    float Saved() { return engine::SaveStore::Current().GetFloat("gold", -1.0f); }
 
     engine::Runtime rt;
     GameTestPanel* panel = nullptr;
-    float gold = 120.0f;
-    std::vector<float> increases;
+    std::vector<float> announced;
+    int listener = 0;
 };
 
 TEST_F(GameTestPanelTest, MoneyFieldSetsTheGoldBalanceByItsDifference) {
     struct Case {
         const char* text;
-        float balanceAfter;
-        std::vector<float> increases;
+        float balanceAfter;  // saved and announced; it stays 120 when the text does not parse
     };
-    const Case cases[] = {
-        {"500", 500.0f, {380.0f}}, {"0", 0.0f, {-120.0f}}, {" 99.5 ", 99.5f, {-20.5f}},
-        {"lots", 120.0f, {}},      {"", 120.0f, {}},
-    };
+    const Case cases[] = {{"500", 500.0f}, {"0", 0.0f}, {" 99.5 ", 99.5f}, {"lots", 120.0f}, {"", 120.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        gold = 120.0f;
-        increases.clear();
+        CurrencySystem::CurrencyManager* wallets = Wallets(120.0f);
+        announced.clear();
         engine::LogCapture log;
         panel->moneyInputField.text = c.text;
         panel->UpdateMoneyValue();
-        EXPECT_FLOAT_EQ(gold, c.balanceAfter);
-        EXPECT_EQ(increases, c.increases);
-        EXPECT_EQ(log.Count(engine::LogLevel::Error), c.increases.empty() ? 1 : 0);
+        const bool parsed = c.balanceAfter != 120.0f;
+        EXPECT_FLOAT_EQ(Saved(), c.balanceAfter);
+        EXPECT_FLOAT_EQ(wallets->currencies[0].GetAmount(), c.balanceAfter);
+        EXPECT_EQ(announced, parsed ? std::vector<float>{c.balanceAfter} : std::vector<float>{});
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), parsed ? 0 : 1);
+        engine::DestroyImmediate(&wallets->gameObject());
     }
     // While the panel reads the camera its input handlers stay still.
+    Wallets(120.0f);
     panel->isOverridingSaves = true;
     panel->moneyInputField.text = "7";
     panel->UpdateMoneyValue();
-    EXPECT_FLOAT_EQ(gold, 120.0f);
+    EXPECT_FLOAT_EQ(Saved(), 120.0f);
 }
 
 TEST_F(GameTestPanelTest, LevelFieldLoadsThatLevelNumberOnce) {
@@ -168,7 +183,7 @@ TEST_F(GameTestPanelTest, UpgradeFieldsOnlyShowTheirNumberAndWarn) {
     EXPECT_EQ(panel->currentDamageText.text, "7");
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Please implement your upgrade system in to test panel"),
               1);
-    EXPECT_TRUE(increases.empty());
+    EXPECT_TRUE(announced.empty());
 }
 
 TEST(SliderFormat, OneDecimalAtMost) {

@@ -17,10 +17,14 @@
 #include "board/tile_item.h"
 #include "board/tile_soldier.h"
 #include "content/game_level_data.h"
+#include "content/sound_config.h"
 #include "core/startup_hooks.h"
+#include "feedback/haptic_manager.h"
+#include "feedback/haptic_settings.h"
 #include "flow/game_manager.h"
 #include "flow/level_manager.h"
 #include "flow/ui_hooks.h"
+#include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/di/container.h"
 #include "platform/input.h"
@@ -31,6 +35,8 @@
 #include "platform/runtime.h"
 #include "platform/save/memory_save_store.h"
 #include "platform/save/save_store.h"
+#include "platform/sdk/recording.h"
+#include "platform/sdk/sdk.h"
 
 namespace board_test {
 
@@ -116,6 +122,8 @@ public:
         engine::PrefabRegistry::Clear();
         engine::MaterialLibrary::Clear();
         engine::SaveStore::SetCurrent(std::make_shared<engine::MemorySaveStore>());
+        engine::Sdk::ResetToRecording();
+        engine::Audio::SetOutput(nullptr);
 
         auto colours = std::make_shared<Corvane::SO::SoldierMaterialSettings>();
         for (int i = 0; i < 6; ++i) {
@@ -134,8 +142,15 @@ public:
         gameManager = managers->AddComponent<Managers::GameManager>();
         gameManager->State = Managers::GameState::Playıng;
         levelManager = managers->AddComponent<Marlune::Managers::LevelManager>();
+        gameManager->levelManager = levelManager;
         container.Bind<Marlune::Managers::LevelManager>(levelManager);
+        // The feedback of a tap: the "Click" sound and haptic.
+        sounds.allSounds.push_back({"Click", 1.0f, "None", std::string(COUNTERMARCH_SOURCE_ASSETS) + "/sounds/click.wav"});
+        container.Bind<Marlune::Config::SoundConfig>(&sounds);
         rt.SetContainer(&container);
+        auto haptics = std::make_shared<Managers::HapticSettings>();
+        haptics->hapticData.push_back({"Click", engine::HapticPreset::LightImpact});
+        Managers::HapticManager::I()->hapticSettings = haptics;
 
         camera = engine::CreateObject("Main Camera");
         camera->setTag("MainCamera");
@@ -182,6 +197,13 @@ public:
 
     void Advance(float seconds) { rt.Advance(seconds, kFrame); }
 
+    // Sounds played and haptics felt so far.
+    static size_t SoundCount() { return engine::Audio::recorder() ? engine::Audio::recorder()->plays().size() : 0; }
+    static size_t HapticCount() {
+        auto* r = dynamic_cast<engine::RecordingHaptics*>(&engine::Sdk::Haptics());
+        return r ? r->calls().size() : 0;
+    }
+
     static float Outline(const TileItem* item) {
         auto* r = item ? item->renderer() : nullptr;
         return r ? r->GetFloat("_OutlineWidth", -1.0f) : -1.0f;
@@ -190,6 +212,7 @@ public:
     engine::Runtime rt;
     engine::Container container;
     app::GameAssets assets;
+    Marlune::Config::SoundConfig sounds;
     Marlune::Managers::UiHooks uiHooks;
     Managers::GameManager* gameManager = nullptr;
     Marlune::Managers::LevelManager* levelManager = nullptr;

@@ -1,10 +1,14 @@
 // The analytics tracker: custom events with their level, the echo switch and both milestone tables.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "ads_analytics/tracker.h"
 #include "ads_fixture.h"
 #include "core/save_manager.h"
 #include "platform/log.h"
+#include "platform/sdk/jsonl_analytics.h"
 
 using Tracking::Tracker;
 
@@ -80,6 +84,33 @@ TEST_F(TrackerTest, TrackSendsTheLevelAndEchoesOnlyWhenAsked) {
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].text, "tracking event ");
     EXPECT_EQ(analytics().events().back().name, "");
+}
+
+}  // namespace
+
+namespace {
+
+// The desktop back end serves both slots, so milestones land in the same file as the other events.
+TEST_F(TrackerTest, AppEventsAndCustomEventsShareTheAnalyticsFile) {
+    const auto path = std::filesystem::path(::testing::TempDir()) / "tracker_analytics.jsonl";
+    std::filesystem::remove(path);
+    auto file = std::make_shared<engine::JsonlAnalytics>(path, [] { return int64_t{1767225600}; });
+    engine::Sdk::SetAnalytics(file);
+    engine::Sdk::SetSocialEvents(file);
+    saves->watchedInterCount = 40;
+    tracker->Track("shop_opened", 3);
+    tracker->TrackWatchedInterCount();
+    file.reset();
+    engine::Sdk::ResetToRecording();
+
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("\"name\":\"shop_opened\""), std::string::npos);
+    EXPECT_NE(lines[0].find("\"level\":3"), std::string::npos);
+    EXPECT_NE(lines[1].find("\"event\":\"app_event\",\"name\":\"Watched 40 Fullscreen Video\""),
+              std::string::npos);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "app/compose.h"
 #include "battle/match_process_controller.h"
 #include "content/asset_reader.h"
+#include "matchbar/ability_controller.h"
 #include "matchbar/json_asset.h"
 #include "matchbar/match_game_manager.h"
 #include "matchbar/match_holder_point.h"
@@ -75,6 +76,31 @@ T* FindInScene(engine::Scene& scene) {
     return nullptr;
 }
 
+// ---- The abilities ----
+// The extra collect tile (a slot under the merge controller's extra tile parent, hidden at every level
+// load) and the controller that carries out the ability buttons' presses. The ability buttons are wired
+// to the controller where the game panel is composed.
+void ComposeAbilities(GameSceneContext& context, Marlune::MatchArea::MatchManager& manager) {
+    const MatchBarLayout& layout = context.assets.matchbar.layout;
+    const auto& settings = context.assets.matchbar.abilitySettings;
+    const Marlune::MatchArea::AbilitySettingsSO defaults;
+    auto* merge = FindInScene<GameMechanic::MatchProcessController>(context.scene);
+    if (SceneObject* parent = merge ? merge->extraTileParent.get() : nullptr) {
+        SceneObject* tile = engine::CreateObject("ExtraCollectTile", &parent->transform());
+        const Vec3 local = settings ? settings->extraCollectTilePosition : defaults.extraCollectTilePosition;
+        tile->transform().setPosition(manager.transform().TransformPoint(local));
+        auto* slot = tile->AddComponent<MatchHolderPoint>();
+        const Vec3 extents =
+            layout.slots.empty() ? MatchBarSlotLayout{}.boundsExtends : layout.slots.back().boundsExtends;
+        slot->boundsExtends = extents;
+        AddPad(*tile, extents, layout.slotColor, "MatchExtraCollectTile");
+    }
+    auto* abilities =
+        engine::CreateObject("AbilityController")->AddComponent<Marlune::MatchArea::AbilityController>();
+    abilities->abilitySettings = settings;
+    abilities->matchManager = &manager;
+}
+
 }  // namespace
 
 void RegisterMatchBarTemplates(const GameAssets&) {
@@ -103,6 +129,8 @@ void LoadMatchBarAssets(GameAssets& assets, const std::filesystem::path& assetsD
                                           [&](const Corvane::SO::JsonNode& root) { ReadLayout(root, layout); }))
         assets.matchbar.layout = layout;
     if (assets.matchbar.layout.slots.empty()) assets.matchbar.layout.slots = DefaultSlots();
+    assets.matchbar.abilitySettings =
+        Marlune::MatchArea::LoadAbilitySettings(assetsDir / "abilities" / "ability_settings.json");
 }
 
 void ComposeMatchBar(GameSceneContext& context) {
@@ -134,6 +162,8 @@ void ComposeMatchBar(GameSceneContext& context) {
     auto* entry = engine::CreateObject("MatchGameManager")->AddComponent<Marlune::MatchArea::MatchGameManager>();
     entry->matchManager = manager;
     entry->BindAsService(context.container);
+
+    ComposeAbilities(context, *manager);
 }
 
 }  // namespace app

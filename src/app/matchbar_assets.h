@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "matchbar/animations_config_so.h"
+#include "matchbar/ability_settings_so.h"
 #include "platform/math.h"
 
 namespace app {
@@ -34,6 +35,9 @@ struct MatchBarAssets {
     std::shared_ptr<const Marlune::MatchArea::AnimationsConfigSO> animationsConfig =
         std::make_shared<Marlune::MatchArea::AnimationsConfigSO>();
     MatchBarLayout layout;
+    // The abilities' prices and unlocking (assets/abilities/ability_settings.json); none when the file
+    // is missing or rejected: the controller then uses its built-in values.
+    std::shared_ptr<const Marlune::MatchArea::AbilitySettingsSO> abilitySettings;
 };
 
 }  // namespace app

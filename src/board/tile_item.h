@@ -26,14 +26,15 @@ namespace GameMechanic::Grid {
 class MysteriousItem;
 
 class TileItem : public engine::Behaviour {
-public:
+  public:
     // Authored on the item's template.
     engine::Vec3 ItemScale{1.0f, 1.0f, 1.0f};
     engine::Vec3 ItemRotation{0.0f, 0.0f, 0.0f};  // local Euler degrees when placed (not for blocked pieces)
     engine::Vec3 ItemOffset{0.0f, 0.0f, 0.0f};    // local position under the anchor; y is the raised height
-    std::vector<std::function<void()>> OnInteractableActiveEvent;  // invoked each time the item becomes tappable
-    bool IsInteractable = false;  // whether a tap may send the item away; code never changes it
-    int ItemId = 0;               // colour index, given by the tile
+    std::vector<std::function<void()>>
+        OnInteractableActiveEvent;   // invoked each time the item becomes tappable
+    bool IsInteractable = false;     // whether a tap may send the item away; code never changes it
+    int ItemId = 0;                  // colour index, given by the tile
     bool DontAddEnoughList = false;  // spawned items were counted by their spawner already
     engine::PrefabRef mysteriousItemPrefab;
     std::shared_ptr<const Corvane::SO::SoldierMaterialSettings> soldierMaterialSettings;
@@ -60,13 +61,17 @@ public:
     MysteriousItem* mysteriousItemClone() const { return _mysteriousItemClone.get(); }
     engine::MeshRenderer* renderer() const { return _renderer.get(); }
 
-protected:
+    // ---- Put back on the board (the take-back ability) ----
+    // A soldier that returns to its tile from the match bar walks its next path from the first tile.
+    void ResetWalk() { _currentMoveIndex = 0; }
+
+  protected:
     int _currentMoveIndex = 0;
     engine::Ref<engine::MeshRenderer> _renderer;
     engine::Ref<MysteriousItem> _mysteriousItemClone;
     std::optional<Corvane::SO::ItemData> _itemData;
 
-private:
+  private:
     void FinishWalk();
 };
 

@@ -1,0 +1,397 @@
+// The abilities: their plans (what an ability would do now, or why it cannot), their payment and their
+// effect on the bar and the board, and the ability buttons' states.
+#include "matchbar/ability_controller.h"
+
+#include <algorithm>
+
+#include "battle/animation_controller.h"
+#include "battle/match_process_controller.h"
+#include "board/grid_manager.h"
+#include "board/grid_tile.h"
+#include "board/tile_soldier.h"
+#include "core/game_events.h"
+#include "core/keys.h"
+#include "economy/currency_manager.h"
+#include "flow/game_manager.h"
+#include "flow/level_manager.h"
+#include "matchbar/match_game_manager.h"
+#include "matchbar/match_holder_point.h"
+#include "matchbar/match_item.h"
+#include "matchbar/match_manager.h"
+#include "platform/di/container.h"
+#include "platform/runtime.h"
+#include "platform/tween/tweens.h"
+#include "platform/ui_widgets.h"
+
+namespace Marlune::MatchArea {
+
+namespace {
+
+using GameMechanic::Grid::GridManager;
+using GameMechanic::Grid::GridTile;
+using GameMechanic::Grid::TileSoldier;
+
+size_t Index(AbiltyState id) { return static_cast<size_t>(AbilityIndex(id)); }
+
+int CountInBar(const std::vector<MatchItem*>& items, int colour) {
+    return static_cast<int>(std::count_if(items.begin(), items.end(),
+                                          [colour](MatchItem* i) { return i->prefabItemIndex == colour; }));
+}
+
+// The tile a soldier last stood on: it stays under that tile's anchor while it walks and while it is in
+// the bar.
+GridTile* HomeTile(const MatchItem& item) { return item.GetComponentInParent<GridTile>(); }
+
+void Show(const engine::Ref<engine::SceneObject>& object, bool shown) {
+    if (auto* o = object.get()) o->SetActive(shown);
+}
+
+}  // namespace
+
+const AbilitySettingsSO& AbilityController::Settings() const {
+    static const AbilitySettingsSO kBuiltIn;
+    return abilitySettings ? *abilitySettings : kBuiltIn;
+}
+
+MatchManager* AbilityController::Bar() {
+    if (!matchManager) matchManager = engine::FindObjectOfType<MatchManager>();
+    return matchManager.get();
+}
+
+MatchHolderPoint* AbilityController::ExtraCollectTile() const {
+    auto* merge = GameMechanic::MatchProcessController::I();
+    auto* parent = merge ? merge->extraTileParent.get() : nullptr;
+    return parent ? parent->GetComponentInChildren<MatchHolderPoint>(true) : nullptr;
+}
+
+void AbilityController::Inject(engine::Container& container) {
+    _levelManager = container.TryResolve<Marlune::Managers::LevelManager>();
+}
+
+void AbilityController::OnEnable() {
+    using Corvane::Core::GameEvents;
+    _activateListener = GameEvents::ActivateAbiltyEvent.AddListener([this](AbiltyState id) { Activate(id); });
+    _clickedListener = GameEvents::ClickedSoldierEvent.AddListener(
+        [this](TileSoldier* soldier) { OnClickedSoldier(soldier); });
+    if (_levelManager) _levelLoadedListener = _levelManager->OnLevelLoaded.Add([this] { OnLevelLoaded(); });
+    RefreshButtons();
+}
+
+void AbilityController::OnDisable() {
+    using Corvane::Core::GameEvents;
+    GameEvents::ActivateAbiltyEvent.RemoveListener(_activateListener);
+    GameEvents::ClickedSoldierEvent.RemoveListener(_clickedListener);
+    if (_levelManager && _levelLoadedListener) _levelManager->OnLevelLoaded.Remove(_levelLoadedListener);
+    _activateListener = _clickedListener = _levelLoadedListener = 0;
+}
+
+void AbilityController::Update() { RefreshButtons(); }
+
+// ---- Presses ----
+
+AbilityOutcome AbilityController::Activate(AbiltyState id) {
+    AbilityOutcome outcome;
+    outcome.id = id;
+    auto* game = ::Managers::GameManager::I();
+    RetakePlan retake;
+    InstantAddPlan instant;
+    if (!game || game->State != ::Managers::GameState::Playıng) {
+        outcome.reason = kNotPlaying;
+    } else if (LevelNumber() < Settings().Of(id).unlockLevel) {
+        outcome.reason = kLocked;
+    } else {
+        switch (id) {
+            case AbiltyState::Retake:
+                outcome.reason = PlanRetake(retake);
+                break;
+            case AbiltyState::AddCollectTile:
+                outcome.reason = PlanAddCollectTile();
+                break;
+            case AbiltyState::InstantAdd:
+                outcome.reason = PlanInstantAdd(instant);
+                break;
+        }
+        if (outcome.reason.empty() && !CanPay(id)) outcome.reason = kNotEnoughGold;
+    }
+    if (outcome.reason.empty()) {
+        Pay(id);
+        switch (id) {
+            case AbiltyState::Retake:
+                DoRetake(retake);
+                break;
+            case AbiltyState::AddCollectTile:
+                DoAddCollectTile();
+                break;
+            case AbiltyState::InstantAdd:
+                DoInstantAdd(instant);
+                break;
+        }
+        outcome.used = true;
+    }
+    RefreshButtons();
+    OnAbilityResolved.Invoke(outcome);
+    return outcome;
+}
+
+// ---- Payment ----
+
+int AbilityController::FreeUsesLeft(AbiltyState id) const {
+    return std::max(0, Settings().Of(id).freeUsesPerLevel - _freeUsesSpent[Index(id)]);
+}
+
+bool AbilityController::HasGold(float amount) const {
+    auto* wallets = CurrencySystem::CurrencyManager::I();
+    const auto* gold = wallets ? wallets->GetCurrencySO(CurrencySystem::CurrencyType::Soft,
+                                                        CurrencySystem::SoftCurrencyType::Gold,
+                                                        CurrencySystem::HardCurrencyType::Null)
+                               : nullptr;
+    return gold && wallets->HasAmount(gold, amount);
+}
+
+bool AbilityController::CanPay(AbiltyState id) const {
+    return FreeUsesLeft(id) > 0 || HasGold(static_cast<float>(Settings().Of(id).goldPrice));
+}
+
+void AbilityController::Pay(AbiltyState id) {
+    if (FreeUsesLeft(id) > 0) {
+        ++_freeUsesSpent[Index(id)];
+        return;
+    }
+    auto* wallets = CurrencySystem::CurrencyManager::I();
+    const auto* gold =
+        wallets->GetCurrencySO(CurrencySystem::CurrencyType::Soft, CurrencySystem::SoftCurrencyType::Gold,
+                               CurrencySystem::HardCurrencyType::Null);
+    wallets->DecreaseAmount(gold, static_cast<float>(Settings().Of(id).goldPrice));
+}
+
+// ---- Retake ----
+
+std::string AbilityController::PlanRetake(RetakePlan& plan) {
+    MatchManager* bar = Bar();
+    if (!bar) return kNothingToTakeBack;
+    const std::vector<MatchItem*> items = bar->GetItems().value_or(std::vector<MatchItem*>{});
+    // The soldier sent last; a colour standing three times is a match on its way and stays. Soldiers
+    // nobody numbered rank first from the right, as the bar's own last-item service takes them.
+    MatchItem* last = nullptr;
+    for (MatchItem* item : items) {
+        if (CountInBar(items, item->prefabItemIndex) >= 3 || !item->GetComponent<TileSoldier>()) continue;
+        if (!last || item->uniqueIndex >= last->uniqueIndex) last = item;
+    }
+    if (!last) return kNothingToTakeBack;
+    GridTile* tile = HomeTile(*last);
+    if (!tile) return kNothingToTakeBack;
+    if (tile->tileItem) return kTileOccupied;
+    // An empty tile that is not walkable waits for a spawner's soldier (the tap that vacated it made it so).
+    if (!tile->isWalkable) return kDeliveryOnItsWay;
+    plan.item = last;
+    plan.tile = tile;
+    return {};
+}
+
+void AbilityController::DoRetake(const RetakePlan& plan) {
+    MatchManager* bar = Bar();
+    MatchItem* item = bar->RemoveGetItemByUniqueIndex(plan.item->uniqueIndex);
+    if (item != plan.item) {  // two soldiers with one number: put the other back where the bar wants it
+        if (item) bar->HoldItem(item);
+        for (auto& slot : bar->matchHolderPoints)
+            if (slot && slot->GetItem() == plan.item) slot->RemoveGetItem();
+        item = plan.item;
+    }
+    std::erase_if(_walking,
+                  [item](const auto& s) { return !s || s.get() == item->GetComponent<TileSoldier>(); });
+    item->KillShelfTween();
+    engine::tween::KillAll(item->transform());
+    // This soldier may enter the bar again; nothing else about the bar's items changes.
+    item->isHoldProgressStarted = false;
+    item->isHeld = false;
+    item->isInHoldingPosition = false;
+    bar->OrderShiftItems();
+
+    auto* soldier = item->GetComponent<TileSoldier>();
+    soldier->ResetWalk();
+    soldier->ItemId = item->prefabItemIndex;
+    GridTile* tile = plan.tile;
+    // Held for the soldier in the air: no path runs through it and no tap finds it empty.
+    tile->isWalkable = false;
+    engine::Transform* anchor = tile->itemSpawnPoint ? tile->itemSpawnPoint.get() : &tile->transform();
+    const engine::Vec3 landing = anchor->TransformPoint(soldier->ItemOffset);
+    engine::Ref<TileSoldier> soldierRef(soldier);
+    engine::Ref<GridTile> tileRef(tile);
+    engine::tween::Jump(soldier->transform(), landing, Settings().retakeJumpPower, 1,
+                        Settings().retakeJumpDuration)
+        .OnComplete([soldierRef, tileRef] {
+            TileSoldier* s = soldierRef.get();
+            GridTile* t = tileRef.get();
+            if (!s || !t) return;
+            t->SetItem(s);
+            // SetItem refreshes only the tiles with a path; one without stays dark and sunk like any other.
+            if (auto* grid = GridManager::I(); grid && !grid->CalculateClosestExitGridTile(t->x, t->y)) {
+                s->SetInteractable(false);
+                s->SetInteractablePos(false);
+            }
+        });
+}
+
+// ---- AddCollectTile ----
+
+std::string AbilityController::PlanAddCollectTile() {
+    if (_extraTileUsed || _shownExtraSlot) return kAlreadyUsed;
+    if (!ExtraCollectTile() || !Bar()) return kNoExtraTile;
+    return {};
+}
+
+void AbilityController::DoAddCollectTile() {
+    MatchManager* bar = Bar();
+    MatchHolderPoint* slot = ExtraCollectTile();
+    _extraTileUsed = true;
+    _shownExtraSlot = slot;
+    if (auto* parent = GameMechanic::MatchProcessController::I()->extraTileParent.get())
+        parent->SetActive(true);
+    slot->gameObject().SetActive(true);
+    bar->matchHolderPoints.emplace_back(slot);
+    if (auto* holder = bar->extraItemHolder.get()) {
+        holder->transform().setPosition(holder->transform().position() + Settings().extraItemHolderShift);
+        _holderShifted = true;
+    }
+    // A soldier waiting in the overflow holder takes the new slot at once.
+    if (bar->autoMatchExtraItem) bar->OrderShiftItems();
+}
+
+void AbilityController::RemoveExtraCollectTile() {
+    MatchHolderPoint* slot = _shownExtraSlot.get();
+    MatchManager* bar = matchManager.get();
+    if (bar) {
+        std::erase_if(bar->matchHolderPoints, [slot](const auto& ref) { return slot && ref.get() == slot; });
+        if (_holderShifted)
+            if (auto* holder = bar->extraItemHolder.get())
+                holder->transform().setPosition(holder->transform().position() -
+                                                Settings().extraItemHolderShift);
+    }
+    // Its soldier belonged to the board that the new level replaces.
+    if (slot) slot->RemoveItem(false);
+    _holderShifted = false;
+    _shownExtraSlot.reset();
+}
+
+// ---- InstantAdd ----
+
+bool AbilityController::IsThirdOnItsWay(int colour) {
+    std::erase_if(_walking, [](const auto& ref) {
+        auto* item = ref ? ref->template GetComponent<MatchItem>() : nullptr;
+        return !item || item->isHeld;
+    });
+    for (const auto& ref : _walking) {
+        TileSoldier* soldier = ref.get();
+        auto* item = soldier->GetComponent<MatchItem>();
+        GridTile* tile = HomeTile(*item);
+        const bool standing = tile && tile->tileItem.get() == soldier;
+        if (!standing && item->prefabItemIndex == colour) return true;
+    }
+    return false;
+}
+
+std::string AbilityController::PlanInstantAdd(InstantAddPlan& plan) {
+    MatchManager* bar = Bar();
+    GridManager* grid = GridManager::I();
+    if (!bar || !grid) return kNoColourTwice;
+    const std::vector<MatchItem*> items = bar->GetItems().value_or(std::vector<MatchItem*>{});
+    std::vector<int> twice;  // in bar order
+    for (MatchItem* item : items)
+        if (CountInBar(items, item->prefabItemIndex) == 2 &&
+            std::find(twice.begin(), twice.end(), item->prefabItemIndex) == twice.end())
+            twice.push_back(item->prefabItemIndex);
+    if (twice.empty()) return kNoColourTwice;
+
+    bool allOnTheirWay = true;
+    for (int colour : twice) {
+        if (IsThirdOnItsWay(colour)) continue;
+        allOnTheirWay = false;
+        // Exit row first, then towards the camera; left to right within a row.
+        for (int y = grid->height() - 1; y >= 0; --y) {
+            for (int x = 0; x < grid->width(); ++x) {
+                GridTile* tile = grid->GetGridTile(x, y);
+                auto* item = tile && tile->tileItem ? tile->tileItem.get() : nullptr;
+                auto* matchItem = item ? item->GetComponent<MatchItem>() : nullptr;
+                if (!matchItem || !item->GetComponent<TileSoldier>() || !item->IsInteractable) continue;
+                if (tile->ItemMaterialID != colour || matchItem->isHeld || matchItem->shelfRowIndex > 0)
+                    continue;
+                plan.tile = tile;
+                return {};
+            }
+        }
+    }
+    return allOnTheirWay ? kThirdOnItsWay : kNoSoldierOnBoard;
+}
+
+void AbilityController::DoInstantAdd(const InstantAddPlan& plan) {
+    GridTile* tile = plan.tile;
+    GridManager* grid = GridManager::I();
+    auto* soldier = tile->tileItem->GetComponent<TileSoldier>();
+    auto* item = soldier->GetComponent<MatchItem>();
+    if (auto* animation = soldier->GetTileSoldierAnimationController())
+        animation->PlayAnimation(Keys::AnimatorKeywords::WALK);
+    soldier->SetInteractable(false);
+    soldier->RemoveMysteriousItem();
+    // The tile is left as a tap leaves it.
+    const bool refill = grid->CheckForActivateableTile(tile->x, tile->y);
+    tile->ItemMaterialID = -1;
+    tile->isWalkable = !refill;
+    tile->tileItem.reset();
+    grid->CheckAllTilesForValidPath();
+    Stamp(*item);
+    MatchGameManager::I()->ProcessSelectedItem(item, true);
+}
+
+// ---- Bookkeeping ----
+
+void AbilityController::Stamp(MatchItem& item) { item.uniqueIndex = ++_sendCount; }
+
+void AbilityController::OnClickedSoldier(TileSoldier* soldier) {
+    if (!soldier) return;
+    // Every step of a walk raises the event; the first one numbers the soldier.
+    for (const auto& ref : _walking)
+        if (ref.get() == soldier) return;
+    auto* item = soldier->GetComponent<MatchItem>();
+    if (!item) return;
+    _walking.emplace_back(soldier);
+    Stamp(*item);
+}
+
+void AbilityController::OnLevelLoaded() {
+    _freeUsesSpent.fill(0);
+    _extraTileUsed = false;
+    RemoveExtraCollectTile();
+    _walking.clear();
+    RefreshButtons();
+}
+
+// ---- Buttons ----
+
+int AbilityController::LevelNumber() const { return _levelManager ? _levelManager->levelCounter + 1 : 1; }
+
+AbilityButtonState AbilityController::GetButtonState(AbiltyState id) const {
+    if (LevelNumber() < Settings().Of(id).unlockLevel) return AbilityButtonState::Locked;
+    if (FreeUsesLeft(id) > 0) return AbilityButtonState::Free;
+    return HasGold(static_cast<float>(Settings().Of(id).goldPrice)) ? AbilityButtonState::WithCoin
+                                                                    : AbilityButtonState::NotEnoughGold;
+}
+
+bool AbilityController::IsClickable(AbiltyState id) const {
+    if (GetButtonState(id) == AbilityButtonState::Locked) return false;
+    return id != AbiltyState::AddCollectTile || !_extraTileUsed;
+}
+
+void AbilityController::RefreshButtons() {
+    for (int i = 0; i < kAbilityCount; ++i) {
+        const auto id = static_cast<AbiltyState>(i);
+        AbilityButtonView& view = buttons[static_cast<size_t>(i)];
+        const AbilityButtonState state = GetButtonState(id);
+        Show(view.lockedInfo, state == AbilityButtonState::Locked);
+        Show(view.freeInfo, state == AbilityButtonState::Free);
+        Show(view.withCoinInfo, state == AbilityButtonState::WithCoin);
+        Show(view.withAdInfo, state == AbilityButtonState::NotEnoughGold);
+        if (auto* button = view.button.get()) button->interactable = IsClickable(id);
+    }
+}
+
+}  // namespace Marlune::MatchArea

@@ -55,7 +55,7 @@ std::shared_ptr<Corvane::SO::GameLevelData> HalfFullBoard(int w, int h) {
 
 // The board on its own, as the game scene composes it.
 class BenchBoard {
-public:
+  public:
     BenchBoard(int w, int h) {
         engine::Log::SetStderrEnabled(false);
         Corvane::Core::StartupHooks::RunAll();

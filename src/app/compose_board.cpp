@@ -83,8 +83,9 @@ BoardAssets DefaultBoardLook() {
                                                 {PrimitiveMesh::Box, {0, c, 0.2f}, {0.6f, h, 0.6f}}});
     a.blocked[CloseItemType::Side] = blocked({{PrimitiveMesh::Box, {0, c, -0.1f}, {1, h, 0.8f}}});
     a.blocked[CloseItemType::OneColumnMiddle] = blocked({{PrimitiveMesh::Box, {0, c, 0}, {1, h, 0.6f}}});
-    a.blocked[CloseItemType::OneColumnSide] = blocked({{PrimitiveMesh::Box, {0.2f, c, 0}, {0.6f, h, 0.6f}},
-                                                       {PrimitiveMesh::Cylinder, {0, c, 0}, {0.6f, h, 0.6f}}});
+    a.blocked[CloseItemType::OneColumnSide] =
+        blocked({{PrimitiveMesh::Box, {0.2f, c, 0}, {0.6f, h, 0.6f}},
+                 {PrimitiveMesh::Cylinder, {0, c, 0}, {0.6f, h, 0.6f}}});
     a.blocked[CloseItemType::FullRounded] = blocked({{PrimitiveMesh::Cylinder, {0, c, 0}, {0.8f, h, 0.8f}}});
 
     a.mysteryMarker.ItemOffset = {0, 0.5f, 0};
@@ -109,7 +110,8 @@ PrimitiveMesh ReadMesh(const JsonNode& node) {
         auto mesh = static_cast<PrimitiveMesh>(i);
         if (name == engine::PrimitiveMeshName(mesh)) return mesh;
     }
-    node.Fail("unknown mesh \"" + name + "\" (expected Box, Cylinder, Sphere, Capsule, Cone, Plane, Quad or None)");
+    node.Fail("unknown mesh \"" + name +
+              "\" (expected Box, Cylinder, Sphere, Capsule, Cone, Plane, Quad or None)");
 }
 
 void ReadLook(const JsonNode& node, BoardTemplateLook& look) {
@@ -189,12 +191,14 @@ void LoadBoardLook(BoardAssets& a, const std::filesystem::path& file) {
     const std::string source = file.string();
     std::string text, reason;
     if (!Corvane::SO::ReadAssetText(file, text, reason)) {
-        engine::Log::Error(Corvane::SO::FormatAssetMessage(source, "", reason + "; the board keeps its built-in look"));
+        engine::Log::Error(
+            Corvane::SO::FormatAssetMessage(source, "", reason + "; the board keeps its built-in look"));
         return;
     }
     nlohmann::json doc;
     if (!Corvane::SO::ParseJsonText(text, doc, reason)) {
-        engine::Log::Error(Corvane::SO::FormatAssetMessage(source, "", reason + "; the board keeps its built-in look"));
+        engine::Log::Error(
+            Corvane::SO::FormatAssetMessage(source, "", reason + "; the board keeps its built-in look"));
         return;
     }
     BoardAssets read = a;
@@ -202,8 +206,8 @@ void LoadBoardLook(BoardAssets& a, const std::filesystem::path& file) {
         Corvane::SO::ReadSession session(source, true);
         ReadBoardLook(JsonNode(doc, "", session), read);
     } catch (const Corvane::SO::AssetError& e) {
-        engine::Log::Error(
-            Corvane::SO::FormatAssetMessage(source, e.path, e.reason + "; the board keeps its built-in look"));
+        engine::Log::Error(Corvane::SO::FormatAssetMessage(source, e.path,
+                                                           e.reason + "; the board keeps its built-in look"));
         return;
     }
     read.levelItemSettings = a.levelItemSettings;
@@ -215,7 +219,8 @@ void LoadBoardLook(BoardAssets& a, const std::filesystem::path& file) {
 engine::MaterialPtr FindMaterial(const std::string& name) {
     if (name.empty()) return nullptr;
     engine::MaterialPtr m = engine::MaterialLibrary::Find(name);
-    if (!m) engine::Log::Warning("Board templates: no material \"" + name + "\"; the model is drawn without one");
+    if (!m)
+        engine::Log::Warning("Board templates: no material \"" + name + "\"; the model is drawn without one");
     return m;
 }
 
@@ -344,7 +349,8 @@ void RegisterBoardTemplates(const GameAssets& assets) {
         CloseItemType s = shape;
         PrefabRegistry::Register(name, [&assets, s](SceneObject& root) { BuildBlocked(root, s, assets); });
     }
-    PrefabRegistry::Register("MysteryMarker", [&assets](SceneObject& root) { BuildMysteryMarker(root, assets); });
+    PrefabRegistry::Register("MysteryMarker",
+                             [&assets](SceneObject& root) { BuildMysteryMarker(root, assets); });
     PrefabRegistry::Register("OnboardingHand", [&assets](SceneObject& root) { BuildHand(root, assets); });
 }
 
@@ -362,7 +368,8 @@ void LoadBoardAssets(GameAssets& assets, const std::filesystem::path& assetsDir)
         fallback->name = "level_item_settings (built in)";
         fallback->LevelItemDataList = {{Corvane::SO::ItemType::Soldier, {"TileSoldier"}},
                                        {Corvane::SO::ItemType::SoldierSpawner, {"SoldierSpawner"}}};
-        for (const auto& [shape, name] : kBlockedTemplates) fallback->LevelCloseItemDataList.push_back({shape, {name}});
+        for (const auto& [shape, name] : kBlockedTemplates)
+            fallback->LevelCloseItemDataList.push_back({shape, {name}});
         board.levelItemSettings = fallback;
     }
 }

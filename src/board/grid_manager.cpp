@@ -80,8 +80,8 @@ void GridManager::SpawnGrid(int width, int height, float cellSize, Vec3 originPo
             GridTile* tile = obj ? obj->GetComponent<GridTile>() : nullptr;
             if (!tile) {
                 engine::Log::Warning("GridManager: the tile template \"" + gridTilePrefab.name +
-                                     "\" has no GridTile; the board has a hole at " + std::to_string(x) + "," +
-                                     std::to_string(y));
+                                     "\" has no GridTile; the board has a hole at " + std::to_string(x) +
+                                     "," + std::to_string(y));
                 if (obj) engine::DestroyImmediate(obj);
                 continue;
             }
@@ -100,7 +100,8 @@ void GridManager::SpawnGrid(int width, int height, float cellSize, Vec3 originPo
     }
     if (engine::Transform* cam = cameraTransform.get()) {
         float cx = camOffset.x + (cellSize * static_cast<float>(width) + originPosition.x) / 2.0f;
-        float cy = Extension::Remap(static_cast<float>(width + height), 4, 18, 10, 13) + originPosition.y / 2.0f;
+        float cy =
+            Extension::Remap(static_cast<float>(width + height), 4, 18, 10, 13) + originPosition.y / 2.0f;
         float cz = Extension::Remap(static_cast<float>(height), 2, 9, 0, -1) +
                    (cellSize * static_cast<float>(height) + originPosition.z) / 2.0f;
         cam->setPosition(Vec3(cx, cy, cz));

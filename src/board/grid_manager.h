@@ -27,7 +27,7 @@ class GridTile;
 class LevelItemSpawner;
 
 class GridManager : public Corvane::Core::Singleton<GridManager> {
-public:
+  public:
     static constexpr std::string_view kTypeName = "_02_Dev.Scripts.GameMechanic.Grid.GridManager";
     static constexpr int MOVE_STRAIGHT_COST = 10;
     static constexpr int MOVE_DIAGONAL_COST = 14;
@@ -71,12 +71,13 @@ public:
     const std::vector<int>& pathCostList() const { return _pathCostList; }
     std::shared_ptr<Corvane::SO::GameLevelData> gameLevelData() const { return _gameLevelData; }
 
-private:
+  private:
     void OnLevelLoaded();
     void ClearLevel();
     int CalculateDistanceCost(const GridTile& a, const GridTile& b) const;
     TilePath CalculatePath(GridTile& endNode) const;
-    bool CheckNeighbor(int x, int y, int xOffset, int yOffset, SoldierSpawner::DirectionEnum expectedDirection);
+    bool CheckNeighbor(int x, int y, int xOffset, int yOffset,
+                       SoldierSpawner::DirectionEnum expectedDirection);
 
     Marlune::Managers::LevelManager* _levelManager = nullptr;
     int _levelLoadedListener = 0;

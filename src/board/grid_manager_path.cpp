@@ -36,7 +36,8 @@ int GridManager::CalculateDistanceCost(const GridTile& a, const GridTile& b) con
 TilePath GridManager::CalculatePath(GridTile& endNode) const {
     TilePath path;
     path.emplace_back(&endNode);
-    for (GridTile* node = endNode.cameFromNode.get(); node; node = node->cameFromNode.get()) path.emplace_back(node);
+    for (GridTile* node = endNode.cameFromNode.get(); node; node = node->cameFromNode.get())
+        path.emplace_back(node);
     std::reverse(path.begin(), path.end());
     return path;
 }
@@ -167,7 +168,8 @@ void GridManager::CheckAllTilesForValidPath() {
     while (!_frontier.empty()) {
         const size_t i = _frontier.back();
         _frontier.pop_back();
-        const int x = static_cast<int>(i / static_cast<size_t>(h)), y = static_cast<int>(i % static_cast<size_t>(h));
+        const int x = static_cast<int>(i / static_cast<size_t>(h)),
+                  y = static_cast<int>(i % static_cast<size_t>(h));
         const int offsets[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
         for (const auto& o : offsets) {
             const int nx = x + o[0], ny = y + o[1];
@@ -178,7 +180,9 @@ void GridManager::CheckAllTilesForValidPath() {
             _frontier.push_back(ni);
         }
     }
-    auto reached = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && _reachable[_gridArray.Index(x, y)]; };
+    auto reached = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < w && y < h && _reachable[_gridArray.Index(x, y)];
+    };
     for (int x = 0; x < w; ++x) {
         for (int y = 0; y < h; ++y) {
             GridTile* tile = _gridArray.At(x, y);

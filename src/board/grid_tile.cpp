@@ -35,10 +35,12 @@ void GridTile::SetData(const Corvane::SO::ItemData& itemData) {
     if (TileItem* old = tileItem.get()) engine::Destroy(&old->gameObject());
     tileItem.reset();
 
-    engine::PrefabRef prefab = levelItemSettings ? levelItemSettings->GetItemPrefab(itemData) : engine::PrefabRef{};
+    engine::PrefabRef prefab =
+        levelItemSettings ? levelItemSettings->GetItemPrefab(itemData) : engine::PrefabRef{};
     engine::Transform* anchor = Anchor();
     engine::SceneObject* obj =
-        prefab ? engine::Instantiate(prefab.name, anchor->position(), engine::math::Identity(), anchor) : nullptr;
+        prefab ? engine::Instantiate(prefab.name, anchor->position(), engine::math::Identity(), anchor)
+               : nullptr;
     TileItem* item = obj ? obj->GetComponent<TileItem>() : nullptr;
     if (!item) {
         engine::Log::Warning("GridTile: no item template for the cell at " + std::to_string(x) + "," +
@@ -98,7 +100,8 @@ void GridTile::OnMouseDown() {
     Managers::SFXManager::I()->PlayClipAtPointByName(Keys::SoundKeywords::CLICK);
     Managers::HapticManager::I()->Haptic(Keys::HapticKeywords::CLICK);
     if (auto* soldier = item->GetComponent<TileSoldier>())
-        if (auto* animation = soldier->GetTileSoldierAnimationController()) animation->PlayAnimation(Keys::AnimatorKeywords::WALK);
+        if (auto* animation = soldier->GetTileSoldierAnimationController())
+            animation->PlayAnimation(Keys::AnimatorKeywords::WALK);
     item->MoveListElements(*path);
     const bool refill = grid->CheckForActivateableTile(x, y);
     ItemMaterialID = -1;

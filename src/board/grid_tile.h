@@ -18,10 +18,10 @@ namespace GameMechanic::Grid {
 class TileItem;
 
 class GridTile : public engine::Behaviour {
-public:
+  public:
     int ItemMaterialID = -1;  // colour index of the item; -1 once the item has left
     std::shared_ptr<const Corvane::SO::LevelItemSettings> levelItemSettings;  // authored on the template
-    engine::Ref<engine::Transform> itemSpawnPoint;                             // authored on the template
+    engine::Ref<engine::Transform> itemSpawnPoint;                            // authored on the template
     engine::Ref<TileItem> tileItem;
     bool exitTile = false;
     int gCost = 0, hCost = 0, fCost = 0;  // path search scratch
@@ -47,7 +47,7 @@ public:
     engine::Collider* collider() const { return _collider.get(); }
     const std::optional<Corvane::SO::ItemData>& itemData() const { return _itemData; }
 
-private:
+  private:
     void PlaceItem(TileItem* item);
     engine::Transform* Anchor();
 

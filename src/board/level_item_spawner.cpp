@@ -91,10 +91,18 @@ void ScheduleTurn(const GridArray& grid, int x, int y, TurnRule rule) {
             engine::Transform& piece = item->transform();
             std::optional<float> angle;
             switch (rule) {
-                case TurnRule::OneNeighbour: angle = OneNeighbourTurn(grid, x, y); break;
-                case TurnRule::Straight: angle = StraightTurn(grid, x, y); break;
-                case TurnRule::Corner: angle = CornerTurn(grid, x, y); break;
-                case TurnRule::ThreeNeighbour: ApplyThreeNeighbourTurns(grid, x, y, piece); return;
+                case TurnRule::OneNeighbour:
+                    angle = OneNeighbourTurn(grid, x, y);
+                    break;
+                case TurnRule::Straight:
+                    angle = StraightTurn(grid, x, y);
+                    break;
+                case TurnRule::Corner:
+                    angle = CornerTurn(grid, x, y);
+                    break;
+                case TurnRule::ThreeNeighbour:
+                    ApplyThreeNeighbourTurns(grid, x, y, piece);
+                    return;
             }
             if (angle) piece.setEulerAngles(engine::Vec3(0.0f, *angle, 0.0f));
         },
@@ -144,8 +152,10 @@ void LevelItemSpawner::SpawnCloseTiles(const GridArray& gridArray) {
 }
 
 int LevelItemSpawner::CountCloseTiles(const GridArray& gridArray, int x, int y) const {
-    return static_cast<int>(Blocked(gridArray, x, y, -1, 0)) + static_cast<int>(Blocked(gridArray, x, y, 1, 0)) +
-           static_cast<int>(Blocked(gridArray, x, y, 0, -1)) + static_cast<int>(Blocked(gridArray, x, y, 0, 1));
+    return static_cast<int>(Blocked(gridArray, x, y, -1, 0)) +
+           static_cast<int>(Blocked(gridArray, x, y, 1, 0)) +
+           static_cast<int>(Blocked(gridArray, x, y, 0, -1)) +
+           static_cast<int>(Blocked(gridArray, x, y, 0, 1));
 }
 
 void LevelItemSpawner::ModifyTileBasedOnCloseCount(const GridArray& gridArray, int x, int y, int closeCount) {
@@ -153,14 +163,22 @@ void LevelItemSpawner::ModifyTileBasedOnCloseCount(const GridArray& gridArray, i
                             .LevelSoldierDataRowList[static_cast<size_t>(x)]
                             .itemData;
     switch (closeCount) {
-        case 1: SetTileForOneNeighbour(gridArray, x, y, newData); break;
-        case 2: SetTileForTwoNeighbour(gridArray, x, y, newData); break;
-        case 3: SetTileForThreeNeighbour(gridArray, x, y, newData); break;
+        case 1:
+            SetTileForOneNeighbour(gridArray, x, y, newData);
+            break;
+        case 2:
+            SetTileForTwoNeighbour(gridArray, x, y, newData);
+            break;
+        case 3:
+            SetTileForThreeNeighbour(gridArray, x, y, newData);
+            break;
         case 4:
             newData.closeItemType = CloseItemType::Square;
             if (GridTile* tile = gridArray.At(x, y)) tile->SetData(newData);
             break;
-        default: SetTileForZeroNeighbour(gridArray, x, y, newData); break;
+        default:
+            SetTileForZeroNeighbour(gridArray, x, y, newData);
+            break;
     }
 }
 

@@ -17,13 +17,13 @@ class LevelManager;
 namespace GameMechanic::Grid {
 
 class LevelItemSpawner : public engine::Behaviour {
-public:
+  public:
     static constexpr float kTurnDelay = 0.01f;
 
     void Inject(engine::Container& container) override;
     void SpawnItems(const GridArray& gridArray);
 
-private:
+  private:
     void SpawnTileItems(const GridArray& gridArray);
     void SpawnCloseTiles(const GridArray& gridArray);
     int CountCloseTiles(const GridArray& gridArray, int x, int y) const;

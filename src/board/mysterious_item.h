@@ -7,7 +7,7 @@
 namespace GameMechanic::Grid {
 
 class MysteriousItem : public engine::Behaviour {
-public:
+  public:
     engine::Vec3 ItemScale{1.0f, 1.0f, 1.0f};
     engine::Vec3 ItemRotation{0.0f, 0.0f, 0.0f};  // world Euler degrees
     engine::Vec3 ItemOffset{0.0f, 0.0f, 0.0f};    // added to the item's world position

@@ -13,7 +13,8 @@ using Corvane::Core::GameEvents;
 
 void OnboradingController::OnEnable() {
     _spawnedListener = GameEvents::AfterAllLevelSpawned.AddListener([this] { OnAfterAllLevelSpawned(); });
-    _clickedListener = GameEvents::ClickedSoldierEvent.AddListener([this](TileSoldier* s) { OnClickedSoldier(s); });
+    _clickedListener =
+        GameEvents::ClickedSoldierEvent.AddListener([this](TileSoldier* s) { OnClickedSoldier(s); });
 }
 
 void OnboradingController::OnDisable() {

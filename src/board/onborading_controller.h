@@ -14,7 +14,7 @@ namespace GameMechanic::Grid {
 class TileSoldier;
 
 class OnboradingController : public engine::Behaviour {
-public:
+  public:
     static constexpr float kShowDelay = 0.2f;
 
     engine::Ref<engine::Transform> handTransform;  // authored
@@ -26,7 +26,7 @@ public:
     const std::vector<engine::Ref<TileSoldier>>& sortedList() const { return _sortedList; }
     int sortValue() const { return _sortValue; }
 
-private:
+  private:
     void OnAfterAllLevelSpawned();
     void OnClickedSoldier(TileSoldier* tileSoldier);
     void ResortList(const std::vector<TileSoldier*>& tileSoldiers);

@@ -17,10 +17,14 @@ namespace tween = engine::tween;
 
 engine::Int2 SoldierSpawner::FedCell(DirectionEnum direction, int x, int y) {
     switch (direction) {
-        case DirectionEnum::Down: return {x, y - 1};
-        case DirectionEnum::Right: return {x + 1, y};
-        case DirectionEnum::Up: return {x, y + 1};
-        case DirectionEnum::Left: return {x - 1, y};
+        case DirectionEnum::Down:
+            return {x, y - 1};
+        case DirectionEnum::Right:
+            return {x + 1, y};
+        case DirectionEnum::Up:
+            return {x, y + 1};
+        case DirectionEnum::Left:
+            return {x - 1, y};
     }
     return {x, y - 1};
 }
@@ -41,7 +45,8 @@ void SoldierSpawner::SetRotation() {
         0.01f,
         [me] {
             if (SoldierSpawner* s = me.get())
-                s->transform().setEulerAngles(Vec3(0.0f, static_cast<float>(s->GetDirection()) * -90.0f, 0.0f));
+                s->transform().setEulerAngles(
+                    Vec3(0.0f, static_cast<float>(s->GetDirection()) * -90.0f, 0.0f));
         },
         true);
 }
@@ -78,7 +83,8 @@ void SoldierSpawner::Deliver() {
     if (_currentSpawnItemIndex >= QueueLength()) return;
     const Corvane::SO::ItemData d =
         GetItemData().soldierSpawnerData->SpawnitemDataList[static_cast<size_t>(_currentSpawnItemIndex)];
-    const engine::PrefabRef prefab = levelItemSettings ? levelItemSettings->GetItemPrefab(d) : engine::PrefabRef{};
+    const engine::PrefabRef prefab =
+        levelItemSettings ? levelItemSettings->GetItemPrefab(d) : engine::PrefabRef{};
     engine::SceneObject* obj =
         prefab ? engine::Instantiate(prefab.name, transform().position(), engine::math::Identity()) : nullptr;
     TileItem* item = obj ? obj->GetComponent<TileItem>() : nullptr;

@@ -18,7 +18,7 @@ namespace GameMechanic::Grid {
 class GridTile;
 
 class SoldierSpawner : public TileItem {
-public:
+  public:
     using DirectionEnum = Corvane::SO::SoldierSpawnerDirection;
 
     static constexpr float kDeliveryDelay = 0.2f;
@@ -38,7 +38,7 @@ public:
     GridTile* ownerGridTile() const { return _ownerGridTile.get(); }
     int currentSpawnItemIndex() const { return _currentSpawnItemIndex; }
 
-private:
+  private:
     void SetRotation();
     void Deliver();
     int QueueLength() const;

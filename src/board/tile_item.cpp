@@ -39,7 +39,9 @@ void TileItem::InitItemData(const Corvane::SO::ItemData& itemData) {
     if (!DontAddEnoughList) EnoughSoldierChecker::I()->AddSoldierCount(materialIndex);
 }
 
-const Corvane::SO::ItemData& TileItem::GetItemData() const { return _itemData ? *_itemData : EmptyItemData(); }
+const Corvane::SO::ItemData& TileItem::GetItemData() const {
+    return _itemData ? *_itemData : EmptyItemData();
+}
 
 void TileItem::SetInteractable(bool enable) {
     if (auto* r = _renderer.get()) r->SetFloat("_OutlineWidth", enable ? kOutlineOn : 0.0f);
@@ -66,17 +68,15 @@ void TileItem::MoveListElements(const TilePath& path) {
     const Vec3 target(tilePos.x, self.position().y, tilePos.z);
     if (engine::math::Distance(self.position(), target) > 0.1f) tween::LookAt(self, target, 0.1f);
     engine::Ref<TileItem> me(this);
-    tween::Move(self, target, kStepDuration)
-        .SetEase(engine::Ease::Linear)
-        .OnComplete([me, path] {
-            TileItem* item = me.get();
-            if (!item) return;
-            item->_currentMoveIndex += 1;
-            if (item->_currentMoveIndex < static_cast<int>(path.size()))
-                item->MoveListElements(path);
-            else
-                item->FinishWalk();
-        });
+    tween::Move(self, target, kStepDuration).SetEase(engine::Ease::Linear).OnComplete([me, path] {
+        TileItem* item = me.get();
+        if (!item) return;
+        item->_currentMoveIndex += 1;
+        if (item->_currentMoveIndex < static_cast<int>(path.size()))
+            item->MoveListElements(path);
+        else
+            item->FinishWalk();
+    });
 }
 
 void TileItem::FinishWalk() {

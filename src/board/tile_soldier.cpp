@@ -37,7 +37,8 @@ void TileSoldier::InitItemData(const Corvane::SO::ItemData& itemData) {
 void TileSoldier::HandValue(const std::string& valueString) {
     // Level files are validated on load; a broken string still gets a readable soldier.
     if (valueString.size() < 2 || valueString[1] < '0' || valueString[1] > '9') {
-        engine::Log::Warning("TileSoldier: \"" + valueString + "\" is not an operator and a digit; the soldier is +0");
+        engine::Log::Warning("TileSoldier: \"" + valueString +
+                             "\" is not an operator and a digit; the soldier is +0");
         _operator = u'+';
         _value = 0;
     } else {
@@ -53,14 +54,18 @@ void TileSoldier::HandValue(const std::string& valueString) {
 int TileSoldier::Operate(int x) const {
     const auto ux = static_cast<uint32_t>(x), uv = static_cast<uint32_t>(_value);
     switch (_operator) {
-        case u'+': return static_cast<int>(ux + uv);
-        case u'-': return static_cast<int>(ux - uv);
-        case u'x': return static_cast<int>(ux * uv);
+        case u'+':
+            return static_cast<int>(ux + uv);
+        case u'-':
+            return static_cast<int>(ux - uv);
+        case u'x':
+            return static_cast<int>(ux * uv);
         case u'/':
             if (_value == 0) return 0;
             if (_value == -1) return static_cast<int>(0u - ux);  // the one quotient that would overflow
             return x / _value;
-        default: throw InvalidOperationException("Invalid operator");
+        default:
+            throw InvalidOperationException("Invalid operator");
     }
 }
 
@@ -114,8 +119,10 @@ void TileSoldier::SetInteractablePos(bool enable) {
     if (enable) {
         // A rise already under way is replaced by the new one, which is what the newer of two would do
         // anyway; a soldier already standing at its height has nothing to rise.
-        if (_raiseTween) _raiseTween.Kill();
-        else if (t.position().y == ItemOffset.y) return;
+        if (_raiseTween)
+            _raiseTween.Kill();
+        else if (t.position().y == ItemOffset.y)
+            return;
         _raiseTween = tween::MoveY(t, ItemOffset.y, 0.1f);
     } else {
         if (_raiseTween) _raiseTween.Kill();

@@ -22,12 +22,12 @@ namespace GameMechanic::Grid {
 
 // A soldier asked to apply an operator it does not know: broken level data, never caught.
 class InvalidOperationException : public std::logic_error {
-public:
+  public:
     using std::logic_error::logic_error;
 };
 
 class TileSoldier : public TileItem {
-public:
+  public:
     engine::Ref<engine::TextMesh> valueText;  // authored on the template
 
     void Awake() override;
@@ -47,7 +47,7 @@ public:
     void SetMysteriousItem() override;
     void RemoveMysteriousItem() override;
 
-private:
+  private:
     void HandValue(const std::string& valueString);
     void SetLabel(const std::string& text);
     void ShowLabel(bool shown);

@@ -83,8 +83,9 @@ inline ItemData Spawner(SoldierSpawnerDirection direction, std::vector<int> queu
 // Rows from the exit row (top line) down to row 0 (last line). '.' empty, '#' blocked, '0'..'5' a soldier
 // of that colour, 'a'..'f' a hidden soldier of colour 0..5, 'v' '>' '^' '<' a spawner feeding down,
 // right, up, left whose queue is `queues[{x, y}]` (colours; none: an empty queue).
-inline std::shared_ptr<GameLevelData> Board(const std::vector<std::string>& rows,
-                                            const std::map<std::pair<int, int>, std::vector<int>>& queues = {}) {
+inline std::shared_ptr<GameLevelData> Board(
+    const std::vector<std::string>& rows,
+    const std::map<std::pair<int, int>, std::vector<int>>& queues = {}) {
     auto level = std::make_shared<GameLevelData>();
     level->name = "test board";
     const int h = static_cast<int>(rows.size());
@@ -99,15 +100,24 @@ inline std::shared_ptr<GameLevelData> Board(const std::vector<std::string>& rows
                 auto it = queues.find({x, y});
                 return it == queues.end() ? std::vector<int>{} : it->second;
             };
-            if (c == '.') d = EmptyCell();
-            else if (c == '#') d = BlockedCell();
-            else if (c >= '0' && c <= '5') d = Soldier(c - '0');
-            else if (c >= 'a' && c <= 'f') d = Soldier(c - 'a', "+1", true);
-            else if (c == 'v') d = Spawner(SoldierSpawnerDirection::Down, queue());
-            else if (c == '>') d = Spawner(SoldierSpawnerDirection::Right, queue());
-            else if (c == '^') d = Spawner(SoldierSpawnerDirection::Up, queue());
-            else if (c == '<') d = Spawner(SoldierSpawnerDirection::Left, queue());
-            else ADD_FAILURE() << "unknown cell '" << c << "'";
+            if (c == '.')
+                d = EmptyCell();
+            else if (c == '#')
+                d = BlockedCell();
+            else if (c >= '0' && c <= '5')
+                d = Soldier(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                d = Soldier(c - 'a', "+1", true);
+            else if (c == 'v')
+                d = Spawner(SoldierSpawnerDirection::Down, queue());
+            else if (c == '>')
+                d = Spawner(SoldierSpawnerDirection::Right, queue());
+            else if (c == '^')
+                d = Spawner(SoldierSpawnerDirection::Up, queue());
+            else if (c == '<')
+                d = Spawner(SoldierSpawnerDirection::Left, queue());
+            else
+                ADD_FAILURE() << "unknown cell '" << c << "'";
             cells.push_back({d});
         }
     }
@@ -115,7 +125,7 @@ inline std::shared_ptr<GameLevelData> Board(const std::vector<std::string>& rows
 }
 
 class BoardWorld {
-public:
+  public:
     BoardWorld() {
         engine::Log::SetStderrLevel(engine::LogLevel::Error);
         Corvane::Core::StartupHooks::RunAll();
@@ -145,7 +155,8 @@ public:
         gameManager->levelManager = levelManager;
         container.Bind<Marlune::Managers::LevelManager>(levelManager);
         // The feedback of a tap: the "Click" sound and haptic.
-        sounds.allSounds.push_back({"Click", 1.0f, "None", std::string(COUNTERMARCH_SOURCE_ASSETS) + "/sounds/click.wav"});
+        sounds.allSounds.push_back(
+            {"Click", 1.0f, "None", std::string(COUNTERMARCH_SOURCE_ASSETS) + "/sounds/click.wav"});
         container.Bind<Marlune::Config::SoundConfig>(&sounds);
         rt.SetContainer(&container);
         auto haptics = std::make_shared<Managers::HapticSettings>();
@@ -164,9 +175,7 @@ public:
         grid = GridManager::I();
     }
 
-    ~BoardWorld() {
-        rt.SetContainer(nullptr);
-    }
+    ~BoardWorld() { rt.SetContainer(nullptr); }
 
     // Builds the level as the level manager's OnLevelLoaded does: board, items, path check.
     void Load(std::shared_ptr<GameLevelData> level) {
@@ -198,7 +207,9 @@ public:
     void Advance(float seconds) { rt.Advance(seconds, kFrame); }
 
     // Sounds played and haptics felt so far.
-    static size_t SoundCount() { return engine::Audio::recorder() ? engine::Audio::recorder()->plays().size() : 0; }
+    static size_t SoundCount() {
+        return engine::Audio::recorder() ? engine::Audio::recorder()->plays().size() : 0;
+    }
     static size_t HapticCount() {
         auto* r = dynamic_cast<engine::RecordingHaptics*>(&engine::Sdk::Haptics());
         return r ? r->calls().size() : 0;

@@ -28,14 +28,14 @@ using GameMechanic::Grid::GridTile;
 using GameMechanic::Grid::TileItem;
 
 class BoardInTheGameSceneTest : public ::testing::Test {
-protected:
+  protected:
     BoardInTheGameSceneTest() {
         engine::Log::SetStderrLevel(engine::LogLevel::Error);
         engine::SaveStore::SetCurrent(std::make_shared<engine::MemorySaveStore>());
         engine::Sdk::ResetToRecording();
         engine::Audio::SetOutput(nullptr);
-        host = std::make_unique<app::GameHost>(
-            app::GameHostOptions{.assetsDir = COUNTERMARCH_SOURCE_ASSETS, .installServices = false, .seed = 7});
+        host = std::make_unique<app::GameHost>(app::GameHostOptions{
+            .assetsDir = COUNTERMARCH_SOURCE_ASSETS, .installServices = false, .seed = 7});
         host->Start();
     }
     ~BoardInTheGameSceneTest() override { host.reset(); }
@@ -66,7 +66,8 @@ protected:
         EXPECT_TRUE(path);
         if (!path) return -1;
         EXPECT_EQ(path->size(), expectedTiles);
-        engine::Ref<Marlune::MatchArea::MatchItem> item = tile->tileItem->GetComponent<Marlune::MatchArea::MatchItem>();
+        engine::Ref<Marlune::MatchArea::MatchItem> item =
+            tile->tileItem->GetComponent<Marlune::MatchArea::MatchItem>();
         EXPECT_TRUE(item);
         if (!item) return -1;
         int steps = 0;

@@ -21,7 +21,8 @@ class GridLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 TEST_P(GridLayoutTest, TilesAndCameraFollowTheBoardSize) {
     const LayoutCase& c = GetParam();
     BoardWorld world;
-    world.Load(Board(std::vector<std::string>(static_cast<size_t>(c.height), std::string(static_cast<size_t>(c.width), '.'))));
+    world.Load(Board(std::vector<std::string>(static_cast<size_t>(c.height),
+                                              std::string(static_cast<size_t>(c.width), '.'))));
     GridManager& grid = *world.grid;
     ASSERT_EQ(grid.width(), c.width);
     ASSERT_EQ(grid.height(), c.height);
@@ -46,11 +47,12 @@ TEST_P(GridLayoutTest, TilesAndCameraFollowTheBoardSize) {
 }
 
 // camOffset is 0 in the shipped board; the origin's x and y are 0.
-INSTANTIATE_TEST_SUITE_P(Sizes, GridLayoutTest,
-                         ::testing::Values(LayoutCase{5, 7, 4.0f - 28.0f / 9.0f, {2.5f, 11.7142857f, 3.2301587f}},
-                                           LayoutCase{5, 9, 0.0f, {2.5f, 12.1428571f, 3.5f}},
-                                           LayoutCase{5, 10, -0.4444444f, {2.5f, 12.3571429f, 3.6349206f}},
-                                           LayoutCase{1, 1, 4.0f - 4.0f / 9.0f, {0.5f, 9.5714286f, 2.4206349f}}));
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, GridLayoutTest,
+    ::testing::Values(LayoutCase{5, 7, 4.0f - 28.0f / 9.0f, {2.5f, 11.7142857f, 3.2301587f}},
+                      LayoutCase{5, 9, 0.0f, {2.5f, 12.1428571f, 3.5f}},
+                      LayoutCase{5, 10, -0.4444444f, {2.5f, 12.3571429f, 3.6349206f}},
+                      LayoutCase{1, 1, 4.0f - 4.0f / 9.0f, {0.5f, 9.5714286f, 2.4206349f}}));
 
 TEST(GridManagerTest, NamesLookUpsAndRebuild) {
     BoardWorld world;

@@ -49,8 +49,9 @@ TEST_P(OnboardingOrderTest, PointsInScriptedOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, OnboardingOrderTest,
-                         ::testing::Values(OrderCase{1, {}, true}, OrderCase{2, {}, true}, OrderCase{3, {2, 1, 0}, true},
-                                           OrderCase{4, {2, 1, 0}, true}, OrderCase{6, {2, 1, 0, 5, 4, 3}, true}));
+                         ::testing::Values(OrderCase{1, {}, true}, OrderCase{2, {}, true},
+                                           OrderCase{3, {2, 1, 0}, true}, OrderCase{4, {2, 1, 0}, true},
+                                           OrderCase{6, {2, 1, 0, 5, 4, 3}, true}));
 
 TEST(OnboardingTest, MoreThanSixSoldiersListSomeTwice) {
     BoardWorld world;
@@ -93,8 +94,8 @@ TEST(OnboardingTest, TheScriptContinuesOnTheNextLevel) {
     std::vector<TileSoldier*> soldiers = Soldiers();
     for (int position : {5, 4, 3, 2, 1, 0}) {
         ASSERT_TRUE(hand.shown());
-        EXPECT_EQ(hand.hand()->position(),
-                  soldiers[static_cast<size_t>(position)]->transform().position() + hand.controller->handOffset);
+        EXPECT_EQ(hand.hand()->position(), soldiers[static_cast<size_t>(position)]->transform().position() +
+                                               hand.controller->handOffset);
         world.Tap(position, 0);
     }
     EXPECT_FALSE(hand.shown());

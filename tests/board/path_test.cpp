@@ -52,8 +52,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ClosestExitCase{"BelowAFreeExit", {"#.#", "#0#"}, 1, 0, {{1, 0}, {1, 1}}},
         ClosestExitCase{"OnTheExitRowWithEveryNeighbourTaken", {"101", "020"}, 1, 1, {{1, 1}}},
-        ClosestExitCase{"EqualLengthsTakeTheSmallerX", {".#.", "...", "#0#"}, 1, 0, {{1, 0}, {1, 1}, {0, 1}, {0, 2}}},
-        ClosestExitCase{"TheShorterPathBeatsTheSmallerX", {".##.", "....", "#.0."}, 2, 0, {{2, 0}, {2, 1}, {3, 1}, {3, 2}}},
+        ClosestExitCase{
+            "EqualLengthsTakeTheSmallerX", {".#.", "...", "#0#"}, 1, 0, {{1, 0}, {1, 1}, {0, 1}, {0, 2}}},
+        ClosestExitCase{"TheShorterPathBeatsTheSmallerX",
+                        {".##.", "....", "#.0."},
+                        2,
+                        0,
+                        {{2, 0}, {2, 1}, {3, 1}, {3, 2}}},
         ClosestExitCase{"AFullExitRowBlocks", {"000", "...", "0.0"}, 0, 0, {}},
         ClosestExitCase{"WalledIn", {"...", "#0#", ".#."}, 1, 1, {{1, 1}, {1, 2}}},
         ClosestExitCase{"BlockedTilesAreNoRoad", {".#.", "#0#", "..."}, 1, 1, {}}),
@@ -145,7 +150,8 @@ struct CheckOutcome {
 
 // Builds the board, shakes its walkability, runs one whole-board check and records what it did.
 template <class Check>
-CheckOutcome RunCheck(BoardWorld& world, const std::shared_ptr<GameLevelData>& level, uint32_t seed, Check check) {
+CheckOutcome RunCheck(BoardWorld& world, const std::shared_ptr<GameLevelData>& level, uint32_t seed,
+                      Check check) {
     world.Build(level);
     engine::Rng rng(seed);
     CheckOutcome out;
@@ -154,7 +160,8 @@ CheckOutcome RunCheck(BoardWorld& world, const std::shared_ptr<GameLevelData>& l
         for (int y = 0; y < h; ++y) {
             if (rng.Range(0, 4) == 0) world.Tile(x, y)->isWalkable = !world.Tile(x, y)->isWalkable;
             if (TileItem* item = world.Item(x, y))
-                item->OnInteractableActiveEvent.push_back([&out, x, y] { out.highlightOrder.emplace_back(x, y); });
+                item->OnInteractableActiveEvent.push_back(
+                    [&out, x, y] { out.highlightOrder.emplace_back(x, y); });
         }
     check();
     world.Advance(0.15f);
@@ -163,7 +170,8 @@ CheckOutcome RunCheck(BoardWorld& world, const std::shared_ptr<GameLevelData>& l
             GridTile* t = world.Tile(x, y);
             TileItem* item = t->tileItem.get();
             out.looks.push_back({t->hasValidPath, BoardWorld::Outline(item),
-                                 item ? item->transform().position().y : 0.0f, item ? item->IsHidden() : false});
+                                 item ? item->transform().position().y : 0.0f,
+                                 item ? item->IsHidden() : false});
         }
     return out;
 }
@@ -181,13 +189,14 @@ TEST_P(ReferenceComparisonTest, SearchAndWholeBoardCheckAgree) {
     engine::Rng rng(c.seed);
     auto level = RandomBoard(rng, c.width, c.height);
 
-    CheckOutcome expected = RunCheck(world, level, c.seed, [&] { board_reference::ReferencePathCheck(*world.grid).CheckAllTiles(); });
+    CheckOutcome expected = RunCheck(
+        world, level, c.seed, [&] { board_reference::ReferencePathCheck(*world.grid).CheckAllTiles(); });
     CheckOutcome actual = RunCheck(world, level, c.seed, [&] { world.grid->CheckAllTilesForValidPath(); });
     EXPECT_EQ(actual.highlightOrder, expected.highlightOrder);
     ASSERT_EQ(actual.looks.size(), expected.looks.size());
     for (size_t i = 0; i < actual.looks.size(); ++i)
-        EXPECT_EQ(actual.looks[i], expected.looks[i]) << "tile " << i / static_cast<size_t>(c.height) << ","
-                                                      << i % static_cast<size_t>(c.height);
+        EXPECT_EQ(actual.looks[i], expected.looks[i])
+            << "tile " << i / static_cast<size_t>(c.height) << "," << i % static_cast<size_t>(c.height);
 
     // The same paths, tile for tile, from every tile to every exit and to the closest exit.
     board_reference::ReferencePathCheck reference(*world.grid);
@@ -197,7 +206,8 @@ TEST_P(ReferenceComparisonTest, SearchAndWholeBoardCheckAgree) {
                 ASSERT_EQ(CellsOf(world.grid->FindPath(x, y, ex, c.height - 1)),
                           CellsOf(reference.FindPath(x, y, ex, c.height - 1)))
                     << "from " << x << "," << y << " to exit " << ex;
-            ASSERT_EQ(CellsOf(world.grid->CalculateClosestExitGridTile(x, y)), CellsOf(reference.ClosestExit(x, y)))
+            ASSERT_EQ(CellsOf(world.grid->CalculateClosestExitGridTile(x, y)),
+                      CellsOf(reference.ClosestExit(x, y)))
                 << "from " << x << "," << y;
         }
 }
@@ -206,7 +216,8 @@ INSTANTIATE_TEST_SUITE_P(Boards, ReferenceComparisonTest,
                          ::testing::Values(RandomCase{1, 5, 7}, RandomCase{2, 5, 7}, RandomCase{3, 10, 10},
                                            RandomCase{4, 10, 10}, RandomCase{5, 1, 6}, RandomCase{6, 8, 1},
                                            RandomCase{7, 3, 3}, RandomCase{8, 12, 6}, RandomCase{9, 6, 12},
-                                           RandomCase{10, 9, 9}, RandomCase{11, 2, 2}, RandomCase{12, 7, 11}));
+                                           RandomCase{10, 9, 9}, RandomCase{11, 2, 2},
+                                           RandomCase{12, 7, 11}));
 
 }  // namespace
 }  // namespace board_test

@@ -19,7 +19,7 @@ using GameMechanic::Grid::GridManager;
 using GameMechanic::Grid::GridTile;
 
 class ReferencePathCheck {
-public:
+  public:
     explicit ReferencePathCheck(GridManager& grid) : grid_(grid) {}
 
     static int Distance(const GridTile& a, const GridTile& b) {
@@ -37,7 +37,8 @@ public:
                 GridTile* t = grid_.GetGridTile(x, y);
                 t->cameFromNode.reset();
                 t->gCost = INT_MAX;
-                t->fCost = static_cast<int>(static_cast<uint32_t>(t->gCost) + static_cast<uint32_t>(t->hCost));
+                t->fCost =
+                    static_cast<int>(static_cast<uint32_t>(t->gCost) + static_cast<uint32_t>(t->hCost));
             }
         start->gCost = 0;
         start->hCost = Distance(*start, *end);
@@ -105,7 +106,7 @@ public:
                 }
     }
 
-private:
+  private:
     GridManager& grid_;
 };
 

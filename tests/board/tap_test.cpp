@@ -74,13 +74,16 @@ TEST_P(RefusedTapTest, NothingHappens) {
 INSTANTIATE_TEST_SUITE_P(
     Taps, RefusedTapTest,
     ::testing::Values(
-        RefusedTap{"NotPlaying", {"0"}, 0, 0,
+        RefusedTap{"NotPlaying",
+                   {"0"},
+                   0,
+                   0,
                    [](BoardWorld& w) { w.gameManager->State = Managers::GameState::Finished; }},
-        RefusedTap{"EmptyTile", {".0"}, 0, 0, {}},
-        RefusedTap{"BlockedTile", {"#.", "00"}, 0, 1, {}},
+        RefusedTap{"EmptyTile", {".0"}, 0, 0, {}}, RefusedTap{"BlockedTile", {"#.", "00"}, 0, 1, {}},
         RefusedTap{"Spawner", {"v.", "00"}, 0, 1, {}},
         RefusedTap{"SoldierWithoutAPath", {"00", "10"}, 0, 0, {}},
-        RefusedTap{"TileWithoutAColour", {"0"}, 0, 0, [](BoardWorld& w) { w.Tile(0, 0)->ItemMaterialID = -1; }}),
+        RefusedTap{
+            "TileWithoutAColour", {"0"}, 0, 0, [](BoardWorld& w) { w.Tile(0, 0)->ItemMaterialID = -1; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TapTest, AnExitRowSoldierStepsInPlaceAndEntersTheBar) {

@@ -33,13 +33,13 @@ TEST_P(SoldierValueTest, ParsesShowsAndApplies) {
     EXPECT_EQ(soldier->Operate(c.x), c.result);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, SoldierValueTest,
-                         ::testing::Values(ValueCase{"+3", '+', 3, "+3", 4, 7}, ValueCase{"x2", 'x', 2, "x2", 6, 12},
-                                           ValueCase{"/0", '/', 0, "/0", 7, 0}, ValueCase{"-9", '-', 9, "-9", 4, -5},
-                                           ValueCase{"+12", '+', 1, "+1", 1, 2}, ValueCase{"/2", '/', 2, "/2", 7, 3},
-                                           ValueCase{"/2", '/', 2, "/2", -7, -3},
-                                           ValueCase{"+1", '+', 1, "+1", INT_MAX, INT_MIN},
-                                           ValueCase{"x9", 'x', 9, "x9", -3, -27}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, SoldierValueTest,
+    ::testing::Values(ValueCase{"+3", '+', 3, "+3", 4, 7}, ValueCase{"x2", 'x', 2, "x2", 6, 12},
+                      ValueCase{"/0", '/', 0, "/0", 7, 0}, ValueCase{"-9", '-', 9, "-9", 4, -5},
+                      ValueCase{"+12", '+', 1, "+1", 1, 2}, ValueCase{"/2", '/', 2, "/2", 7, 3},
+                      ValueCase{"/2", '/', 2, "/2", -7, -3}, ValueCase{"+1", '+', 1, "+1", INT_MAX, INT_MIN},
+                      ValueCase{"x9", 'x', 9, "x9", -3, -27}));
 
 TEST(TileSoldierTest, SetValueMakesAPlainNumberWithAPulse) {
     BoardWorld world;

@@ -93,7 +93,7 @@ class SingletonSlot {
             static_assert(HasDottedTypeName<T>,
                           "a singleton type names itself: static constexpr std::string_view kTypeName = "
                           "\"Namespace.Class\";");
-            std::string name(std::string_view(T::kTypeName));
+            std::string name{std::string_view(T::kTypeName)};
             name += " (Singleton)";
             engine::SceneObject* object = engine::CreateObject(name);
             // Added while inactive, so the slot is filled before Awake runs: a reentrant I() from Awake

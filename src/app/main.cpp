@@ -11,6 +11,7 @@
 #include "app/game_host.h"
 #include "app/paths.h"
 #include "app/save_tool.h"
+#include "app/sim_commands.h"
 #include "flow/game_manager.h"
 #include "flow/level_manager.h"
 #include "platform/di/container.h"
@@ -70,12 +71,16 @@ int main(int argc, char** argv) {
     save->add_option("--save", savePath, "save file");
     save->allow_extras(false);
 
+    // The headless tools (sim, demo, check-levels) add their own subcommands.
+    app::ToolCommands tools = app::AddToolCommands(cli);
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e) == 0 ? 0 : 2;
     }
     if (*save) return app::RunSaveTool(savePath, saveArgs, std::cout, std::cerr);
+    if (auto status = tools.run()) return *status;
 
     std::optional<std::filesystem::path> assetsDir;
     if (assetsOption)

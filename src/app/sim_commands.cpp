@@ -1,0 +1,92 @@
+#include "app/sim_commands.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "app/sim_runner.h"
+
+namespace app {
+
+namespace {
+
+struct SimArguments {
+    std::string assets;
+    std::string level;
+    std::string levelConfig;
+    std::string save;
+    std::string remoteConfig;
+    std::string taps;
+    float tapGap = 2.0f;
+    std::string then = "none";
+    float maxSeconds = 120.0f;
+    uint32_t seed = 0;
+    std::string trace = "-";
+    bool stats = false;
+};
+
+int RunSim(const SimArguments& a) {
+    SimOptions options;
+    if (!a.assets.empty()) options.assetsDir = a.assets;
+    if (!a.level.empty()) options.levelFile = a.level;
+    if (!a.levelConfig.empty()) options.levelConfigFile = a.levelConfig;
+    if (!a.save.empty()) options.savePath = a.save;
+    if (!a.remoteConfig.empty()) options.remoteConfigPath = a.remoteConfig;
+    std::string error;
+    auto taps = ParseTaps(a.taps, error);
+    if (!taps) {
+        std::cerr << "countermarch sim: --taps: " << error << "\n";
+        return 2;
+    }
+    options.taps = std::move(*taps);
+    auto then = ParseSimThen(a.then);
+    if (!then) {
+        std::cerr << "countermarch sim: --then takes none, next or retry, not \"" << a.then << "\"\n";
+        return 2;
+    }
+    options.then = *then;
+    options.tapGap = a.tapGap;
+    options.maxSeconds = a.maxSeconds;
+    options.seed = a.seed;
+    return RunSimCommand(options, a.trace, a.stats, std::cout, std::cerr);
+}
+
+}  // namespace
+
+ToolCommands AddToolCommands(CLI::App& cli) {
+    auto simArgs = std::make_shared<SimArguments>();
+    CLI::App* sim = cli.add_subcommand(
+        "sim", "play the real game headless with scripted taps and write a JSON-lines trace");
+    sim->add_option("--assets", simArgs->assets, "assets folder (default: the shipped assets)");
+    auto* level =
+        sim->add_option("--level", simArgs->level, "play this level file as the only level (loop from 1)");
+    auto* levelConfig = sim->add_option("--level-config", simArgs->levelConfig,
+                                        "replace the level list by this LevelConfig file");
+    level->excludes(levelConfig);
+    sim->add_option("--save", simArgs->save,
+                    "save file to use (default: a fresh temporary one, deleted afterwards)");
+    sim->add_option("--remote-config", simArgs->remoteConfig, "JSON file of remote option values");
+    sim->add_option("--taps", simArgs->taps,
+                    "\"X,Y X,Y ...\": clicks on tiles, the first 0.5 s after the board is built");
+    sim->add_option("--tap-gap", simArgs->tapGap, "game seconds between two taps (default 2.0)")
+        ->check(CLI::PositiveNumber);
+    sim->add_option("--then", simArgs->then,
+                    "after the level ends: none, next (press the next-level button) or retry (press retry)");
+    sim->add_option("--max-seconds", simArgs->maxSeconds, "game seconds the run may last (default 120)")
+        ->check(CLI::PositiveNumber);
+    sim->add_option("--seed", simArgs->seed, "seed of the game's random numbers (default 0)");
+    sim->add_option("--trace", simArgs->trace,
+                    "where the trace goes: a file, or - for standard output (default)");
+    sim->add_flag("--stats", simArgs->stats, "print game seconds against wall seconds on standard error");
+
+    ToolCommands tools;
+    tools.run = [sim, simArgs]() -> std::optional<int> {
+        if (*sim) return RunSim(*simArgs);
+        return std::nullopt;
+    };
+    return tools;
+}
+
+}  // namespace app

@@ -1,0 +1,52 @@
+#include "app/sim_options.h"
+
+#include <charconv>
+#include <sstream>
+
+namespace app {
+
+namespace {
+
+bool ParseCoordinate(std::string_view text, int& out) {
+    if (text.empty()) return false;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && out >= 0;
+}
+
+}  // namespace
+
+std::optional<std::vector<engine::Int2>> ParseTaps(const std::string& text, std::string& error) {
+    std::vector<engine::Int2> taps;
+    std::istringstream in(text);
+    std::string pair;
+    while (in >> pair) {
+        const size_t comma = pair.find(',');
+        int x = 0, y = 0;
+        if (comma == std::string::npos || !ParseCoordinate(std::string_view(pair).substr(0, comma), x) ||
+            !ParseCoordinate(std::string_view(pair).substr(comma + 1), y)) {
+            error = "tap \"" + pair + "\" is not X,Y with two whole numbers of 0 or more";
+            return std::nullopt;
+        }
+        taps.push_back({x, y});
+    }
+    return taps;
+}
+
+std::string FormatTaps(const std::vector<engine::Int2>& taps) {
+    std::string out;
+    for (const auto& t : taps) {
+        if (!out.empty()) out += ' ';
+        out += std::to_string(t.x) + "," + std::to_string(t.y);
+    }
+    return out;
+}
+
+std::optional<SimThen> ParseSimThen(const std::string& text) {
+    if (text == "none") return SimThen::None;
+    if (text == "next") return SimThen::Next;
+    if (text == "retry") return SimThen::Retry;
+    return std::nullopt;
+}
+
+}  // namespace app

@@ -1,0 +1,65 @@
+#include "app/sim_runner.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iomanip>
+#include <sstream>
+
+namespace app {
+
+void PlayTaps(SimSession& session, const std::vector<engine::Int2>& taps) {
+    size_t next = 0;
+    while (!session.finished()) {
+        session.set_wantTaps(next < taps.size());
+        if (session.Run() != SimSession::Pause::TapDue) break;
+        session.Tap(taps[next++]);
+    }
+}
+
+int RunSimCommand(const SimOptions& options, const std::string& traceTarget, bool stats, std::ostream& out,
+                  std::ostream& err) {
+    std::ofstream file;
+    std::ostream* trace = &out;
+    if (traceTarget != "-") {
+        file.open(traceTarget, std::ios::out | std::ios::trunc);
+        if (!file) {
+            err << "countermarch sim: cannot write the trace to \"" << traceTarget << "\"\n";
+            return 2;
+        }
+        trace = &file;
+    }
+    // The trace is only written once the levels were accepted, so a refused run leaves no partial trace.
+    std::vector<TraceEvent> early;
+    bool accepted = false;
+    SimSession session(options, [&](const TraceEvent& e) {
+        if (!accepted) {
+            early.push_back(e);
+            return;
+        }
+        *trace << e.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    });
+    std::string error;
+    if (!session.Start(error)) {
+        err << error << "\n";
+        return 2;
+    }
+    for (auto& e : early)
+        *trace << e.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    early.clear();
+    accepted = true;
+
+    PlayTaps(session, options.taps);
+    trace->flush();
+    if (stats) {
+        const double game = session.gameSeconds();
+        const double wall = session.wallSeconds();
+        std::ostringstream line;
+        line << std::fixed << std::setprecision(2) << "simulated " << game << " game seconds in "
+             << std::setprecision(3) << wall << " wall seconds (" << std::setprecision(0)
+             << (wall > 0 ? game / wall : 0.0) << " x real time)";
+        err << line.str() << "\n";
+    }
+    return 0;
+}
+
+}  // namespace app

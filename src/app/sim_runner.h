@@ -1,0 +1,24 @@
+// `countermarch sim`: plays a list of taps on the real game, one each time a tap falls due, writes the
+// trace as JSON Lines and reports the run.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/sim_options.h"
+#include "app/sim_session.h"
+
+namespace app {
+
+// Takes the taps in order, each when it falls due (taps left over when a level ends wait for the next
+// board); once they are spent the run goes on to its end.
+void PlayTaps(SimSession& session, const std::vector<engine::Int2>& taps);
+
+// The whole command: the trace goes to `traceTarget` ("-" for standard output), `--stats` adds its one
+// line on `err`. Returns the exit status: 0 when the run completed, 2 when the run could not start
+// (with one line on `err`).
+int RunSimCommand(const SimOptions& options, const std::string& traceTarget, bool stats, std::ostream& out,
+                  std::ostream& err);
+
+}  // namespace app

@@ -101,5 +101,19 @@ TEST(OnboardingTest, TheScriptContinuesOnTheNextLevel) {
     EXPECT_FALSE(hand.shown());
 }
 
+TEST(OnboardingTest, SoldiersOfAnUnfinishedBoardAreNotPointedAtLater) {
+    BoardWorld world;
+    Hand hand;
+    world.Load(Board({"000"}));
+    world.Advance(0.25f);
+    world.Tap(2, 0);  // two listed soldiers are left when the next board replaces this one
+    world.Load(Board({"000000"}));
+    world.Advance(0.25f);
+    std::vector<TileSoldier*> soldiers = Soldiers();
+    ASSERT_TRUE(hand.shown());
+    ASSERT_EQ(hand.controller->sortedList().size(), 6u);
+    EXPECT_EQ(hand.hand()->position(), soldiers[5]->transform().position() + hand.controller->handOffset);
+}
+
 }  // namespace
 }  // namespace board_test

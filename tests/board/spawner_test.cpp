@@ -116,5 +116,15 @@ TEST(SoldierSpawnerTest, AnEmptyQueueShowsZeroAndNeverDelivers) {
     EXPECT_TRUE(other.Tile(1, 0)->isWalkable);
 }
 
+TEST(SoldierSpawnerTest, ADeliveryCaughtByANewBoardGoesAway) {
+    BoardWorld world;
+    world.Load(Board({"...", ".v.", ".0."}, {{{1, 1}, {3}}}));
+    world.Tap(1, 0);
+    world.Advance(0.4f);  // the delivered soldier is on its way, not yet on a tile
+    world.Load(Board({"0"}));
+    world.Advance(1.0f);
+    EXPECT_EQ(engine::FindObjectsOfType<TileSoldier>().size(), 1u);
+}
+
 }  // namespace
 }  // namespace board_test

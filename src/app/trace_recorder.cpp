@@ -8,8 +8,18 @@
 #include "board/grid_tile.h"
 #include "board/soldier_spawner.h"
 #include "board/tile_item.h"
+#include "board/tile_soldier.h"
+#include "battle/enemy_generator.h"
+#include "battle/enemy_manager.h"
+#include "battle/health_controller.h"
+#include "battle/match_process_controller.h"
+#include "battle/standard_enemy.h"
+#include "battle/tile_soldier_attack_controller.h"
+#include "battle/tile_soldier_facade.h"
 #include "core/game_events.h"
 #include "flow/level_manager.h"
+#include "matchbar/match_holder_point.h"
+#include "matchbar/match_item.h"
 #include "matchbar/match_manager.h"
 #include "platform/camera.h"
 #include "platform/di/container.h"
@@ -17,7 +27,9 @@
 #include "platform/physics.h"
 #include "platform/runtime.h"
 #include "platform/save/save_store.h"
+#include "platform/render.h"
 #include "platform/sdk/sdk.h"
+#include "screens/ui_manager.h"
 
 namespace app {
 
@@ -29,6 +41,37 @@ using GameMechanic::Grid::GridTile;
 using GameMechanic::Grid::SoldierSpawner;
 
 TraceEvent Pair(engine::Int2 p) { return TraceEvent::array({p.x, p.y}); }
+
+const char* UIStateName(Managers::UIState state) {
+    switch (state) {
+        case Managers::UIState::Init:
+            return "Init";
+        case Managers::UIState::Playing:
+            return "Playing";
+        case Managers::UIState::Won:
+            return "Won";
+        case Managers::UIState::Lost:
+            return "Lost";
+    }
+    return "Init";
+}
+
+std::string SoldierLabel(const GameMechanic::Grid::TileSoldier& soldier) {
+    if (soldier.valueText) return soldier.valueText->text;
+    return std::to_string(soldier.GetVal());
+}
+
+// Where an enemy stands in the enemy grid; (-1, -1) when it is not in it.
+engine::Int2 EnemyIndex(const GameMechanic::StandardEnemy* enemy) {
+    if (!enemy) return {-1, -1};
+    auto* generator = engine::FindObjectOfType<GameMechanic::EnemyGenerator>();
+    if (!generator) return {-1, -1};
+    const auto& grid = generator->EnemyArray();
+    for (int j = 0; j < grid.height(); ++j)
+        for (int i = 0; i < grid.width(); ++i)
+            if (grid.At(i, j) == enemy) return {i, j};
+    return {-1, -1};
+}
 
 TraceEvent SaveValueJson(const engine::SaveValue& value) {
     return std::visit(
@@ -87,6 +130,49 @@ void TraceRecorder::AttachEarly() {
     // Raised by a soldier's health when it falls, and by nothing else.
     id = GameEvents::CheckLevelFailedEvent.AddListener([this] { Emit("soldier_fell"); });
     detachers_.push_back([id] { GameEvents::CheckLevelFailedEvent.RemoveListener(id); });
+
+    if (!tracing()) return;
+    using GameMechanic::MatchProcessController;
+    id = MatchProcessController::OnMaxResultFound.AddListener(
+        [this](const std::vector<GameMechanic::Grid::TileSoldier*>& order, int value) {
+            TraceEvent labels = TraceEvent::array();
+            for (auto* soldier : order)
+                if (soldier) labels.push_back(SoldierLabel(*soldier));
+            Emit("merge", {{"order", std::move(labels)}, {"value", value}});
+        });
+    detachers_.push_back([id] { MatchProcessController::OnMaxResultFound.RemoveListener(id); });
+
+    using GameMechanic::TileSoldierAttackController;
+    id = TileSoldierAttackController::OnDamageExchange.AddListener(
+        [this](TileSoldierAttackController& attacker, GameMechanic::IDamageable& target) {
+            auto* facade = attacker.GetComponent<GameMechanic::TileSoldierFacade>();
+            auto* health = facade ? facade->GetHealthController() : nullptr;
+            auto* enemy = dynamic_cast<GameMechanic::StandardEnemy*>(&target);
+            Emit("hit", {{"enemy", Pair(EnemyIndex(enemy))},
+                         {"soldier", health ? health->GetHealth() : 0},
+                         {"enemy_value", target.GetHealth()}});
+        });
+    detachers_.push_back([id] { TileSoldierAttackController::OnDamageExchange.RemoveListener(id); });
+
+    using Marlune::MatchArea::MatchManager;
+    id = MatchManager::OnMatchDetection.AddListener([this](MatchManager& bar) {
+        TraceEvent slots = TraceEvent::array();
+        for (auto& ref : bar.matchHolderPoints) {
+            auto* slot = ref.get();
+            slots.push_back(slot && slot->HasItem() ? slot->GetItemPrefabIndex() : -1);
+        }
+        auto* extra = bar.autoMatchExtraItem.get();
+        Emit("bar", {{"slots", std::move(slots)}, {"extra", extra ? extra->prefabItemIndex : -1}});
+    });
+    detachers_.push_back([id] { MatchManager::OnMatchDetection.RemoveListener(id); });
+
+    // Subscribed before any interface manager exists, so this runs before the manager's own handler:
+    // the state is about to be applied exactly when it differs from the one applied last.
+    id = Managers::UIManager::OnStateChange += [this] {
+        auto* ui = engine::FindObjectOfType<Managers::UIManager>();
+        if (ui && ui->State != ui->currentState) Emit("ui_state", {{"state", UIStateName(ui->State)}});
+    };
+    detachers_.push_back([id] { Managers::UIManager::OnStateChange -= id; });
 }
 
 void TraceRecorder::AttachServices(std::shared_ptr<engine::IAnalytics> inner) {

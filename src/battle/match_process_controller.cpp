@@ -81,6 +81,7 @@ std::vector<Grid::TileSoldier*> MatchProcessController::FindMaxResult(std::vecto
             best.push_back(order);
         }
     }
+    OnMaxResultFound.Invoke(best.front(), max);
     return best.front();
 }
 

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "core/multicast.h"
 #include "core/singleton.h"
 #include "matchbar/board_fwd.h"
 #include "platform/ref.h"
@@ -31,6 +32,10 @@ public:
     void Inject(engine::Container& container) override;
     void OnEnable() override;
     void OnDisable() override;
+
+    // Told every order FindMaxResult chose, with its value, before the merge starts. For observers
+    // that report a run (the headless tools); a listener must leave the game as it is.
+    static inline constinit Corvane::Core::Multicast<const std::vector<Grid::TileSoldier*>&, int> OnMaxResultFound;
 
     void InitializePosition();
     // Lowers the colour counts of the group, then returns the best order.

@@ -88,6 +88,7 @@ void TileSoldierAttackController::GiveDamage(IDamageable* iDamageable) {
     auto* facade = _tileSoldierFacade.get();
     auto* health = facade ? facade->GetHealthController() : nullptr;
     if (!iDamageable || !health) return;
+    OnDamageExchange.Invoke(*this, *iDamageable);
     const int d = iDamageable->GetHealth();
     engine::Ref<HealthController> healthRef(health);
     iDamageable->TakeDamage(health->health);

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "core/multicast.h"
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/prefab.h"
@@ -22,6 +23,10 @@ public:
     engine::PrefabRef hitVFX;  // may be empty
     engine::Vec3 hitVFXOffset{0.0f};
     float attackMoveSpeed = 4.0f;  // world units per second
+
+    // Told every damage exchange as it starts, both sides still at their values before it. For
+    // observers that report a run (the headless tools); a listener must leave the game as it is.
+    static inline constinit Corvane::Core::Multicast<TileSoldierAttackController&, IDamageable&> OnDamageExchange;
 
     void Awake() override;
     void OnEnable() override;

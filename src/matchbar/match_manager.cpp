@@ -93,6 +93,7 @@ void MatchManager::OrderShiftItems() {
 }
 
 void MatchManager::DestroyMatched() {
+    OnMatchDetection.Invoke(*this);
     MatchItem* extra = autoMatchExtraItem.get();
     int target = -1;
     for (auto& ref : matchHolderPoints) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/multicast.h"
 #include "matchbar/animations_config_so.h"
 #include "matchbar/i_match_manager.h"
 #include "platform/math.h"
@@ -30,6 +31,10 @@ public:
     engine::Vec3 flyToPos{0.0f};
     engine::Ref<MatchItem> autoMatchExtraItem;
     engine::Vec3 idleRotationCurrent{0.0f};
+
+    // Told each time match detection runs, before it looks at the slots. For observers that report a
+    // run (the headless tools); a listener must leave the bar as it is.
+    static inline constinit Corvane::Core::Multicast<MatchManager&> OnMatchDetection;
 
     void Initialize() override {}
     void Dispose() override {}

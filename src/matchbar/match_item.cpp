@@ -17,13 +17,20 @@ engine::Rgba OwnColor(const engine::MeshRenderer& r) {
 
 void MatchItem::Awake() {
     sizeHelper = GetComponent<SoldierSizeHelper>();
-    origColors.clear();
-    for (auto* r : gameObject().GetComponentsInChildren<engine::MeshRenderer>()) origColors.push_back(OwnColor(*r));
+    RecordColors();
 }
 
 void MatchItem::Start() {
     auto* soldier = GetComponent<GameMechanic::Grid::TileSoldier>();
     if (soldier && soldier->HasItemData()) prefabItemIndex = soldier->GetItemData().soldierData.materialIndex;
+    // The board colours a soldier after it is created; its own colours are the ones it has from now on,
+    // or restoring them would paint every soldier in the template's colour.
+    RecordColors();
+}
+
+void MatchItem::RecordColors() {
+    origColors.clear();
+    for (auto* r : gameObject().GetComponentsInChildren<engine::MeshRenderer>(true)) origColors.push_back(OwnColor(*r));
 }
 
 float MatchItem::CalculateMatchBarShrinkRatio(engine::Vec3 matchBarTileExtents) const {
@@ -33,12 +40,12 @@ float MatchItem::CalculateMatchBarShrinkRatio(engine::Vec3 matchBarTileExtents) 
 }
 
 void MatchItem::SetColorToOrigs() {
-    auto renderers = gameObject().GetComponentsInChildren<engine::MeshRenderer>();
+    auto renderers = gameObject().GetComponentsInChildren<engine::MeshRenderer>(true);
     for (size_t i = 0; i < renderers.size() && i < origColors.size(); ++i) renderers[i]->colorOverride = origColors[i];
 }
 
 void MatchItem::SetBackRowColors(engine::Rgba color) {
-    for (auto* r : gameObject().GetComponentsInChildren<engine::MeshRenderer>()) r->colorOverride = color;
+    for (auto* r : gameObject().GetComponentsInChildren<engine::MeshRenderer>(true)) r->colorOverride = color;
 }
 
 void MatchItem::SetVisibilityAccordingToRowIndex() {

@@ -49,6 +49,11 @@ public:
     // Records the item's current world rotation the first time the bar takes it.
     void RememberOriginalRotation();
 
+private:
+    void RecordColors();
+
+public:
+
     bool ReverseRotationOnRotatingShelf() const { return reverseRotationOnRotatingShelf; }
     void SetReverseRotationOnRotatingShelf(bool v) { reverseRotationOnRotatingShelf = v; }
     const std::vector<int>& OccupiedTileIndices() const { return occupiedTileIndices; }

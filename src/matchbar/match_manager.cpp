@@ -81,12 +81,17 @@ void MatchManager::OrderShiftItems() {
         grouped.push_back(extra);
         autoMatchExtraItem.reset();
     }
+    // Match detection runs when the last item's move ends. Every move of this regrouping ends in that same
+    // frame, in whatever order the tween library updates them, so detection waits for the end of the frame's
+    // tween update: an item whose move ends after the last item's in that update still counts as in position.
     engine::Ref<MatchManager> self(this);
     for (size_t i = 0; i < grouped.size(); ++i) {
         std::function<void()> action;
         if (i + 1 == grouped.size())
             action = [self] {
-                if (auto* m = self.get()) m->DestroyMatched();
+                engine::tween::DelayedCall(0.0f, [self] {
+                    if (auto* m = self.get()) m->DestroyMatched();
+                });
             };
         AddShelfItem(grouped[i], std::move(action));
     }

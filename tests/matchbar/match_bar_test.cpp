@@ -179,6 +179,16 @@ TEST(MatchBar, AHeldItemKeepsTheRotationItArrivedWith) {
     EXPECT_LT(engine::math::Angle(BarWorld::Item(s)->OriginalRotation(), turned), 0.01f);
 }
 
+TEST(MatchBar, AnArrivalKeepsItsColour) {
+    BarWorld w;
+    TileSoldier* s = w.Soldier(C);
+    const engine::Rgba colour = w.assets.soldierMaterialSettings->SoldierMaterialDatas[C].Material->color;
+    ASSERT_EQ(s->renderer()->EffectiveColor(), colour);
+    s->renderer()->colorOverride = engine::Rgba::White();  // a tint from somewhere on the way
+    w.Fill({s});
+    EXPECT_EQ(s->renderer()->EffectiveColor(), colour);
+}
+
 TEST(MatchBar, TakingItemsBackOut) {
     BarWorld w;
     TileSoldier* a = w.Soldier(A);

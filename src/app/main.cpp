@@ -17,11 +17,24 @@
 #include "platform/di/container.h"
 #include "platform/log.h"
 
+#if COUNTERMARCH_HAVE_SDL
+#include <fstream>
+#include <memory>
+
+#include "app/trace_recorder.h"
+#include "battle/enemy_base.h"
+#include "board/grid_tile.h"
+#include "frontend/sdl/desktop.h"
+#include "platform/runtime.h"
+#include "platform/sdk/jsonl_analytics.h"
+#endif
+
 namespace {
 
 // Boots the game headless and reports the level the game scene started with.
-int RunHeadlessStart(const std::filesystem::path& assetsDir, const std::optional<std::string>& savePath,
-                     const std::optional<std::string>& remoteConfig) {
+[[maybe_unused]] int RunHeadlessStart(const std::filesystem::path& assetsDir,
+                                      const std::optional<std::string>& savePath,
+                                      const std::optional<std::string>& remoteConfig) {
     app::GameHostOptions options;
     options.assetsDir = assetsDir;
     options.savePath = savePath;
@@ -51,6 +64,79 @@ int RunHeadlessStart(const std::filesystem::path& assetsDir, const std::optional
     return 0;
 }
 
+#if COUNTERMARCH_HAVE_SDL
+// The options of the window run.
+struct WindowArgs {
+    std::optional<std::string> windowed;
+    std::optional<std::string> screenshot;
+    float after = 1.0f;
+    int benchFrames = 0;
+    std::optional<std::string> trace;
+};
+
+// Plays in the desktop window from the boot scene. The window learns from here when the first level's
+// board and enemies exist (for --screenshot and --bench-frames), and a --trace run is observed by the
+// same recorder as `countermarch sim`.
+int RunWindowed(const std::filesystem::path& assetsDir, const std::optional<std::string>& savePath,
+                const std::optional<std::string>& remoteConfig, const WindowArgs& args) {
+    frontend::DesktopOptions desktop;
+    desktop.assetsDir = assetsDir;
+    if (args.windowed) {
+        desktop.windowSize = frontend::ParseWindowSize(*args.windowed);
+        if (!desktop.windowSize) {
+            std::cerr << "countermarch: --windowed wants WIDTHxHEIGHT (64 to 16384 pixels), not \""
+                      << *args.windowed << "\"\n";
+            return 2;
+        }
+    }
+    desktop.screenshotPath = args.screenshot;
+    desktop.screenshotAfter = std::max(0.0f, args.after);
+    desktop.benchFrames = std::max(0, args.benchFrames);
+
+    app::GameHostOptions options;
+    options.assetsDir = assetsDir;
+    options.savePath = savePath;
+    options.remoteConfigPath = remoteConfig;
+    app::GameHost host(options);
+    desktop.levelReady = [&host] {
+        auto* game = host.container().TryResolve<Managers::GameManager>();
+        engine::Runtime& rt = host.runtime();
+        return host.activeSceneIndex() == app::kGameSceneIndex && game &&
+               game->State == Managers::GameState::Playıng &&
+               rt.FindObjectOfType<GameMechanic::EnemyBase>() &&
+               rt.FindObjectOfType<GameMechanic::Grid::GridTile>();
+    };
+
+    std::ofstream traceFile;
+    std::unique_ptr<app::TraceRecorder> recorder;
+    if (args.trace) {
+        std::ostream* out = &std::cout;
+        if (*args.trace != "-") {
+            traceFile.open(*args.trace, std::ios::trunc);
+            if (!traceFile) {
+                std::cerr << "countermarch: cannot write the trace file \"" << *args.trace << "\"\n";
+                return 2;
+            }
+            out = &traceFile;
+        }
+        app::TraceSink sink = [out](const app::TraceEvent& e) {
+            *out << e.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+            out->flush();  // read while the game runs
+        };
+        recorder = std::make_unique<app::TraceRecorder>(host, sink, app::TraceRecorder::Listener{});
+        recorder->AttachEarly();
+        desktop.afterStart = [&] {
+            recorder->AttachServices(std::make_shared<engine::JsonlAnalytics>(host.analyticsPath()));
+        };
+        desktop.afterFrame = [&] { recorder->EndFrame(); };
+        desktop.beforePress = [&](engine::Vec2 screen) { recorder->PrepareClick(screen); };
+    }
+    int status = frontend::RunDesktop(host, desktop);
+    if (recorder) recorder->Detach();
+    return status;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,6 +156,19 @@ int main(int argc, char** argv) {
         ->required();
     save->add_option("--save", savePath, "save file");
     save->allow_extras(false);
+
+#if COUNTERMARCH_HAVE_SDL
+    WindowArgs window;
+    cli.add_option("--windowed", window.windowed, "window size WIDTHxHEIGHT (default 540x960)");
+    cli.add_option("--screenshot", window.screenshot,
+                   "write a PNG of the window once the first level is on screen, then exit");
+    cli.add_option("--after", window.after,
+                   "seconds between the level appearing and the screenshot (default 1)");
+    cli.add_option("--bench-frames", window.benchFrames,
+                   "time this many frames once the level is on screen, print the median and 99th percentile");
+    cli.add_option("--trace", window.trace,
+                   "write the JSON-lines trace of the window run to a file (- for stdout)");
+#endif
 
     // The headless tools (sim, demo, check-levels) add their own subcommands.
     app::ToolCommands tools = app::AddToolCommands(cli);
@@ -91,5 +190,9 @@ int main(int argc, char** argv) {
         std::cerr << "countermarch: no assets folder found; pass --assets DIR or set COUNTERMARCH_ASSETS\n";
         return 2;
     }
+#if COUNTERMARCH_HAVE_SDL
+    return RunWindowed(*assetsDir, savePath, remoteConfig, window);
+#else
     return RunHeadlessStart(*assetsDir, savePath, remoteConfig);
+#endif
 }

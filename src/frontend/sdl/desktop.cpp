@@ -1,0 +1,513 @@
+// The desktop frame: SDL events become ImGui input and engine input events, then one engine frame runs
+// inside an ImGui frame (so components' OnGUI can draw), then the scene snapshot is drawn, the
+// screenshot taken, the ImGui windows drawn on top and the picture shown.
+#include "frontend/sdl/desktop.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "frontend/headless/frame_stats.h"
+#include "frontend/headless/png.h"
+#include "frontend/headless/scene_snapshot.h"
+#include "frontend/sdl/console_window.h"
+#include "frontend/sdl/font.h"
+#include "frontend/sdl/gl.h"
+#include "frontend/sdl/imgui_gui.h"
+#include "frontend/sdl/multisample_target.h"
+#include "frontend/sdl/scene_renderer.h"
+#include "frontend/sdl/sdl_audio.h"
+#include "frontend/sdl/sdl_keys.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/runtime.h"
+#include "platform/screen.h"
+#include "platform/sdk/sdk.h"
+#include "platform/ui.h"
+
+namespace frontend {
+namespace {
+
+constexpr float kFixedStep = 1.0f / 60.0f;
+constexpr float kMaxStep = 0.1f;
+constexpr int kGameSceneIndex = 2;
+constexpr float kDefaultSettle = 0.5f;
+
+const char* kNoDisplayLine =
+    "countermarch: no display to open the game window on; play headless with `countermarch demo` "
+    "(or `countermarch sim`), or set DISPLAY";
+
+bool IsPortrait(engine::ScreenOrientation o) {
+    return o == engine::ScreenOrientation::Portrait || o == engine::ScreenOrientation::PortraitUpsideDown;
+}
+bool IsLandscape(engine::ScreenOrientation o) {
+    return o == engine::ScreenOrientation::LandscapeLeft || o == engine::ScreenOrientation::LandscapeRight;
+}
+
+// Edge smoothing samples: $COUNTERMARCH_MSAA (0 turns it off), else 4 on a graphics card and none on a
+// software rasteriser, where every sample costs processor time.
+int MultisampleCount(const std::string& renderer) {
+    if (const char* env = std::getenv("COUNTERMARCH_MSAA"); env && *env) {
+        int n = std::atoi(env);
+        return n <= 1 ? 0 : std::min(n, 16);
+    }
+    const bool software = renderer.find("llvmpipe") != std::string::npos ||
+                          renderer.find("softpipe") != std::string::npos ||
+                          renderer.find("Software") != std::string::npos;
+    return software ? 0 : 4;
+}
+
+std::string Fixed(double v, int decimals) {
+    std::ostringstream s;
+    s.setf(std::ios::fixed);
+    s.precision(decimals);
+    s << v;
+    return s.str();
+}
+
+class DesktopWindow {
+  public:
+    DesktopWindow(DesktopGame game, const DesktopOptions& options)
+        : game_(std::move(game)), options_(options) {}
+    ~DesktopWindow() { Shutdown(); }
+
+    int Run();
+
+  private:
+    bool captureRun() const { return options_.screenshotPath.has_value() || options_.benchFrames > 0; }
+    int Open();
+    void LoadFont();
+    void Shutdown();
+    void PollEvents();
+    void HandleKey(const SDL_KeyboardEvent& e, bool down);
+    engine::Vec2 WindowToScreen(float x, float y) const;
+    void SyncScreenSize();
+    void ApplyOrientation();
+    bool LevelReady();
+    void DrawOverlay();
+    bool WriteScreenshot(const std::string& path);
+
+    DesktopGame game_;
+    DesktopOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    bool imgui_ = false;
+    std::unique_ptr<SdfFont> font_;
+    std::unique_ptr<SceneRenderer> renderer_;
+    MultisampleTarget multisample_;
+    int samples_ = 0;
+    std::shared_ptr<ConsoleWindow> console_;
+    SdlAudio audio_;
+    ImGuiGui gui_;
+    SceneSnapshot snapshot_;
+
+    bool running_ = true;
+    bool developerShown_ = false;
+    bool consoleShown_ = false;
+    int windowW_ = 0, windowH_ = 0, drawableW_ = 1, drawableH_ = 1;
+    std::optional<engine::ScreenOrientation> appliedOrientation_;
+    bool mouseOwnedByEngine_[3] = {false, false, false};
+    std::optional<SDL_FingerID> finger_;
+    std::optional<engine::Vec2> pendingMove_;
+
+    double gameSceneSince_ = -1.0;
+    bool ready_ = false;
+    double readyAt_ = 0.0;
+};
+
+engine::Vec2 DesktopWindow::WindowToScreen(float x, float y) const {
+    // SDL gives window points from the top-left; the engine wants framebuffer pixels from the bottom-left.
+    float sx = windowW_ > 0 ? static_cast<float>(drawableW_) / static_cast<float>(windowW_) : 1.0f;
+    float sy = windowH_ > 0 ? static_cast<float>(drawableH_) / static_cast<float>(windowH_) : 1.0f;
+    return {x * sx, static_cast<float>(drawableH_) - y * sy};
+}
+
+void DesktopWindow::SyncScreenSize() {
+    SDL_GetWindowSize(window_, &windowW_, &windowH_);
+    SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
+    drawableW_ = std::max(drawableW_, 1);
+    drawableH_ = std::max(drawableH_, 1);
+    if (engine::Screen::width() != drawableW_ || engine::Screen::height() != drawableH_)
+        engine::Screen::SetSize(drawableW_, drawableH_);
+}
+
+void DesktopWindow::ApplyOrientation() {
+    engine::ScreenOrientation o = engine::Screen::orientation();
+    if (appliedOrientation_ && *appliedOrientation_ == o) return;
+    appliedOrientation_ = o;
+    if (!IsPortrait(o) && !IsLandscape(o)) return;  // auto-rotation keeps whatever the player chose
+    WindowSize current{windowW_, windowH_};
+    WindowSize wanted = current.Oriented(IsPortrait(o));
+    if (wanted.width != current.width || wanted.height != current.height) {
+        SDL_SetWindowSize(window_, wanted.width, wanted.height);
+        SyncScreenSize();
+    }
+}
+
+int DesktopWindow::Open() {
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::cerr << kNoDisplayLine << "\n";
+        return 2;
+    }
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    // SDL falls back to drawing into memory when there is no display: nobody could play in that.
+    if ((driver == "offscreen" || driver == "dummy") && !captureRun()) {
+        std::cerr << kNoDisplayLine << "\n";
+        return 2;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+
+    WindowSize size = options_.windowSize.value_or(WindowSize{});
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    window_ = SDL_CreateWindow("Countermarch", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                               size.height, flags);
+    if (!window_) {
+        std::cerr << "countermarch: the game window could not be opened: " << SDL_GetError() << "\n";
+        return driver == "offscreen" || driver == "dummy" ? 2 : 1;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        std::cerr << "countermarch: no OpenGL 3.3 context: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    SDL_GL_SetSwapInterval(captureRun() ? 0 : 1);
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    imgui_ = true;
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    ImGui::StyleColorsDark();
+    ImGui_ImplSDL2_InitForOpenGL(window_, context_);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+
+    LoadFont();
+    renderer_ = std::make_unique<SceneRenderer>();
+    if (!renderer_->Init(*font_)) {
+        std::cerr << "countermarch: the renderer's shaders do not build on this OpenGL\n";
+        return 1;
+    }
+    const char* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    samples_ = MultisampleCount(rendererName ? rendererName : "");
+    SyncScreenSize();
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    engine::Log::Info("Game window " + std::to_string(windowW_) + "x" + std::to_string(windowH_) + " at (" +
+                      std::to_string(x) + ", " + std::to_string(y) + "), " + driver + " video, " +
+                      (rendererName ? rendererName : "unknown renderer") + ", OpenGL " +
+                      reinterpret_cast<const char*>(glGetString(GL_VERSION)) + "; F1 developer panel");
+    return 0;
+}
+
+void DesktopWindow::LoadFont() {
+    font_ = std::make_unique<SdfFont>();
+    if (auto path = FindFontFile(options_.assetsDir); path && font_->LoadFile(*path)) return;
+    // No font file anywhere: the immediate-mode interface's own font keeps the labels readable.
+    engine::Log::Warning(
+        "No font file found (install fonts-dejavu-core or set COUNTERMARCH_FONT); using the built-in font");
+    ImFontAtlas scratch;
+    ImFontConfig config;
+    config.FontDataOwnedByAtlas = true;
+    scratch.AddFontDefault(&config);
+    if (!scratch.ConfigData.empty() && scratch.ConfigData[0].FontData) {
+        const auto* data = static_cast<const uint8_t*>(scratch.ConfigData[0].FontData);
+        std::vector<uint8_t> bytes(data, data + scratch.ConfigData[0].FontDataSize);
+        font_->Load(bytes, "built-in");
+    }
+}
+
+void DesktopWindow::Shutdown() {
+    audio_.Close();
+    renderer_.reset();
+    multisample_.Release();
+    font_.reset();
+    if (imgui_) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+        imgui_ = false;
+    }
+    if (context_) SDL_GL_DeleteContext(context_);
+    context_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_Quit();
+}
+
+void DesktopWindow::HandleKey(const SDL_KeyboardEvent& e, bool down) {
+    if (down && !e.repeat) {
+        if (e.keysym.sym == SDLK_F1) developerShown_ = !developerShown_;
+        if ((e.keysym.sym == SDLK_F2 || e.keysym.sym == SDLK_BACKQUOTE) && console_ &&
+            console_->initialized())
+            consoleShown_ = !consoleShown_;
+    }
+    if (ImGui::GetIO().WantCaptureKeyboard) return;
+    engine::Input& input = game_.runtime->input();
+    if (down && engine::UiSystem::focusedInputField()) {
+        // Edit keys of the interface's focused text field; typed characters arrive as text events.
+        if (e.keysym.sym == SDLK_BACKSPACE) engine::UiSystem::TypeText("\b");
+        if (e.keysym.sym == SDLK_RETURN || e.keysym.sym == SDLK_KP_ENTER) engine::UiSystem::TypeText("\n");
+    }
+    if (e.repeat) return;
+    if (auto key = KeyFromSdl(e.keysym.sym)) {
+        if (down)
+            input.KeyDown(*key);
+        else
+            input.KeyUp(*key);
+    }
+}
+
+void DesktopWindow::PollEvents() {
+    engine::Input& input = game_.runtime->input();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        ImGui_ImplSDL2_ProcessEvent(&e);
+        const bool imguiMouse = ImGui::GetIO().WantCaptureMouse;
+        switch (e.type) {
+            case SDL_QUIT:
+                running_ = false;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SyncScreenSize();
+                break;
+            case SDL_KEYDOWN:
+                HandleKey(e.key, true);
+                break;
+            case SDL_KEYUP:
+                HandleKey(e.key, false);
+                break;
+            case SDL_TEXTINPUT:
+                if (!ImGui::GetIO().WantTextInput && engine::UiSystem::focusedInputField())
+                    engine::UiSystem::TypeText(e.text.text);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                if (e.button.which == SDL_TOUCH_MOUSEID) break;  // fingers arrive as touch events
+                int button = e.button.button == SDL_BUTTON_LEFT    ? 0
+                             : e.button.button == SDL_BUTTON_RIGHT ? 1
+                                                                   : 2;
+                engine::Vec2 p =
+                    WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                if (e.type == SDL_MOUSEBUTTONDOWN) {
+                    // A press on a developer window is the window's; the release goes where the press went.
+                    if (imguiMouse) break;
+                    mouseOwnedByEngine_[button] = true;
+                    if (pendingMove_) input.PointerMove(*pendingMove_), pendingMove_.reset();
+                    if (button == 0 && options_.beforePress) options_.beforePress(p);
+                    input.PointerDown(p, button);
+                } else if (mouseOwnedByEngine_[button]) {
+                    mouseOwnedByEngine_[button] = false;
+                    input.PointerUp(p, button);
+                }
+                break;
+            }
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                pendingMove_ = WindowToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                // The first finger on the glass is the pointer; others are ignored like extra mice.
+                engine::Vec2 p(e.tfinger.x * static_cast<float>(drawableW_),
+                               (1.0f - e.tfinger.y) * static_cast<float>(drawableH_));
+                if (e.type == SDL_FINGERDOWN) {
+                    if (finger_ || imguiMouse) break;
+                    finger_ = e.tfinger.fingerId;
+                    input.PointerMove(p);
+                    if (options_.beforePress) options_.beforePress(p);
+                    input.PointerDown(p, 0);
+                } else if (finger_ && *finger_ == e.tfinger.fingerId) {
+                    if (e.type == SDL_FINGERUP) {
+                        input.PointerUp(p, 0);
+                        finger_.reset();
+                    } else {
+                        pendingMove_ = p;
+                    }
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    if (pendingMove_) {
+        input.PointerMove(*pendingMove_);
+        pendingMove_.reset();
+    }
+}
+
+bool DesktopWindow::LevelReady() {
+    if (options_.levelReady) return options_.levelReady();
+    engine::Runtime& rt = *game_.runtime;
+    const double now = rt.time().unscaledTime;
+    if (rt.activeScene().buildIndex() != kGameSceneIndex) {
+        gameSceneSince_ = -1.0;
+        return false;
+    }
+    if (gameSceneSince_ < 0) gameSceneSince_ = now;
+    return now - gameSceneSince_ >= kDefaultSettle;
+}
+
+void DesktopWindow::DrawOverlay() {
+    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    std::string hint = developerShown_ ? "F1 hide developer panel" : "F1 developer panel";
+    if (console_ && console_->initialized()) hint += consoleShown_ ? "   F2 hide console" : "   F2 console";
+    ImVec2 size = ImGui::CalcTextSize(hint.c_str());
+    ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImVec2 pos(6.0f, display.y - size.y - 6.0f);
+    dl->AddRectFilled(ImVec2(pos.x - 4, pos.y - 2), ImVec2(pos.x + size.x + 4, pos.y + size.y + 2),
+                      IM_COL32(0, 0, 0, 90), 3.0f);
+    dl->AddText(pos, IM_COL32(255, 255, 255, 200), hint.c_str());
+}
+
+bool DesktopWindow::WriteScreenshot(const std::string& path) {
+    RgbaImage image;
+    image.width = drawableW_;
+    image.height = drawableH_;
+    std::vector<uint8_t> rows(static_cast<size_t>(drawableW_) * drawableH_ * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, drawableW_, drawableH_, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // OpenGL reads bottom-up; pictures go top-down, fully opaque.
+    image.pixels.resize(rows.size());
+    const size_t stride = static_cast<size_t>(drawableW_) * 4;
+    for (int y = 0; y < drawableH_; ++y)
+        std::copy_n(&rows[(static_cast<size_t>(drawableH_ - 1 - y)) * stride], stride,
+                    &image.pixels[y * stride]);
+    for (size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
+    return WritePngFile(path, image);
+}
+
+int DesktopWindow::Run() {
+    if (int status = Open(); status != 0) return status;
+    if (!captureRun()) audio_.Open();
+    console_ = std::make_shared<ConsoleWindow>();
+    game_.start();
+    if (options_.afterStart) options_.afterStart();
+    // The game asks for its debug console through the SDK slot; the window's console answers.
+    engine::Sdk::SetDebugConsole(console_);
+    game_.runtime->SetGui(&gui_);
+
+    FrameStats frameTimes, updateTimes, snapshotTimes, drawTimes, overlayTimes, swapTimes;
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    int status = 0;
+    bool screenshotDone = !options_.screenshotPath.has_value();
+    bool benchDone = options_.benchFrames <= 0;
+    while (running_) {
+        const auto frameStart = Clock::now();
+        float dt = captureRun()
+                       ? kFixedStep
+                       : std::clamp(std::chrono::duration<float>(frameStart - last).count(), 0.0f, kMaxStep);
+        last = frameStart;
+
+        PollEvents();
+        if (!running_) break;
+        SyncScreenSize();
+
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        gui_.BeginFrame(developerShown_);
+        game_.step(dt);
+        gui_.EndFrame();
+        if (options_.afterFrame) options_.afterFrame();
+        if (gui_.closedByUser()) developerShown_ = false;
+        const auto updated = Clock::now();
+        ApplyOrientation();
+
+        const double now = game_.runtime->time().unscaledTime;
+        if (!ready_ && LevelReady()) {
+            ready_ = true;
+            readyAt_ = now;
+            if (options_.onLevelReady) options_.onLevelReady();
+        }
+        if (captureRun() && !ready_ && now > options_.readyTimeout) {
+            std::cerr << "countermarch: the first level was not ready after " << options_.readyTimeout
+                      << " s of game time\n";
+            status = 1;
+            break;
+        }
+
+        TakeSnapshot(*game_.runtime, snapshot_);
+        const auto snapped = Clock::now();
+        const bool smoothed = samples_ > 0 && multisample_.Ensure(drawableW_, drawableH_, samples_);
+        if (smoothed) multisample_.Bind();
+        renderer_->Render(snapshot_, drawableW_, drawableH_, now);
+        if (smoothed) multisample_.ResolveToWindow();
+        if (!benchDone) glFinish();  // so that the timing below tells drawing from showing
+        const auto drawn = Clock::now();
+        if (!screenshotDone && ready_ && benchDone && now - readyAt_ >= options_.screenshotAfter - 1e-4) {
+            if (!WriteScreenshot(*options_.screenshotPath)) {
+                status = 1;
+                break;
+            }
+            std::cout << "screenshot written: " << *options_.screenshotPath << " (" << drawableW_ << "x"
+                      << drawableH_ << ")" << std::endl;
+            screenshotDone = true;
+        }
+
+        if (console_) console_->Draw(&consoleShown_);
+        DrawOverlay();
+        ImGui::Render();
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        if (!benchDone) glFinish();
+        const auto overlaid = Clock::now();
+        SDL_GL_SwapWindow(window_);
+        const auto frameEnd = Clock::now();
+
+        if (!benchDone && ready_) {
+            frameTimes.Add(std::chrono::duration<double, std::milli>(frameEnd - frameStart).count());
+            updateTimes.Add(std::chrono::duration<double, std::milli>(updated - frameStart).count());
+            auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+            snapshotTimes.Add(ms(updated, snapped));
+            drawTimes.Add(ms(snapped, drawn));
+            overlayTimes.Add(ms(drawn, overlaid));
+            swapTimes.Add(ms(overlaid, frameEnd));
+            if (static_cast<int>(frameTimes.count()) >= options_.benchFrames) {
+                std::cout << "bench: " << frameTimes.count() << " frames at " << drawableW_ << "x"
+                          << drawableH_ << ": median " << Fixed(frameTimes.Median(), 2) << " ms, p99 "
+                          << Fixed(frameTimes.Percentile(99), 2) << " ms; medians: update "
+                          << Fixed(updateTimes.Median(), 2) << ", scene read "
+                          << Fixed(snapshotTimes.Median(), 2) << ", draw " << Fixed(drawTimes.Median(), 2)
+                          << ", overlays " << Fixed(overlayTimes.Median(), 2) << ", show "
+                          << Fixed(swapTimes.Median(), 2) << " ms (" << renderer_->stats().meshes
+                          << " meshes, " << renderer_->stats().outlines << " outlines, "
+                          << renderer_->stats().glyphs << " glyphs, " << renderer_->stats().drawCalls
+                          << " draw calls)" << std::endl;
+                benchDone = true;
+                readyAt_ = now;  // the screenshot delay counts from the end of the benchmark
+            }
+        }
+        if (captureRun() && screenshotDone && benchDone) break;
+        if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_Delay(16);
+    }
+    game_.runtime->SetGui(nullptr);
+    if (game_.quit) game_.quit();
+    return status;
+}
+
+}  // namespace
+
+int RunWindow(DesktopGame game, const DesktopOptions& options) {
+    DesktopWindow window(std::move(game), options);
+    return window.Run();
+}
+
+}  // namespace frontend

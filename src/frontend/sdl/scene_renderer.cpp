@@ -1,0 +1,491 @@
+// Passes, in order: clear to the camera's colour; opaque meshes (instanced per shape); outlines; world
+// sprites; transparent meshes back to front; particles; world text (always on top, so that a label is
+// never hidden by the model it belongs to); the interface in screen pixels.
+#include "frontend/sdl/scene_renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+
+#include "frontend/headless/primitive_geometry.h"
+#include "frontend/headless/text_layout.h"
+#include "platform/log.h"
+
+namespace frontend {
+namespace {
+
+using engine::Mat4;
+using engine::Rgba;
+using engine::Vec2;
+using engine::Vec3;
+
+constexpr float kModeSolid = 0, kModeText = 1, kModeSoftDot = 2, kModeDot = 3;
+// Where the light comes from: above, a little to the right and from the camera's side.
+const Vec3 kLightDirection = glm::normalize(Vec3(0.35f, 1.0f, -0.45f));
+// World labels carry a dark rim, in units of the distance field.
+constexpr float kWorldTextOutline = 0.16f;
+
+const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aSmoothNormal;
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in vec3 iNormal0;
+layout(location = 8) in vec3 iNormal1;
+layout(location = 9) in vec3 iNormal2;
+layout(location = 10) in vec4 iColor;
+uniform mat4 uViewProjection;
+out vec3 vNormal;
+out vec4 vColor;
+void main() {
+    gl_Position = uViewProjection * (iModel * vec4(aPosition, 1.0));
+    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+    vColor = iColor;
+}
+)";
+
+const char* kLitFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec4 vColor;
+uniform vec3 uLight;
+out vec4 oColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float diffuse = max(dot(n, uLight), 0.0);
+    vec3 ambient = mix(vec3(0.38, 0.36, 0.40), vec3(0.60, 0.62, 0.68), 0.5 + 0.5 * n.y);
+    oColor = vec4(vColor.rgb * (ambient + 0.55 * diffuse), vColor.a);
+}
+)";
+
+const char* kOutlineVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aSmoothNormal;
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in vec3 iNormal0;
+layout(location = 8) in vec3 iNormal1;
+layout(location = 9) in vec3 iNormal2;
+layout(location = 11) in vec4 iOutlineColor;
+layout(location = 12) in float iOutlineWidth;
+uniform mat4 uView;
+uniform mat4 uProjection;
+uniform vec2 uViewport;
+uniform float uPixelsPerUnit;
+out vec4 vColor;
+void main() {
+    vec4 clip = uProjection * (uView * (iModel * vec4(aPosition, 1.0)));
+    vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aSmoothNormal);
+    vec2 dir = (uProjection * (uView * vec4(n, 0.0))).xy * uViewport;
+    float len = length(dir);
+    dir = len > 1e-6 ? dir / len : vec2(0.0);
+    clip.xy += dir * (iOutlineWidth * uPixelsPerUnit) * 2.0 / uViewport * clip.w;
+    gl_Position = clip;
+    vColor = iOutlineColor;
+}
+)";
+
+const char* kOutlineFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
+)";
+
+const char* kBatchVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aParams;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+flat out vec2 vParams;
+void main() {
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+    vUv = aUv;
+    vColor = aColor;
+    vParams = aParams;
+}
+)";
+
+const char* kBatchFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+flat in vec2 vParams;
+uniform sampler2D uAtlas;
+out vec4 oColor;
+void main() {
+    int mode = int(vParams.x + 0.5);
+    if (mode == 1) {
+        float d = texture(uAtlas, vUv).r;
+        float w = max(fwidth(d) * 0.75, 1e-4);
+        float fill = smoothstep(0.5 - w, 0.5 + w, d);
+        float edge = 0.5 - vParams.y;
+        float rim = vParams.y > 0.0 ? smoothstep(edge - w, edge + w, d) : fill;
+        vec3 rgb = mix(vec3(0.05, 0.05, 0.08), vColor.rgb, fill);
+        oColor = vec4(rgb, vColor.a * max(fill, rim * 0.85));
+    } else if (mode == 2) {
+        float r = length(vUv * 2.0 - 1.0);
+        oColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.55, 1.0, r)));
+    } else if (mode == 3) {
+        float r = length(vUv * 2.0 - 1.0);
+        float w = max(fwidth(r), 1e-4);
+        oColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(1.0 - w, 1.0, r)));
+    } else {
+        oColor = vColor;
+    }
+    if (oColor.a <= 0.002) discard;
+}
+)";
+
+// Points the instance attributes of the bound vertex array at the instance buffer from `offset` bytes.
+void SetInstanceAttributes(size_t offset) {
+    const GLsizei stride = static_cast<GLsizei>(sizeof(float) * 34);
+    auto attrib = [&](GLuint location, GLint size, size_t offsetFloats) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offset + offsetFloats * sizeof(float)));
+        glVertexAttribDivisor(location, 1);
+    };
+    for (GLuint col = 0; col < 4; ++col) attrib(3 + col, 4, col * 4);
+    for (GLuint col = 0; col < 3; ++col) attrib(7 + col, 3, 16 + col * 3);
+    attrib(10, 4, 25);
+    attrib(11, 4, 29);
+    attrib(12, 1, 33);
+}
+
+// Normals go through the cofactor matrix: the inverse transpose up to scale, defined for any scale.
+glm::mat3 NormalMatrix(const Mat4& model) {
+    glm::mat3 m(model);
+    glm::mat3 c;
+    c[0] = glm::cross(m[1], m[2]);
+    c[1] = glm::cross(m[2], m[0]);
+    c[2] = glm::cross(m[0], m[1]);
+    return glm::determinant(m) < 0 ? -c : c;
+}
+
+bool IsRound(const std::string& sprite) {
+    std::string s;
+    for (char ch : sprite) s.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+    return s.find("circle") != std::string::npos || s.find("round") != std::string::npos ||
+           s.find("dot") != std::string::npos;
+}
+
+}  // namespace
+
+SceneRenderer::~SceneRenderer() {
+    for (auto& [key, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
+    }
+    if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+    if (batchVbo_) glDeleteBuffers(1, &batchVbo_);
+    if (batchVao_) glDeleteVertexArrays(1, &batchVao_);
+}
+
+bool SceneRenderer::Init(const SdfFont& font) {
+    font_ = &font;
+    static_assert(sizeof(Instance) == sizeof(float) * 34);
+    if (!lit_.Build("lit", kLitVertex, kLitFragment) ||
+        !outline_.Build("outline", kOutlineVertex, kOutlineFragment) ||
+        !batch_.Build("batch", kBatchVertex, kBatchFragment))
+        return false;
+    glGenBuffers(1, &instanceVbo_);
+    glGenVertexArrays(1, &batchVao_);
+    glGenBuffers(1, &batchVbo_);
+    glBindVertexArray(batchVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
+    const auto stride = static_cast<GLsizei>(sizeof(BatchVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(BatchVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(BatchVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(BatchVertex, r)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(BatchVertex, mode)));
+    glBindVertexArray(0);
+    return true;
+}
+
+SceneRenderer::GpuMesh& SceneRenderer::MeshFor(engine::PrimitiveMesh mesh, float capsuleAspect) {
+    int aspectKey =
+        mesh == engine::PrimitiveMesh::Capsule ? static_cast<int>(std::lround(capsuleAspect * 4.0f)) : 0;
+    auto key = std::make_pair(static_cast<int>(mesh), aspectKey);
+    auto it = meshes_.find(key);
+    if (it != meshes_.end()) return it->second;
+    MeshData data = BuildPrimitiveMesh(mesh, capsuleAspect);
+    GpuMesh m;
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ebo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, smoothNormal)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    SetInstanceAttributes(0);
+    glBindVertexArray(0);
+    m.indexCount = static_cast<GLsizei>(data.indices.size());
+    return meshes_.emplace(key, m).first->second;
+}
+
+// Records runs of the same shape and the same handedness as one instanced draw each.
+void SceneRenderer::RecordMeshes(const std::vector<const MeshDraw*>& draws, Pass pass) {
+    const bool outlinePass = pass == Pass::Outline;
+    size_t i = 0;
+    while (i < draws.size()) {
+        const MeshDraw& first = *draws[i];
+        const bool mirrored = glm::determinant(glm::mat3(first.model)) < 0;
+        const size_t firstInstance = instances_.size();
+        size_t j = i;
+        while (j < draws.size()) {
+            const MeshDraw& d = *draws[j];
+            const float det = glm::determinant(glm::mat3(d.model));
+            if (d.mesh != first.mesh || (det < 0) != mirrored ||
+                (d.mesh == engine::PrimitiveMesh::Capsule && d.capsuleAspect != first.capsuleAspect))
+                break;
+            ++j;
+            if (std::abs(det) < 1e-12f) continue;  // scaled to nothing
+            Instance inst{};
+            std::copy_n(&d.model[0][0], 16, inst.model);
+            glm::mat3 n = NormalMatrix(d.model);
+            std::copy_n(&n[0][0], 9, inst.normal);
+            const Rgba& c = d.color;
+            const Rgba& o = d.outlineColor;
+            std::copy_n(std::array<float, 4>{c.r, c.g, c.b, c.a}.data(), 4, inst.color);
+            std::copy_n(std::array<float, 4>{o.r, o.g, o.b, o.a}.data(), 4, inst.outlineColor);
+            inst.outlineWidth = d.outlineWidth;
+            instances_.push_back(inst);
+        }
+        i = j;
+        if (instances_.size() == firstInstance) continue;
+        Command cmd;
+        cmd.pass = pass;
+        cmd.mesh = &MeshFor(first.mesh, first.capsuleAspect);
+        cmd.first = firstInstance;
+        cmd.count = static_cast<GLsizei>(instances_.size() - firstInstance);
+        // The view flips the engine's forward axis, so what faces the camera winds clockwise on screen;
+        // a mirrored model flips it back.
+        cmd.clockwise = (glm::determinant(glm::mat3(view_)) < 0) != mirrored;
+        commands_.push_back(cmd);
+        (outlinePass ? stats_.outlines : stats_.meshes) += cmd.count;
+    }
+}
+
+void SceneRenderer::RecordMeshList(const std::vector<MeshDraw>& list, bool sortByShape, Pass pass) {
+    std::vector<const MeshDraw*> draws;
+    draws.reserve(list.size());
+    for (const MeshDraw& d : list)
+        if (pass != Pass::Outline || d.outlineWidth > 0.0f) draws.push_back(&d);
+    if (sortByShape)
+        std::stable_sort(draws.begin(), draws.end(), [](const MeshDraw* a, const MeshDraw* b) {
+            if (a->mesh != b->mesh) return a->mesh < b->mesh;
+            return a->capsuleAspect < b->capsuleAspect;
+        });
+    RecordMeshes(draws, pass);
+}
+
+void SceneRenderer::PushQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec2 uvA, Vec2 uvC, Rgba color, float mode,
+                             float outline) {
+    // a bottom-left, b bottom-right, c top-right, d top-left; uvA at a, uvC at c.
+    auto v = [&](Vec3 p, float u, float w) {
+        return BatchVertex{p.x, p.y, p.z, u, w, color.r, color.g, color.b, color.a, mode, outline};
+    };
+    BatchVertex va = v(a, uvA.x, uvA.y), vb = v(b, uvC.x, uvA.y), vc = v(c, uvC.x, uvC.y),
+                vd = v(d, uvA.x, uvC.y);
+    batch_vertices_.insert(batch_vertices_.end(), {va, vb, vc, va, vc, vd});
+}
+
+void SceneRenderer::EndBatch(const Mat4& matrix, Pass pass) {
+    if (batch_vertices_.size() == batchStart_) return;
+    Command cmd;
+    cmd.pass = pass;
+    cmd.first = batchStart_;
+    cmd.count = static_cast<GLsizei>(batch_vertices_.size() - batchStart_);
+    cmd.matrix = matrix;
+    commands_.push_back(cmd);
+    batchStart_ = batch_vertices_.size();
+}
+
+void SceneRenderer::SetState(Pass pass) {
+    const bool depth = pass != Pass::TopMost && pass != Pass::Interface;
+    const bool blend = pass != Pass::Opaque && pass != Pass::Outline;
+    const bool cull = pass == Pass::Opaque || pass == Pass::Outline || pass == Pass::Transparent;
+    (depth ? glEnable : glDisable)(GL_DEPTH_TEST);
+    glDepthMask(pass == Pass::Opaque || pass == Pass::Outline ? GL_TRUE : GL_FALSE);
+    (blend ? glEnable : glDisable)(GL_BLEND);
+    (cull ? glEnable : glDisable)(GL_CULL_FACE);
+    glCullFace(pass == Pass::Outline ? GL_FRONT : GL_BACK);
+}
+
+void SceneRenderer::Execute() {
+    // One upload per buffer and frame: re-filling a buffer between draws makes a software rasteriser
+    // finish everything queued on it first.
+    if (!instances_.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
+                     instances_.data(), GL_STREAM_DRAW);
+    }
+    if (!batch_vertices_.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_vertices_.size() * sizeof(BatchVertex)),
+                     batch_vertices_.data(), GL_STREAM_DRAW);
+    }
+    glDepthFunc(GL_LEQUAL);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const GlProgram* current = nullptr;
+    auto use = [&](const GlProgram& p) {
+        if (current == &p) return false;
+        p.Use();
+        current = &p;
+        return true;
+    };
+    for (const Command& cmd : commands_) {
+        SetState(cmd.pass);
+        if (cmd.mesh) {
+            if (cmd.pass == Pass::Outline) {
+                if (use(outline_)) {
+                    GlProgram::Set(outline_.Uniform("uView"), view_);
+                    GlProgram::Set(outline_.Uniform("uProjection"), projection_);
+                    GlProgram::Set(outline_.Uniform("uViewport"), viewport_);
+                    GlProgram::Set(outline_.Uniform("uPixelsPerUnit"), viewport_.y / kOutlineReferenceHeight);
+                }
+            } else if (use(lit_)) {
+                GlProgram::Set(lit_.Uniform("uViewProjection"), viewProjection_);
+                GlProgram::Set(lit_.Uniform("uLight"), kLightDirection);
+            }
+            glFrontFace(cmd.clockwise ? GL_CW : GL_CCW);
+            glBindVertexArray(cmd.mesh->vao);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+            SetInstanceAttributes(cmd.first * sizeof(Instance));
+            glDrawElementsInstanced(GL_TRIANGLES, cmd.mesh->indexCount, GL_UNSIGNED_INT, nullptr, cmd.count);
+        } else {
+            if (use(batch_)) {
+                GlProgram::Set(batch_.Uniform("uAtlas"), 0);
+                glActiveTexture(GL_TEXTURE0);
+                glBindTexture(GL_TEXTURE_2D, font_ ? font_->texture() : 0);
+            }
+            GlProgram::Set(batch_.Uniform("uViewProjection"), cmd.matrix);
+            glBindVertexArray(batchVao_);
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(cmd.first), cmd.count);
+        }
+        ++stats_.drawCalls;
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+}
+
+void SceneRenderer::PushWorldText(const WorldTextDraw& text, const CameraView& camera) {
+    if (!font_) return;
+    TextLayout layout = LayoutText(text.text, *font_, text.height, engine::Rect{}, text.alignment, false);
+    for (const PlacedGlyph& pg : layout.glyphs) {
+        const SdfFont::Glyph* g = font_->Find(pg.codepoint);
+        if (!g || g->x1 <= g->x0) continue;
+        auto at = [&](float x, float y) {
+            return text.position + camera.right * (pg.origin.x + x * text.height) +
+                   camera.up * (pg.origin.y + y * text.height);
+        };
+        PushQuad(at(g->x0, g->y0), at(g->x1, g->y0), at(g->x1, g->y1), at(g->x0, g->y1), Vec2(g->u0, g->v0),
+                 Vec2(g->u1, g->v1), text.color, kModeText, kWorldTextOutline);
+        ++stats_.glyphs;
+    }
+}
+
+void SceneRenderer::PushUiText(const UiTextBox& box, double time) {
+    if (!font_) return;
+    TextLayout layout = LayoutText(box.text, *font_, box.pixelSize, box.rect, box.alignment, box.wrap);
+    for (const PlacedGlyph& pg : layout.glyphs) {
+        const SdfFont::Glyph* g = font_->Find(pg.codepoint);
+        if (!g || g->x1 <= g->x0) continue;
+        float s = box.pixelSize;
+        Vec2 o = pg.origin;
+        PushQuad(Vec3(o.x + g->x0 * s, o.y + g->y0 * s, 0), Vec3(o.x + g->x1 * s, o.y + g->y0 * s, 0),
+                 Vec3(o.x + g->x1 * s, o.y + g->y1 * s, 0), Vec3(o.x + g->x0 * s, o.y + g->y1 * s, 0),
+                 Vec2(g->u0, g->v0), Vec2(g->u1, g->v1), box.color, kModeText, 0.0f);
+        ++stats_.glyphs;
+    }
+    if (box.caret && std::fmod(time, 1.0) < 0.6) {
+        Vec2 c = layout.caret;
+        if (layout.glyphs.empty()) c = Vec2(box.rect.x + 2.0f, box.rect.center().y - box.pixelSize * 0.35f);
+        float w = std::max(1.5f, box.pixelSize * 0.06f);
+        float h = box.pixelSize * 0.8f;
+        float y = c.y - box.pixelSize * 0.1f;
+        PushQuad(Vec3(c.x + 1, y, 0), Vec3(c.x + 1 + w, y, 0), Vec3(c.x + 1 + w, y + h, 0),
+                 Vec3(c.x + 1, y + h, 0), Vec2(0), Vec2(0), box.color, kModeSolid, 0.0f);
+    }
+}
+
+void SceneRenderer::Render(const SceneSnapshot& snapshot, int width, int height, double time) {
+    stats_ = {};
+    commands_.clear();
+    instances_.clear();
+    batch_vertices_.clear();
+    batchStart_ = 0;
+    const CameraView& cam = snapshot.camera;
+    viewport_ = Vec2(static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)));
+    glViewport(0, 0, width, height);
+    glClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (cam.found) {
+        view_ = cam.view;
+        projection_ = cam.projection;
+        viewProjection_ = projection_ * view_;
+        RecordMeshList(snapshot.opaque, true, Pass::Opaque);
+        if (snapshot.outlinedCount() > 0) {
+            RecordMeshList(snapshot.opaque, true, Pass::Outline);
+            RecordMeshList(snapshot.transparent, false, Pass::Outline);
+        }
+        for (const SpriteDraw& s : snapshot.sprites) {
+            auto at = [&](float x, float y) { return Vec3(s.model * engine::Vec4(x, y, 0.0f, 1.0f)); };
+            PushQuad(at(-0.5f, -0.5f), at(0.5f, -0.5f), at(0.5f, 0.5f), at(-0.5f, 0.5f), Vec2(0), Vec2(1),
+                     s.color, IsRound(s.sprite) ? kModeDot : kModeSolid, 0.0f);
+        }
+        EndBatch(viewProjection_, Pass::Blended);
+        RecordMeshList(snapshot.transparent, false, Pass::Transparent);
+        for (const ParticleDraw& p : snapshot.particles) {
+            Vec3 r = cam.right * (p.size * 0.5f), u = cam.up * (p.size * 0.5f);
+            PushQuad(p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u, Vec2(0),
+                     Vec2(1), p.color, kModeSoftDot, 0.0f);
+        }
+        stats_.particles = static_cast<int>(snapshot.particles.size());
+        EndBatch(viewProjection_, Pass::Blended);
+        for (const WorldTextDraw& t : snapshot.texts) PushWorldText(t, cam);
+        EndBatch(viewProjection_, Pass::TopMost);
+    }
+    for (const UiItem& item : snapshot.ui) {
+        if (item.kind == UiItem::Kind::Text) {
+            PushUiText(item.text, time);
+            continue;
+        }
+        const Rgba c = item.shape.color;
+        for (const Vec2& p : item.shape.triangles)
+            batch_vertices_.push_back(BatchVertex{p.x, p.y, 0, 0, 0, c.r, c.g, c.b, c.a, kModeSolid, 0});
+    }
+    EndBatch(glm::ortho(0.0f, viewport_.x, 0.0f, viewport_.y, -1.0f, 1.0f), Pass::Interface);
+    Execute();
+}
+
+}  // namespace frontend

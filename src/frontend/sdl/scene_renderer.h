@@ -1,0 +1,95 @@
+// The desktop renderer: draws one SceneSnapshot with OpenGL 3.3 core. Meshes are drawn instanced by
+// shape with a directional light; outlined renderers get an inverted hull pushed out in screen space;
+// world text, sprites, particles and the interface go through one textured triangle batch.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "frontend/headless/scene_snapshot.h"
+#include "frontend/sdl/font.h"
+#include "frontend/sdl/gl_program.h"
+
+namespace frontend {
+
+struct RenderStats {
+    int drawCalls = 0;
+    int meshes = 0;
+    int outlines = 0;
+    int glyphs = 0;
+    int particles = 0;
+};
+
+class SceneRenderer {
+  public:
+    SceneRenderer() = default;
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Needs a current GL 3.3 context. The font is used for world and interface text.
+    bool Init(const SdfFont& font);
+    // Draws into the current framebuffer of `width` x `height` pixels; `time` drives the text caret.
+    void Render(const SceneSnapshot& snapshot, int width, int height, double time);
+    const RenderStats& stats() const { return stats_; }
+
+  private:
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ebo = 0;
+        GLsizei indexCount = 0;
+    };
+    // Per-instance data, laid out as the mesh shaders read it.
+    struct Instance {
+        float model[16];
+        float normal[9];
+        float color[4];
+        float outlineColor[4];
+        float outlineWidth;
+    };
+    struct BatchVertex {
+        float x, y, z;
+        float u, v;
+        float r, g, b, a;
+        float mode, outline;
+    };
+
+    // Render states of the passes, in drawing order.
+    enum class Pass { Opaque, Outline, Blended, Transparent, TopMost, Interface };
+    // One draw: instances of a mesh, or a range of the triangle batch seen through `matrix`.
+    struct Command {
+        Pass pass = Pass::Opaque;
+        GpuMesh* mesh = nullptr;
+        size_t first = 0;
+        GLsizei count = 0;
+        bool clockwise = false;
+        engine::Mat4 matrix{1.0f};
+    };
+
+    GpuMesh& MeshFor(engine::PrimitiveMesh mesh, float capsuleAspect);
+    void RecordMeshes(const std::vector<const MeshDraw*>& draws, Pass pass);
+    void RecordMeshList(const std::vector<MeshDraw>& list, bool sortByShape, Pass pass);
+    void EndBatch(const engine::Mat4& matrix, Pass pass);
+    void SetState(Pass pass);
+    void Execute();
+    void PushQuad(engine::Vec3 a, engine::Vec3 b, engine::Vec3 c, engine::Vec3 d, engine::Vec2 uvA,
+                  engine::Vec2 uvC, engine::Rgba color, float mode, float outline);
+    void PushWorldText(const WorldTextDraw& text, const CameraView& camera);
+    void PushUiText(const UiTextBox& box, double time);
+
+    const SdfFont* font_ = nullptr;
+    GlProgram lit_, outline_, batch_;
+    std::map<std::pair<int, int>, GpuMesh> meshes_;
+    GLuint instanceVbo_ = 0;
+    GLuint batchVao_ = 0, batchVbo_ = 0;
+    std::vector<Instance> instances_;
+    std::vector<BatchVertex> batch_vertices_;
+    size_t batchStart_ = 0;
+    std::vector<Command> commands_;
+    engine::Mat4 viewProjection_{1.0f}, view_{1.0f}, projection_{1.0f};
+    engine::Vec2 viewport_{1.0f};
+    RenderStats stats_;
+};
+
+}  // namespace frontend

@@ -38,9 +38,8 @@ using engine::Vec3;
 namespace GM = GameMechanic;
 
 // The merged models, from the smallest value a merge can reach upwards (evolve_level_settings.json).
-constexpr std::array<std::string_view, 5> kMergeModels = {"MergeModelRecruit", "MergeModelSoldier",
-                                                          "MergeModelVeteran", "MergeModelChampion",
-                                                          "MergeModelGiant"};
+constexpr std::array<std::string_view, 5> kMergeModels = {
+    "MergeModelRecruit", "MergeModelSoldier", "MergeModelVeteran", "MergeModelChampion", "MergeModelGiant"};
 constexpr std::array<int, 5> kBuiltInThresholds = {INT_MIN, 10, 25, 60, 150};
 constexpr const char* kMergeVFX = "MergeVFX";
 constexpr const char* kHitVFX = "HitVFX";
@@ -150,7 +149,8 @@ void ReadBattleSettings(const Corvane::SO::JsonNode& root, BattleSettings& s) {
         ReadMember(*soldier, "hitVFXOffset", s.hitVFXOffset);
         ReadMember(*soldier, "mergeVFXOffset", s.mergeVFXOffset);
         ReadMember(*soldier, "health", s.soldierHealth);
-        if (s.attackMoveSpeed <= 0) soldier->Member("attackMoveSpeed")->Fail("a walking speed must be above 0");
+        if (s.attackMoveSpeed <= 0)
+            soldier->Member("attackMoveSpeed")->Fail("a walking speed must be above 0");
     }
     if (auto models = root.Member("mergeModels")) {
         for (std::size_t i = 0; i < models->ArraySize(); ++i) {
@@ -170,7 +170,8 @@ void ReadBattleSettings(const Corvane::SO::JsonNode& root, BattleSettings& s) {
 void AuthorSoldierBattleParts(SceneObject& soldier, const GameAssets& assets) {
     const BattleSettings& s = assets.battle.settings;
     GetOrAdd<Marlune::MatchArea::MatchItem>(soldier);
-    GetOrAdd<Marlune::MatchArea::SoldierSizeHelper>(soldier)->animationsConfig = assets.matchbar.animationsConfig;
+    GetOrAdd<Marlune::MatchArea::SoldierSizeHelper>(soldier)->animationsConfig =
+        assets.matchbar.animationsConfig;
 
     auto* merge = GetOrAdd<GM::TileSoldierMergeController>(soldier);
     if (!merge->modelSpawnPoint) {
@@ -195,7 +196,8 @@ void AuthorSoldierBattleParts(SceneObject& soldier, const GameAssets& assets) {
     attack->attackMoveSpeed = s.attackMoveSpeed;
     auto* animation = GetOrAdd<GM::AnimationController>(soldier);
     if (!animation->_animator) {
-        if (auto* model = merge->defaultModel.get()) animation->_animator = model->GetComponentInChildren<engine::Animator>(true);
+        if (auto* model = merge->defaultModel.get())
+            animation->_animator = model->GetComponentInChildren<engine::Animator>(true);
     }
 }
 
@@ -208,14 +210,20 @@ void RegisterBattleTemplates(const GameAssets& assets) {
             AuthorSoldierBattleParts(root, assets);
         });
     }
-    engine::PrefabRegistry::Register(kStandardEnemy, [&assets](SceneObject& root) { BuildEnemy(root, assets); });
+    engine::PrefabRegistry::Register(kStandardEnemy,
+                                     [&assets](SceneObject& root) { BuildEnemy(root, assets); });
     engine::PrefabRegistry::Register(kDamageCanvas, [](SceneObject& root) { BuildDamageCanvas(root); });
     for (std::string_view name : kMergeModels) {
         std::string n(name);
-        engine::PrefabRegistry::Register(n, [&assets, n](SceneObject& root) { BuildMergeModel(root, n, assets); });
+        engine::PrefabRegistry::Register(
+            n, [&assets, n](SceneObject& root) { BuildMergeModel(root, n, assets); });
     }
-    engine::PrefabRegistry::Register(kMergeVFX, [](SceneObject& root) { BuildBurst(root, {1.0f, 0.9f, 0.4f, 1.0f}, 16); });
-    engine::PrefabRegistry::Register(kHitVFX, [](SceneObject& root) { BuildBurst(root, {1.0f, 0.4f, 0.2f, 1.0f}, 10); });
+    engine::PrefabRegistry::Register(kMergeVFX, [](SceneObject& root) {
+        BuildBurst(root, {1.0f, 0.9f, 0.4f, 1.0f}, 16);
+    });
+    engine::PrefabRegistry::Register(kHitVFX, [](SceneObject& root) {
+        BuildBurst(root, {1.0f, 0.4f, 0.2f, 1.0f}, 10);
+    });
 }
 
 void LoadBattleAssets(GameAssets& assets, const std::filesystem::path& assetsDir) {

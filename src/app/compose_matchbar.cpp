@@ -53,7 +53,8 @@ void ReadLayout(const Corvane::SO::JsonNode& root, MatchBarLayout& l) {
     ReadMember(root, "extraItemHolder", l.extraItemHolder);
     ReadMember(root, "holderPointDiff", l.holderPointDiff);
     if (auto m = root.Member("matchParticle")) l.matchParticle = m->IsNull() ? std::string() : m->AsString();
-    if (auto m = root.Member("starHitParticle")) l.starHitParticle = m->IsNull() ? std::string() : m->AsString();
+    if (auto m = root.Member("starHitParticle"))
+        l.starHitParticle = m->IsNull() ? std::string() : m->AsString();
     ReadMember(root, "slotColor", l.slotColor);
     ReadMember(root, "extraSlotColor", l.extraSlotColor);
 }
@@ -125,8 +126,8 @@ void LoadMatchBarAssets(GameAssets& assets, const std::filesystem::path& assetsD
     if (auto config = Marlune::MatchArea::LoadAnimationsConfig(dir / "animations_config.json"))
         assets.matchbar.animationsConfig = config;
     MatchBarLayout layout;
-    if (Marlune::MatchArea::ReadJsonAsset(dir / "match_bar.json",
-                                          [&](const Corvane::SO::JsonNode& root) { ReadLayout(root, layout); }))
+    if (Marlune::MatchArea::ReadJsonAsset(
+            dir / "match_bar.json", [&](const Corvane::SO::JsonNode& root) { ReadLayout(root, layout); }))
         assets.matchbar.layout = layout;
     if (assets.matchbar.layout.slots.empty()) assets.matchbar.layout.slots = DefaultSlots();
     assets.matchbar.abilitySettings =
@@ -147,7 +148,8 @@ void ComposeMatchBar(GameSceneContext& context) {
     manager->starHitParticle = {layout.starHitParticle};
     const std::vector<MatchBarSlotLayout> slots = layout.slots.empty() ? DefaultSlots() : layout.slots;
     for (size_t i = 0; i < slots.size(); ++i) {
-        SceneObject* slotObject = engine::CreateObject("MatchHolderPoint " + std::to_string(i), &bar->transform());
+        SceneObject* slotObject =
+            engine::CreateObject("MatchHolderPoint " + std::to_string(i), &bar->transform());
         slotObject->transform().setLocalPosition(slots[i].position);
         auto* slot = slotObject->AddComponent<MatchHolderPoint>();
         slot->boundsExtends = slots[i].boundsExtends;
@@ -159,7 +161,8 @@ void ComposeMatchBar(GameSceneContext& context) {
     AddPad(*extra, slots.front().boundsExtends, layout.extraSlotColor, "MatchExtraSlot");
     manager->extraItemHolder = extra;
 
-    auto* entry = engine::CreateObject("MatchGameManager")->AddComponent<Marlune::MatchArea::MatchGameManager>();
+    auto* entry =
+        engine::CreateObject("MatchGameManager")->AddComponent<Marlune::MatchArea::MatchGameManager>();
     entry->matchManager = manager;
     entry->BindAsService(context.container);
 

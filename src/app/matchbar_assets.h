@@ -1,5 +1,5 @@
-// The loaded assets of the match bar (slots, bar items, match tuning): filled by LoadMatchBarAssets (compose_matchbar.cpp) and
-// read by that subsystem's templates and scene composition. Add members freely.
+// The loaded assets of the match bar (slots, bar items, match tuning): filled by LoadMatchBarAssets
+// (compose_matchbar.cpp) and read by that subsystem's templates and scene composition. Add members freely.
 #pragma once
 
 #include <memory>
@@ -13,7 +13,7 @@
 namespace app {
 
 struct MatchBarSlotLayout {
-    engine::Vec3 position{0.0f};  // local to the bar
+    engine::Vec3 position{0.0f};                      // local to the bar
     engine::Vec3 boundsExtends{0.35f, 0.45f, 0.35f};  // the slot's half-size in world units
 };
 

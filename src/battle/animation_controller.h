@@ -14,7 +14,7 @@ class Animator;
 namespace GameMechanic {
 
 class AnimationController : public engine::Behaviour {
-public:
+  public:
     engine::Ref<engine::Animator> _animator;  // authored
 
     void PlayAnimation(const std::string& animationName);

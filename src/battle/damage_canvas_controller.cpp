@@ -18,13 +18,16 @@ void DamageCanvasController::Init(int damageVal) {
         .SetEase(engine::Ease::OutBack)
         .OnComplete([self] {
             if (auto* me = self.get())
-                engine::tween::Move(me->transform(), me->transform().position() + engine::Vec3(0.0f, 2.0f, -1.0f), 0.3f)
+                engine::tween::Move(me->transform(),
+                                    me->transform().position() + engine::Vec3(0.0f, 2.0f, -1.0f), 0.3f)
                     .SetEase(engine::Ease::InOutSine);
         });
     t.setLocalScale(engine::Vec3(0.0f));
-    engine::tween::Scale(t, engine::Vec3(1.25f), 0.25f).SetLoops(2, engine::LoopType::Yoyo).OnComplete([self] {
-        if (auto* me = self.get()) engine::Destroy(&me->gameObject());
-    });
+    engine::tween::Scale(t, engine::Vec3(1.25f), 0.25f)
+        .SetLoops(2, engine::LoopType::Yoyo)
+        .OnComplete([self] {
+            if (auto* me = self.get()) engine::Destroy(&me->gameObject());
+        });
 }
 
 }  // namespace GameMechanic

@@ -11,7 +11,7 @@ class TextMesh;
 namespace GameMechanic {
 
 class DamageCanvasController : public engine::Behaviour {
-public:
+  public:
     engine::Ref<engine::TextMesh> damageText;  // authored
 
     void Init(int damageVal);

@@ -19,7 +19,7 @@ namespace GameMechanic {
 class AnimationController;
 
 class EnemyBase : public engine::Behaviour, public IDamageable {
-public:
+  public:
     engine::Ref<engine::TextMesh> valueText;  // authored
 
     void Awake() override;
@@ -30,7 +30,7 @@ public:
     int GetHealth() const override { return _value; }
     bool IsDead() const { return _death; }
 
-protected:
+  protected:
     engine::Ref<AnimationController> _animationController;
     int _value = 0;
     bool _death = false;

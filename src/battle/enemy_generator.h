@@ -27,7 +27,7 @@ class MatchProcessController;
 
 // The grid, indexed [i, j]: i along a data column's rows (width), j along the columns (height).
 class EnemyGrid {
-public:
+  public:
     EnemyGrid() = default;
     EnemyGrid(int width, int height) : width_(width), height_(height), cells_(size_t(width) * height) {}
     int width() const { return width_; }
@@ -38,7 +38,7 @@ public:
     void Set(int i, int j, StandardEnemy* e);
     const std::vector<engine::Ref<StandardEnemy>>& cells() const { return cells_; }
 
-private:
+  private:
     size_t Index(int i, int j) const { return size_t(j) * width_ + i; }
     int width_ = 0;
     int height_ = 0;
@@ -46,7 +46,7 @@ private:
 };
 
 class EnemyGenerator : public engine::Behaviour {
-public:
+  public:
     engine::PrefabRef standardEnemyPrefab;  // authored
     engine::Vec3 _offset{0.0f};
     float cellSize = 1.3f;
@@ -59,7 +59,7 @@ public:
     void SpawnEnemies(int width, int height);
     const EnemyGrid& EnemyArray() const { return enemyArray; }
 
-private:
+  private:
     void OnLevelLoaded();
     void BuildLevel();
     void ClearEnemies();

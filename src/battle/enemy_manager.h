@@ -19,7 +19,7 @@ class EnemyGenerator;
 class StandardEnemy;
 
 class EnemyManager : public Corvane::Core::Singleton<EnemyManager> {
-public:
+  public:
     static constexpr std::string_view kTypeName = "_02_Dev.Scripts.GameMechanic.Enemy.EnemyManager";
 
     void Inject(engine::Container& container) override;
@@ -32,7 +32,7 @@ public:
     void SetNewTargetEnemy();
     engine::Int2 CurrentTargetEnemyIndex() const { return _currentTargetEnemyIndex; }
 
-private:
+  private:
     void OnLevelLoaded();
 
     Marlune::Managers::LevelManager* _levelManager = nullptr;

@@ -11,7 +11,7 @@
 namespace GameMechanic {
 
 class EnoughSoldierChecker : public Corvane::Core::Singleton<EnoughSoldierChecker> {
-public:
+  public:
     static constexpr std::string_view kTypeName = "_02_Dev.Scripts.GameMechanic.EnoughSoldierChecker";
 
     // Colour index -> soldiers not yet merged, in the order the colours were first added.
@@ -33,7 +33,7 @@ public:
     // The count of a colour; 0 when it has no entry.
     int CountOf(int soldierIndex) const;
 
-private:
+  private:
     void OnAfterAllLevelSpawned();
     void OnGameSuccess();
 

@@ -10,7 +10,7 @@
 namespace GameMechanic {
 
 class HealthController : public engine::Behaviour, public IDamageable {
-public:
+  public:
     int health = 0;  // authored default
     engine::Ref<Grid::TileSoldier> _tileSoldier;
 
@@ -23,7 +23,7 @@ public:
     // Loses `damage` (wrapping at 32 bits), shows the new number, and at 0 or below falls.
     void TakeDamage(int damage) override;
 
-private:
+  private:
     bool _fallen = false;  // a soldier falls once, even if struck again before it is gone
 };
 

@@ -4,7 +4,7 @@
 namespace GameMechanic {
 
 class IDamageable {
-public:
+  public:
     virtual ~IDamageable() = default;
     virtual void TakeDamage(int damage) = 0;
     virtual int GetHealth() const = 0;

@@ -62,7 +62,8 @@ int MatchProcessController::EvaluateOrder(const std::vector<Grid::TileSoldier*>&
     return v;
 }
 
-std::vector<Grid::TileSoldier*> MatchProcessController::FindMaxResult(std::vector<Grid::TileSoldier*> tileSoldiers) {
+std::vector<Grid::TileSoldier*> MatchProcessController::FindMaxResult(
+    std::vector<Grid::TileSoldier*> tileSoldiers) {
     auto* checker = EnoughSoldierChecker::I();
     for (auto* soldier : tileSoldiers)
         if (soldier && checker) checker->RemoveSoldierCount(soldier->ItemId);
@@ -85,7 +86,8 @@ std::vector<Grid::TileSoldier*> MatchProcessController::FindMaxResult(std::vecto
     return best.front();
 }
 
-void MatchProcessController::MergeSoldiers(std::vector<Grid::TileSoldier*> tileSoldiers, int currentSoldierIndex) {
+void MatchProcessController::MergeSoldiers(std::vector<Grid::TileSoldier*> tileSoldiers,
+                                           int currentSoldierIndex) {
     Chain chain;
     chain.reserve(tileSoldiers.size());
     for (auto* s : tileSoldiers) chain.emplace_back(s);

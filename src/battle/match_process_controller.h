@@ -22,7 +22,7 @@ namespace GameMechanic {
 class TileSoldierFacade;
 
 class MatchProcessController : public Corvane::Core::Singleton<MatchProcessController> {
-public:
+  public:
     static constexpr std::string_view kTypeName = "_02_Dev.Scripts.GameMechanic.Match.MatchProcessController";
 
     engine::Ref<engine::Transform> targetCam;  // authored
@@ -35,7 +35,8 @@ public:
 
     // Told every order FindMaxResult chose, with its value, before the merge starts. For observers
     // that report a run (the headless tools); a listener must leave the game as it is.
-    static inline constinit Corvane::Core::Multicast<const std::vector<Grid::TileSoldier*>&, int> OnMaxResultFound;
+    static inline constinit Corvane::Core::Multicast<const std::vector<Grid::TileSoldier*>&, int>
+        OnMaxResultFound;
 
     void InitializePosition();
     // Lowers the colour counts of the group, then returns the best order.
@@ -45,7 +46,7 @@ public:
     void MergeSoldiers(std::vector<Grid::TileSoldier*> tileSoldiers, int currentSoldierIndex);
     TileSoldierFacade* LastSoldier() const { return _lastSoldier.get(); }
 
-private:
+  private:
     using Chain = std::vector<engine::Ref<Grid::TileSoldier>>;
     void MergeChain(Chain tileSoldiers, int currentSoldierIndex);
     void MergeAnimations(Chain tileSoldiers, int currentSoldierIndex);

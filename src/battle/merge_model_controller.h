@@ -16,8 +16,8 @@ class MeshRenderer;
 namespace GameMechanic {
 
 class MergeModelController : public engine::Behaviour {
-public:
-    std::vector<int> changedMaterialIndexes;                // paired with _renderers by position
+  public:
+    std::vector<int> changedMaterialIndexes;                    // paired with _renderers by position
     std::vector<engine::Ref<engine::MeshRenderer>> _renderers;  // authored
 
     void Awake() override;
@@ -25,7 +25,7 @@ public:
     void Init(engine::MaterialPtr stickmanMaterial);
     engine::Animator* GetAnimator() const;
 
-private:
+  private:
     engine::Ref<engine::Animator> _animator;
 };
 

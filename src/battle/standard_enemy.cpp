@@ -10,8 +10,8 @@ namespace GameMechanic {
 void StandardEnemy::TakeDamage(int damageVal) {
     if (auto* anim = _animationController.get()) anim->PlayAnimation(Keys::AnimatorKeywords::TAKE_HIT);
     if (damageCanvasControllerPrefab) {
-        auto* canvas =
-            engine::Instantiate(damageCanvasControllerPrefab.name, transform().position(), engine::math::Identity());
+        auto* canvas = engine::Instantiate(damageCanvasControllerPrefab.name, transform().position(),
+                                           engine::math::Identity());
         if (auto* controller = canvas ? canvas->GetComponent<DamageCanvasController>() : nullptr)
             controller->Init(damageVal);
     }

@@ -7,7 +7,7 @@
 namespace GameMechanic {
 
 class StandardEnemy : public EnemyBase {
-public:
+  public:
     engine::PrefabRef damageCanvasControllerPrefab;  // a DamageCanvasController template; may be empty
 
     void TakeDamage(int damageVal) override;

@@ -25,7 +25,8 @@ void TileSoldierAttackController::Awake() { _tileSoldierFacade = GetComponent<Ti
 
 void TileSoldierAttackController::OnEnable() {
     _listenerIds = {
-        Corvane::Core::GameEvents::NewTargetEnemySettedEvent.AddListener([this](engine::Int2 i) { OnNewTargetEnemySetted(i); }),
+        Corvane::Core::GameEvents::NewTargetEnemySettedEvent.AddListener(
+            [this](engine::Int2 i) { OnNewTargetEnemySetted(i); }),
         Corvane::Core::GameEvents::GameSuccessEvent.AddListener([this] { OnGameSuccess(); }),
         Corvane::Core::GameEvents::GameFailedEvent.AddListener([this] { OnGameFailed(); }),
     };
@@ -67,21 +68,23 @@ void TileSoldierAttackController::Attack() {
     engine::Ref<TileSoldierAttackController> self(this);
     engine::Ref<StandardEnemy> targetRef(target);
     _animationTweenList.push_back(
-        engine::tween::Move(transform(), dest, duration).SetEase(engine::Ease::Linear).OnComplete([self, targetRef] {
-            auto* me = self.get();
-            auto* enemy = targetRef.get();
-            if (!me || !enemy) return;
-            if (me->hitVFX)
-                engine::Instantiate(me->hitVFX.name, enemy->transform().position() + me->hitVFXOffset,
-                                    engine::math::Identity());
-            if (auto* f = me->_tileSoldierFacade.get())
-                if (auto* anim = f->GetAnimationController()) anim->PlayAnimation(Anim::ATTACK);
-            engine::tween::DelayedCall(kHitDelay, [self, targetRef] {
-                auto* attacker = self.get();
-                auto* struck = targetRef.get();
-                if (attacker && struck) attacker->GiveDamage(struck);
-            });
-        }));
+        engine::tween::Move(transform(), dest, duration)
+            .SetEase(engine::Ease::Linear)
+            .OnComplete([self, targetRef] {
+                auto* me = self.get();
+                auto* enemy = targetRef.get();
+                if (!me || !enemy) return;
+                if (me->hitVFX)
+                    engine::Instantiate(me->hitVFX.name, enemy->transform().position() + me->hitVFXOffset,
+                                        engine::math::Identity());
+                if (auto* f = me->_tileSoldierFacade.get())
+                    if (auto* anim = f->GetAnimationController()) anim->PlayAnimation(Anim::ATTACK);
+                engine::tween::DelayedCall(kHitDelay, [self, targetRef] {
+                    auto* attacker = self.get();
+                    auto* struck = targetRef.get();
+                    if (attacker && struck) attacker->GiveDamage(struck);
+                });
+            }));
 }
 
 void TileSoldierAttackController::GiveDamage(IDamageable* iDamageable) {

@@ -19,14 +19,15 @@ class IDamageable;
 class StandardEnemy;
 
 class TileSoldierAttackController : public engine::Behaviour {
-public:
+  public:
     engine::PrefabRef hitVFX;  // may be empty
     engine::Vec3 hitVFXOffset{0.0f};
     float attackMoveSpeed = 4.0f;  // world units per second
 
     // Told every damage exchange as it starts, both sides still at their values before it. For
     // observers that report a run (the headless tools); a listener must leave the game as it is.
-    static inline constinit Corvane::Core::Multicast<TileSoldierAttackController&, IDamageable&> OnDamageExchange;
+    static inline constinit Corvane::Core::Multicast<TileSoldierAttackController&, IDamageable&>
+        OnDamageExchange;
 
     void Awake() override;
     void OnEnable() override;
@@ -36,7 +37,7 @@ public:
     bool IsAttacking() const { return _isAttacking; }
     bool IsVictorious() const { return _victory; }
 
-private:
+  private:
     void GiveDamage(IDamageable* iDamageable);
     void OnNewTargetEnemySetted(engine::Int2 index);
     void OnGameSuccess();

@@ -17,7 +17,9 @@ void TileSoldierFacade::Awake() {
 }
 
 void TileSoldierFacade::SetHealthController(HealthController* c) { _healthController = c; }
-void TileSoldierFacade::SetTileSoldierAttackController(TileSoldierAttackController* c) { _attackController = c; }
+void TileSoldierFacade::SetTileSoldierAttackController(TileSoldierAttackController* c) {
+    _attackController = c;
+}
 void TileSoldierFacade::SetAnimationController(AnimationController* c) { _animationController = c; }
 void TileSoldierFacade::SetTileSoldierMergeController(TileSoldierMergeController* c) { _mergeController = c; }
 void TileSoldierFacade::SetTileSoldier(Grid::TileSoldier* s) { _tileSoldier = s; }

@@ -14,7 +14,7 @@ class AnimationController;
 class TileSoldierMergeController;
 
 class TileSoldierFacade : public engine::Behaviour {
-public:
+  public:
     void Awake() override;
 
     HealthController* GetHealthController() const { return _healthController.get(); }
@@ -28,7 +28,7 @@ public:
     Grid::TileSoldier* GetTileSoldier() const { return _tileSoldier.get(); }
     void SetTileSoldier(Grid::TileSoldier* s);
 
-private:
+  private:
     engine::Ref<HealthController> _healthController;
     engine::Ref<TileSoldierAttackController> _attackController;
     engine::Ref<AnimationController> _animationController;

@@ -15,7 +15,8 @@ const engine::Vec3 kValueCanvasShift{0.0f, -0.35f, -0.2f};
 
 void TileSoldierMergeController::Awake() { _tileSoldierFacade = GetComponent<TileSoldierFacade>(); }
 
-engine::PrefabRef TileSoldierMergeController::GetTargetEvolveLevelMergeModel(TileSoldierFacade* facade) const {
+engine::PrefabRef TileSoldierMergeController::GetTargetEvolveLevelMergeModel(
+    TileSoldierFacade* facade) const {
     auto* soldier = facade ? facade->GetTileSoldier() : nullptr;
     if (!soldier || !evolveLevelSettings) return {};
     const int value = soldier->GetVal();
@@ -34,7 +35,8 @@ void TileSoldierMergeController::SpawnNewModel() {
     const engine::PrefabRef model = GetTargetEvolveLevelMergeModel(_tileSoldierFacade.get());
     if (!model) {
         // A value under every threshold: the soldier keeps the model it has.
-        engine::Log::Warning("TileSoldierMergeController: no merge model for this value; the soldier keeps its model");
+        engine::Log::Warning(
+            "TileSoldierMergeController: no merge model for this value; the soldier keeps its model");
         return;
     }
     auto* copy = engine::Instantiate(model.name, spawnAt, engine::math::Identity(), spawnPoint);
@@ -42,7 +44,8 @@ void TileSoldierMergeController::SpawnNewModel() {
     auto* controller = copy->GetComponent<MergeModelController>();
     if (controller) controller->Init(_stickmanMaterial);
     if (auto* facade = _tileSoldierFacade.get())
-        if (auto* anim = facade->GetAnimationController(); anim && controller) anim->SetAnimator(controller->GetAnimator());
+        if (auto* anim = facade->GetAnimationController(); anim && controller)
+            anim->SetAnimator(controller->GetAnimator());
     if (auto* model0 = defaultModel.get()) model0->SetActive(false);
 }
 

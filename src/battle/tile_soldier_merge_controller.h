@@ -16,7 +16,7 @@ namespace GameMechanic {
 class TileSoldierFacade;
 
 class TileSoldierMergeController : public engine::Behaviour {
-public:
+  public:
     engine::Ref<engine::Transform> modelSpawnPoint;
     engine::Ref<engine::SceneObject> defaultModel;
     engine::PrefabRef mergeVFX;  // may be empty
@@ -30,7 +30,7 @@ public:
     void InitColor(engine::MaterialPtr material) { _stickmanMaterial = std::move(material); }
     const engine::MaterialPtr& StickmanMaterial() const { return _stickmanMaterial; }
 
-private:
+  private:
     // The template of the last entry whose EvolveValue is at most the soldier's value; empty when none.
     engine::PrefabRef GetTargetEvolveLevelMergeModel(TileSoldierFacade* tileSoldierFacade) const;
 

@@ -93,6 +93,8 @@ class AbilityController : public engine::Behaviour {
     int LevelNumber() const;
     bool IsExtraCollectTileShown() const { return static_cast<bool>(_shownExtraSlot); }
     void RefreshButtons();
+    // The prices and unlocking in use (the asset, or the built-in values without one).
+    const AbilitySettingsSO& Settings() const;
 
   private:
     struct RetakePlan {
@@ -103,7 +105,6 @@ class AbilityController : public engine::Behaviour {
         GameMechanic::Grid::GridTile* tile = nullptr;
     };
 
-    const AbilitySettingsSO& Settings() const;
     MatchManager* Bar();
     MatchHolderPoint* ExtraCollectTile() const;
 

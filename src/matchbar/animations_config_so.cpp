@@ -26,12 +26,13 @@ void ReadRecord(const JsonNode& object, std::string_view name, Record& out, Fill
 
 void ReadAll(const JsonNode& n, AnimationsConfigSO& c) {
     n.CheckObject({"itemsMatchBarContainerCoverageRatio", "itemsMatchBarHeightLimitOnSmallObjects",
-                   "itemsShiftToPositionDuration", "itemsGoToMatchBarDuration", "itemsMatchAtMatchBarDuration",
-                   "matchBarMatchItemsMoveAwayDistance", "matchBarRotationSpeed",
-                   "interactionButtonsDisableDurationAddition", "itemsBackRowColorWhiteRatio",
-                   "matchUIAnimationDuration", "MatchStarsAnimation", "UndoAnimation", "WinPanelAnimationSettings",
-                   "itemSelectionOutlineSettings", "InteractibleButtonsAnimations", "bonusLevelShoppingCart",
-                   "bonusLevelScatteredItems", "bonusLevelIntroPanelSettings"});
+                   "itemsShiftToPositionDuration", "itemsGoToMatchBarDuration",
+                   "itemsMatchAtMatchBarDuration", "matchBarMatchItemsMoveAwayDistance",
+                   "matchBarRotationSpeed", "interactionButtonsDisableDurationAddition",
+                   "itemsBackRowColorWhiteRatio", "matchUIAnimationDuration", "MatchStarsAnimation",
+                   "UndoAnimation", "WinPanelAnimationSettings", "itemSelectionOutlineSettings",
+                   "InteractibleButtonsAnimations", "bonusLevelShoppingCart", "bonusLevelScatteredItems",
+                   "bonusLevelIntroPanelSettings"});
     ReadMember(n, "itemsMatchBarContainerCoverageRatio", c.itemsMatchBarContainerCoverageRatio);
     ReadMember(n, "itemsMatchBarHeightLimitOnSmallObjects", c.itemsMatchBarHeightLimitOnSmallObjects);
     ReadMember(n, "itemsShiftToPositionDuration", c.itemsShiftToPositionDuration);
@@ -47,19 +48,20 @@ void ReadAll(const JsonNode& n, AnimationsConfigSO& c) {
     if (c.itemsMatchAtMatchBarDuration < 0)
         n.Member("itemsMatchAtMatchBarDuration")->Fail("a duration cannot be negative");
 
-    ReadRecord(n, "MatchStarsAnimation", c.MatchStarsAnimation, [](const JsonNode& m, MatchStarsAnimation& r) {
-        m.CheckObject({"star2dPrefab", "matchStarsGoToDestinationDuration", "matchStarsGenerateDuration",
-                       "starsPathMaxDeviationRatio", "starsPathMinDeviationRatio", "starsPathPoints", "startScale",
-                       "endScale"});
-        ReadPrefab(m, "star2dPrefab", r.star2dPrefab);
-        ReadMember(m, "matchStarsGoToDestinationDuration", r.matchStarsGoToDestinationDuration);
-        ReadMember(m, "matchStarsGenerateDuration", r.matchStarsGenerateDuration);
-        ReadMember(m, "starsPathMaxDeviationRatio", r.starsPathMaxDeviationRatio);
-        ReadMember(m, "starsPathMinDeviationRatio", r.starsPathMinDeviationRatio);
-        ReadMember(m, "starsPathPoints", r.starsPathPoints);
-        ReadMember(m, "startScale", r.startScale);
-        ReadMember(m, "endScale", r.endScale);
-    });
+    ReadRecord(n, "MatchStarsAnimation", c.MatchStarsAnimation,
+               [](const JsonNode& m, MatchStarsAnimation& r) {
+                   m.CheckObject({"star2dPrefab", "matchStarsGoToDestinationDuration",
+                                  "matchStarsGenerateDuration", "starsPathMaxDeviationRatio",
+                                  "starsPathMinDeviationRatio", "starsPathPoints", "startScale", "endScale"});
+                   ReadPrefab(m, "star2dPrefab", r.star2dPrefab);
+                   ReadMember(m, "matchStarsGoToDestinationDuration", r.matchStarsGoToDestinationDuration);
+                   ReadMember(m, "matchStarsGenerateDuration", r.matchStarsGenerateDuration);
+                   ReadMember(m, "starsPathMaxDeviationRatio", r.starsPathMaxDeviationRatio);
+                   ReadMember(m, "starsPathMinDeviationRatio", r.starsPathMinDeviationRatio);
+                   ReadMember(m, "starsPathPoints", r.starsPathPoints);
+                   ReadMember(m, "startScale", r.startScale);
+                   ReadMember(m, "endScale", r.endScale);
+               });
     ReadRecord(n, "UndoAnimation", c.UndoAnimation, [](const JsonNode& m, UndoAnimation& r) {
         m.CheckObject({"itemsScaleTo", "itemsScaleDuration", "jumpPower", "duration", "jumpCount"});
         ReadMember(m, "itemsScaleTo", r.itemsScaleTo);
@@ -81,28 +83,29 @@ void ReadAll(const JsonNode& n, AnimationsConfigSO& c) {
                    ReadMember(m, "width", r.width);
                    ReadMember(m, "duration", r.duration);
                });
-    ReadRecord(n, "InteractibleButtonsAnimations", c.InteractibleButtonsAnimations,
-               [](const JsonNode& m, InteractibleButtonsAnimations& r) {
-                   m.CheckObject({"lockScaleUp", "lockPunchRotationStrength", "lockPunchDuration",
-                                  "lockDelayAfterPunchInMilliSeconds", "lockClearColorDuration",
-                                  "textContainerScaleUpRatio", "textContainerScaleUpDuration",
-                                  "textContainerScaleDownDuration", "textContainerScaleUpDownDelayInMilliSeconds"});
-                   ReadMember(m, "lockScaleUp", r.lockScaleUp);
-                   ReadMember(m, "lockPunchRotationStrength", r.lockPunchRotationStrength);
-                   ReadMember(m, "lockPunchDuration", r.lockPunchDuration);
-                   ReadMember(m, "lockDelayAfterPunchInMilliSeconds", r.lockDelayAfterPunchInMilliSeconds);
-                   ReadMember(m, "lockClearColorDuration", r.lockClearColorDuration);
-                   ReadMember(m, "textContainerScaleUpRatio", r.textContainerScaleUpRatio);
-                   ReadMember(m, "textContainerScaleUpDuration", r.textContainerScaleUpDuration);
-                   ReadMember(m, "textContainerScaleDownDuration", r.textContainerScaleDownDuration);
-                   ReadMember(m, "textContainerScaleUpDownDelayInMilliSeconds",
-                              r.textContainerScaleUpDownDelayInMilliSeconds);
-               });
+    ReadRecord(
+        n, "InteractibleButtonsAnimations", c.InteractibleButtonsAnimations,
+        [](const JsonNode& m, InteractibleButtonsAnimations& r) {
+            m.CheckObject({"lockScaleUp", "lockPunchRotationStrength", "lockPunchDuration",
+                           "lockDelayAfterPunchInMilliSeconds", "lockClearColorDuration",
+                           "textContainerScaleUpRatio", "textContainerScaleUpDuration",
+                           "textContainerScaleDownDuration", "textContainerScaleUpDownDelayInMilliSeconds"});
+            ReadMember(m, "lockScaleUp", r.lockScaleUp);
+            ReadMember(m, "lockPunchRotationStrength", r.lockPunchRotationStrength);
+            ReadMember(m, "lockPunchDuration", r.lockPunchDuration);
+            ReadMember(m, "lockDelayAfterPunchInMilliSeconds", r.lockDelayAfterPunchInMilliSeconds);
+            ReadMember(m, "lockClearColorDuration", r.lockClearColorDuration);
+            ReadMember(m, "textContainerScaleUpRatio", r.textContainerScaleUpRatio);
+            ReadMember(m, "textContainerScaleUpDuration", r.textContainerScaleUpDuration);
+            ReadMember(m, "textContainerScaleDownDuration", r.textContainerScaleDownDuration);
+            ReadMember(m, "textContainerScaleUpDownDelayInMilliSeconds",
+                       r.textContainerScaleUpDownDelayInMilliSeconds);
+        });
     ReadRecord(n, "bonusLevelShoppingCart", c.bonusLevelShoppingCart,
                [](const JsonNode& m, BonusLevelShoppingCart& r) {
-                   m.CheckObject({"cartGoToProcessPointDuration", "itemsJumpToCartPower", "itemsJumpToCartDuration",
-                                  "awaitOnMatch", "selectionFailShakeDuration", "selectionFailShakeStrength",
-                                  "selectionFailShakeVibrato"});
+                   m.CheckObject({"cartGoToProcessPointDuration", "itemsJumpToCartPower",
+                                  "itemsJumpToCartDuration", "awaitOnMatch", "selectionFailShakeDuration",
+                                  "selectionFailShakeStrength", "selectionFailShakeVibrato"});
                    ReadMember(m, "cartGoToProcessPointDuration", r.cartGoToProcessPointDuration);
                    ReadMember(m, "itemsJumpToCartPower", r.itemsJumpToCartPower);
                    ReadMember(m, "itemsJumpToCartDuration", r.itemsJumpToCartDuration);
@@ -111,16 +114,17 @@ void ReadAll(const JsonNode& n, AnimationsConfigSO& c) {
                    ReadMember(m, "selectionFailShakeStrength", r.selectionFailShakeStrength);
                    ReadMember(m, "selectionFailShakeVibrato", r.selectionFailShakeVibrato);
                });
-    ReadRecord(n, "bonusLevelScatteredItems", c.bonusLevelScatteredItems,
-               [](const JsonNode& m, BonusLevelScatteredItems& r) {
-                   m.CheckObject({"failJumpDeviationXZMax", "itemsSelectionFailJumpUpPower", "itemsJumpToCartPower",
-                                  "itemsJumpToCartDuration", "matchParticlePositionYAddition"});
-                   ReadMember(m, "failJumpDeviationXZMax", r.failJumpDeviationXZMax);
-                   ReadMember(m, "itemsSelectionFailJumpUpPower", r.itemsSelectionFailJumpUpPower);
-                   ReadMember(m, "itemsJumpToCartPower", r.itemsJumpToCartPower);
-                   ReadMember(m, "itemsJumpToCartDuration", r.itemsJumpToCartDuration);
-                   ReadMember(m, "matchParticlePositionYAddition", r.matchParticlePositionYAddition);
-               });
+    ReadRecord(
+        n, "bonusLevelScatteredItems", c.bonusLevelScatteredItems,
+        [](const JsonNode& m, BonusLevelScatteredItems& r) {
+            m.CheckObject({"failJumpDeviationXZMax", "itemsSelectionFailJumpUpPower", "itemsJumpToCartPower",
+                           "itemsJumpToCartDuration", "matchParticlePositionYAddition"});
+            ReadMember(m, "failJumpDeviationXZMax", r.failJumpDeviationXZMax);
+            ReadMember(m, "itemsSelectionFailJumpUpPower", r.itemsSelectionFailJumpUpPower);
+            ReadMember(m, "itemsJumpToCartPower", r.itemsJumpToCartPower);
+            ReadMember(m, "itemsJumpToCartDuration", r.itemsJumpToCartDuration);
+            ReadMember(m, "matchParticlePositionYAddition", r.matchParticlePositionYAddition);
+        });
     ReadRecord(n, "bonusLevelIntroPanelSettings", c.bonusLevelIntroPanelSettings,
                [](const JsonNode& m, BonusLevelIntoPanelSettings& r) {
                    m.CheckObject({"fadeInDuration"});

@@ -11,7 +11,7 @@ namespace Marlune::MatchArea {
 class MatchItem;
 
 class IMatchManager {
-public:
+  public:
     virtual ~IMatchManager() = default;
     virtual void Initialize() = 0;
     virtual bool HasMatchingItems(std::optional<int> itemPrefabIndex) = 0;
@@ -26,7 +26,7 @@ public:
 };
 
 class MatchManagerBase : public engine::Behaviour, public IMatchManager {
-public:
+  public:
     void Initialize() override {}
     bool HasMatchingItems(std::optional<int>) override { return false; }
     bool AreMatchPointsReady() override { return false; }

@@ -11,6 +11,7 @@ namespace Marlune::MatchArea {
 
 // Calls `fill` with the document's root; false (after the error line) when the file cannot be read or
 // `fill` rejects a member by throwing AssetError.
-bool ReadJsonAsset(const std::filesystem::path& file, const std::function<void(const Corvane::SO::JsonNode&)>& fill);
+bool ReadJsonAsset(const std::filesystem::path& file,
+                   const std::function<void(const Corvane::SO::JsonNode&)>& fill);
 
 }  // namespace Marlune::MatchArea

@@ -32,7 +32,8 @@ void MatchGameManager::BindAsService(engine::Container& container) {
 void MatchGameManager::OnDestroy() {
     // Only our own binding is removed (a newer manager may have bound itself since), and only while the
     // container is still the runtime's: at shutdown it may already be gone.
-    const bool containerLive = engine::Runtime::HasCurrent() && engine::Runtime::Current().container() == _boundContainer;
+    const bool containerLive =
+        engine::Runtime::HasCurrent() && engine::Runtime::Current().container() == _boundContainer;
     if (_boundContainer && containerLive && _boundContainer->TryResolve<MatchGameManager>() == this)
         _boundContainer->Unbind<MatchGameManager>();
     _boundContainer = nullptr;

@@ -19,7 +19,7 @@ class MatchGameManager : public Corvane::Core::Singleton<MatchGameManager>,
                          public engine::IInitializable,
                          public engine::ITickable,
                          public engine::IDisposable {
-public:
+  public:
     static constexpr std::string_view kTypeName = "Marlune.MatchArea.MatchGameManager";
 
     engine::Ref<MatchManager> matchManager;  // authored
@@ -36,7 +36,7 @@ public:
     void BindAsService(engine::Container& container);
     void OnDestroy() override;
 
-private:
+  private:
     engine::Container* _boundContainer = nullptr;
 };
 

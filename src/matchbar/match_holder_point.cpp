@@ -49,12 +49,12 @@ void MatchHolderPoint::ShiftHeldItem(float localMoveTime, engine::Vec3 holdPoint
     engine::Ref<MatchItem> ref(held);
     engine::tween::Move(held->transform(), transform().position() + holdPointDiff, localMoveTime)
         .OnComplete([ref, action = std::move(shiftCompleteAction)] {
-                                 if (auto* i = ref.get()) {
-                                     FireIdle(*i);
-                                     i->isInHoldingPosition = true;
-                                 }
-                                 if (action) action();
-                             });
+            if (auto* i = ref.get()) {
+                FireIdle(*i);
+                i->isInHoldingPosition = true;
+            }
+            if (action) action();
+        });
 }
 
 void MatchHolderPoint::ShiftHeldItem(engine::Vec3 holdPointDiff, float jumpPower, float jumpDuration,
@@ -63,10 +63,10 @@ void MatchHolderPoint::ShiftHeldItem(engine::Vec3 holdPointDiff, float jumpPower
     if (!held) return;
     engine::Ref<MatchItem> ref(held);
     engine::tween::Jump(held->transform(), transform().position() + holdPointDiff, jumpPower, 1, jumpDuration)
-            .OnComplete([ref, action = std::move(shiftCompleteAction)] {
-                if (auto* i = ref.get()) i->isInHoldingPosition = true;
-                if (action) action();
-            });
+        .OnComplete([ref, action = std::move(shiftCompleteAction)] {
+            if (auto* i = ref.get()) i->isInHoldingPosition = true;
+            if (action) action();
+        });
 }
 
 MatchItem* MatchHolderPoint::GetItem() const { return item.get(); }

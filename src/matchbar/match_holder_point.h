@@ -13,7 +13,7 @@ namespace Marlune::MatchArea {
 class MatchItem;
 
 class MatchHolderPoint : public engine::Behaviour {
-public:
+  public:
     engine::Ref<MatchItem> item;
     engine::Vec3 boundsExtends{0.0f};
 
@@ -34,8 +34,9 @@ public:
     bool IsItemInPosition() const;
     int GetItemPrefabIndex() const;  // -1 when empty
 
-private:
-    void ShiftHeldItem(float localMoveTime, engine::Vec3 holdPointDiff, std::function<void()> shiftCompleteAction);
+  private:
+    void ShiftHeldItem(float localMoveTime, engine::Vec3 holdPointDiff,
+                       std::function<void()> shiftCompleteAction);
     void ShiftHeldItem(engine::Vec3 holdPointDiff, float jumpPower, float jumpDuration,
                        std::function<void()> shiftCompleteAction);
 };

@@ -30,7 +30,8 @@ void MatchItem::Start() {
 
 void MatchItem::RecordColors() {
     origColors.clear();
-    for (auto* r : gameObject().GetComponentsInChildren<engine::MeshRenderer>(true)) origColors.push_back(OwnColor(*r));
+    for (auto* r : gameObject().GetComponentsInChildren<engine::MeshRenderer>(true))
+        origColors.push_back(OwnColor(*r));
 }
 
 float MatchItem::CalculateMatchBarShrinkRatio(engine::Vec3 matchBarTileExtents) const {
@@ -41,7 +42,8 @@ float MatchItem::CalculateMatchBarShrinkRatio(engine::Vec3 matchBarTileExtents) 
 
 void MatchItem::SetColorToOrigs() {
     auto renderers = gameObject().GetComponentsInChildren<engine::MeshRenderer>(true);
-    for (size_t i = 0; i < renderers.size() && i < origColors.size(); ++i) renderers[i]->colorOverride = origColors[i];
+    for (size_t i = 0; i < renderers.size() && i < origColors.size(); ++i)
+        renderers[i]->colorOverride = origColors[i];
 }
 
 void MatchItem::SetBackRowColors(engine::Rgba color) {

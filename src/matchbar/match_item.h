@@ -14,7 +14,7 @@ namespace Marlune::MatchArea {
 class SoldierSizeHelper;
 
 class MatchItem : public engine::Behaviour {
-public:
+  public:
     // Authored / state fields, in the order the bar documents them. The bar and the board read them
     // directly; the PascalCase accessors below are the same values.
     bool reverseRotationOnRotatingShelf = false;
@@ -49,11 +49,10 @@ public:
     // Records the item's current world rotation the first time the bar takes it.
     void RememberOriginalRotation();
 
-private:
+  private:
     void RecordColors();
 
-public:
-
+  public:
     bool ReverseRotationOnRotatingShelf() const { return reverseRotationOnRotatingShelf; }
     void SetReverseRotationOnRotatingShelf(bool v) { reverseRotationOnRotatingShelf = v; }
     const std::vector<int>& OccupiedTileIndices() const { return occupiedTileIndices; }

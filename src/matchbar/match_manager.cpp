@@ -52,7 +52,8 @@ void MatchManager::AddItemToExtraSlot(MatchItem* item) {
     item->SetVisibilityAccordingToRowIndex();
     const float duration = Config().itemsGoToMatchBarDuration;
     engine::Ref<MatchItem> ref(item);
-    const engine::Vec3 target = extraItemHolder ? extraItemHolder->transform().position() : item->transform().position();
+    const engine::Vec3 target =
+        extraItemHolder ? extraItemHolder->transform().position() : item->transform().position();
     engine::tween::Move(item->transform(), target, duration).OnComplete([ref] {
         if (auto* i = ref.get()) i->isInHoldingPosition = true;
     });
@@ -212,7 +213,8 @@ bool MatchManager::AreHoldersFull() const {
 MatchItem* MatchManager::RemoveGetItemByUniqueIndex(int uniquIndex) {
     for (size_t i = matchHolderPoints.size(); i-- > 0;) {
         auto* slot = matchHolderPoints[i].get();
-        if (slot && slot->HasItem() && slot->GetItem()->uniqueIndex == uniquIndex) return slot->RemoveGetItem();
+        if (slot && slot->HasItem() && slot->GetItem()->uniqueIndex == uniquIndex)
+            return slot->RemoveGetItem();
     }
     return nullptr;
 }

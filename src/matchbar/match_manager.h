@@ -20,7 +20,7 @@ namespace Marlune::MatchArea {
 class MatchHolderPoint;
 
 class MatchManager : public MatchManagerBase {
-public:
+  public:
     // Authored on the scene.
     std::vector<engine::Ref<MatchHolderPoint>> matchHolderPoints;  // slot order
     engine::Ref<engine::SceneObject> extraItemHolder;
@@ -49,7 +49,7 @@ public:
 
     const AnimationsConfigSO& Config() const;
 
-private:
+  private:
     void AddShelfItem(MatchItem* item, std::function<void()> onCompleteAction);
     void AddItemToExtraSlot(MatchItem* item);
     void CheckBarStatus();

@@ -11,12 +11,12 @@
 namespace Marlune::MatchArea {
 
 class SoldierSizeHelper : public engine::Behaviour {
-public:
+  public:
     std::shared_ptr<const AnimationsConfigSO> animationsConfig;  // none: the asset's defaults
 
     float CalculateMatchBarShrinkRatio(engine::Vec3 matchBarTileExtents) const;
 
-private:
+  private:
     // The union of the world bounds of the item's renderers (own object and active children).
     std::optional<engine::Bounds3> GetItemBounds() const;
 };

@@ -71,8 +71,10 @@ TEST(Enemies, TargetOrderOfATwoByTwoGridAndTheWin) {
     ASSERT_EQ(w.generator->EnemyArray().height(), 2);
     EXPECT_EQ(w.checker->EnemyCount, 4);
     // Rows of the data along local x, its columns along local z, cellSize apart.
-    EXPECT_NEAR(w.Enemy(1, 0)->transform().position().x - w.Enemy(0, 0)->transform().position().x, 1.3f, 1e-4f);
-    EXPECT_NEAR(w.Enemy(0, 1)->transform().position().z - w.Enemy(0, 0)->transform().position().z, 1.3f, 1e-4f);
+    EXPECT_NEAR(w.Enemy(1, 0)->transform().position().x - w.Enemy(0, 0)->transform().position().x, 1.3f,
+                1e-4f);
+    EXPECT_NEAR(w.Enemy(0, 1)->transform().position().z - w.Enemy(0, 0)->transform().position().z, 1.3f,
+                1e-4f);
     EXPECT_EQ(BarWorld::Label(w.Enemy(1, 1)), "4");
 
     std::vector<Int2> announced;

@@ -37,7 +37,7 @@ namespace {
 using Managers::GameState;
 
 class ShippedLevel : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Log::SetStderrEnabled(false);
         engine::Sdk::ResetToRecording();
@@ -45,8 +45,10 @@ protected:
         engine::Sdk::SetAnalytics(analytics);
         store = std::make_shared<engine::MemorySaveStore>();
         engine::SaveStore::SetCurrent(store);
-        failedListener = Corvane::Core::GameEvents::GameFailedEvent.AddListener([this] { ++gameFailedEvents; });
-        successListener = Corvane::Core::GameEvents::GameSuccessEvent.AddListener([this] { ++gameSuccessEvents; });
+        failedListener =
+            Corvane::Core::GameEvents::GameFailedEvent.AddListener([this] { ++gameFailedEvents; });
+        successListener =
+            Corvane::Core::GameEvents::GameSuccessEvent.AddListener([this] { ++gameSuccessEvents; });
     }
     void TearDown() override {
         Corvane::Core::GameEvents::GameFailedEvent.RemoveListener(failedListener);
@@ -109,7 +111,8 @@ protected:
 
     int EnemiesAlive() {
         int n = 0;
-        for (auto& e : engine::FindObjectOfType<GameMechanic::EnemyGenerator>()->EnemyArray().cells()) n += e ? 1 : 0;
+        for (auto& e : engine::FindObjectOfType<GameMechanic::EnemyGenerator>()->EnemyArray().cells())
+            n += e ? 1 : 0;
         return n;
     }
     int Count(const std::string& kind) {
@@ -141,7 +144,8 @@ TEST_F(ShippedLevel, LevelOneFromTheFirstTapToAWin) {
     Tap(1, 0);
     // 6 against 4, then the 2 left against 6: the red soldier falls and the enemy keeps 4.
     ASSERT_TRUE(host->RunUntil([&] { return EnemiesAlive() == 1; }, 6.0f));
-    ASSERT_TRUE(host->RunUntil([&] { return GameMechanic::EnoughSoldierChecker::I()->CurrentAttackerCount == 1; }, 6.0f));
+    ASSERT_TRUE(host->RunUntil(
+        [&] { return GameMechanic::EnoughSoldierChecker::I()->CurrentAttackerCount == 1; }, 6.0f));
     EXPECT_FALSE(Finished());
 
     // Blue: +1 is in the bar; +2, then +3 through the tile the red +1 left: 6 against 4 wins.
@@ -161,7 +165,8 @@ TEST_F(ShippedLevel, LevelThreeLostToAFullBar) {
     Play(2);
     ASSERT_EQ(LevelName(), "level_003");
     // The exit row, then the line below it: two of each colour and a fourth colour once.
-    for (auto [x, y] : std::vector<std::pair<int, int>>{{1, 2}, {2, 2}, {3, 2}, {4, 2}, {1, 1}, {2, 1}}) Tap(x, y);
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{1, 2}, {2, 2}, {3, 2}, {4, 2}, {1, 1}, {2, 1}})
+        Tap(x, y);
     EXPECT_FALSE(Finished());
     Tap(3, 1);
     ASSERT_TRUE(host->RunUntil([&] { return Finished(); }, 2.0f));
@@ -177,7 +182,8 @@ TEST_F(ShippedLevel, LevelTwoLostWhenItsLastAttackerFalls) {
     EXPECT_EQ(GameMechanic::EnoughSoldierChecker::I()->CurrentAttackerCount, 3);
     engine::LogCapture log;
     // Every soldier of the board, exit row first, each line as it opens.
-    for (auto [x, y] : std::vector<std::pair<int, int>>{{0, 2}, {1, 2}, {3, 2}, {4, 2}, {1, 1}, {2, 1}, {3, 1}})
+    for (auto [x, y] :
+         std::vector<std::pair<int, int>>{{0, 2}, {1, 2}, {3, 2}, {4, 2}, {1, 1}, {2, 1}, {3, 1}})
         Tap(x, y);
     for (auto [x, y] : std::vector<std::pair<int, int>>{{1, 0}, {2, 0}}) Tap(x, y);
     // Three merged soldiers of 6, 7 and 8 against 25: the last one falls with enemies left.

@@ -40,12 +40,12 @@ struct OrderCase {
 
 TEST(FindMaxResult, ChoosesTheFirstOrderThatReachesTheLargestValue) {
     const std::vector<OrderCase> cases = {
-        {{"+3", "x2", "-1"}, {2, 0, 1}, 8},         // the worked example: -1, +3, x2
-        {{"+2", "+2", "+2"}, {0, 1, 2}, 6},         // every order equal: slot order
-        {{"-1", "x2"}, {0, 1}, 2},                  // a first soldier counts its bare value: 1 x 2
-        {{"/2", "+4"}, {0, 1}, 6},                  // bare 2, then + 4
+        {{"+3", "x2", "-1"}, {2, 0, 1}, 8},            // the worked example: -1, +3, x2
+        {{"+2", "+2", "+2"}, {0, 1, 2}, 6},            // every order equal: slot order
+        {{"-1", "x2"}, {0, 1}, 2},                     // a first soldier counts its bare value: 1 x 2
+        {{"/2", "+4"}, {0, 1}, 6},                     // bare 2, then + 4
         {{"+1", "+1", "+1", "x9"}, {0, 1, 2, 3}, 27},  // four soldiers: 24 orders
-        {{"x0", "-9", "+0"}, {1, 0, 2}, 0},         // bare 9, x 0, + 0: the first order to reach 0
+        {{"x0", "-9", "+0"}, {1, 0, 2}, 0},            // bare 9, x 0, + 0: the first order to reach 0
     };
     for (const auto& c : cases) {
         BarWorld w;
@@ -91,10 +91,12 @@ TEST(MergeChain, TheWorkedExampleMergesIntoTheLastOfTheOrder) {
     // 8 earns the model of the lowest threshold, in the soldier's colour, and the old model is hidden.
     auto* merge = facade->GetTileSoldierMergeController();
     EXPECT_FALSE(merge->defaultModel->activeSelf());
-    auto* model = merge->modelSpawnPoint->gameObject().GetComponentInChildren<GameMechanic::MergeModelController>();
+    auto* model =
+        merge->modelSpawnPoint->gameObject().GetComponentInChildren<GameMechanic::MergeModelController>();
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->gameObject().name(), "MergeModelRecruit");
-    EXPECT_EQ(model->_renderers[0]->materials[0], w.assets.soldierMaterialSettings->SoldierMaterialDatas[A].Material);
+    EXPECT_EQ(model->_renderers[0]->materials[0],
+              w.assets.soldierMaterialSettings->SoldierMaterialDatas[A].Material);
     EXPECT_EQ(facade->GetAnimationController()->GetAnimator(), model->GetAnimator());
 }
 
@@ -104,15 +106,16 @@ TEST(MergeModels, TheHighestThresholdTheValueReaches) {
         const char* model;
     };
     // The shipped thresholds, down to the smallest value a merge can produce.
-    for (const Case& c : {Case{9, "MergeModelRecruit"}, Case{10, "MergeModelSoldier"}, Case{149, "MergeModelChampion"},
-                          Case{150, "MergeModelGiant"}, Case{-2147483647 - 1, "MergeModelRecruit"},
-                          Case{-40, "MergeModelRecruit"}}) {
+    for (const Case& c : {Case{9, "MergeModelRecruit"}, Case{10, "MergeModelSoldier"},
+                          Case{149, "MergeModelChampion"}, Case{150, "MergeModelGiant"},
+                          Case{-2147483647 - 1, "MergeModelRecruit"}, Case{-40, "MergeModelRecruit"}}) {
         BarWorld w;
         TileSoldier* s = w.Soldier(B, "+1");
         s->SetValue(c.value);
         auto* merge = BarWorld::Facade(s)->GetTileSoldierMergeController();
         merge->SpawnNewModel();
-        auto* model = merge->modelSpawnPoint->gameObject().GetComponentInChildren<GameMechanic::MergeModelController>();
+        auto* model =
+            merge->modelSpawnPoint->gameObject().GetComponentInChildren<GameMechanic::MergeModelController>();
         ASSERT_NE(model, nullptr) << c.value;
         EXPECT_EQ(model->gameObject().name(), c.model) << c.value;
     }
@@ -129,7 +132,9 @@ TEST(MergeModels, AValueBelowEveryThresholdKeepsTheModelItHas) {
     engine::LogCapture log;
     merge->SpawnNewModel();
     EXPECT_TRUE(merge->defaultModel->activeSelf());
-    EXPECT_EQ(merge->modelSpawnPoint->gameObject().GetComponentInChildren<GameMechanic::MergeModelController>(), nullptr);
+    EXPECT_EQ(
+        merge->modelSpawnPoint->gameObject().GetComponentInChildren<GameMechanic::MergeModelController>(),
+        nullptr);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, "keeps its model"), 1);
 }
 

@@ -70,7 +70,7 @@ inline std::shared_ptr<Corvane::SO::GameLevelData> EnemyLevel(const std::vector<
 }
 
 class BarWorld {
-public:
+  public:
     BarWorld() {
         engine::Log::SetStderrLevel(engine::LogLevel::Error);
         Corvane::Core::StartupHooks::RunAll();
@@ -122,7 +122,8 @@ public:
             ++gameFailedEvents;
             failedEventBeforeLevelFailed = gameManager->State != Managers::GameState::Finished;
         });
-        successListener = Corvane::Core::GameEvents::GameSuccessEvent.AddListener([this] { ++gameSuccessEvents; });
+        successListener =
+            Corvane::Core::GameEvents::GameSuccessEvent.AddListener([this] { ++gameSuccessEvents; });
     }
 
     ~BarWorld() {
@@ -152,7 +153,9 @@ public:
     static MatchItem* Item(TileSoldier* s) { return s ? s->GetComponent<MatchItem>() : nullptr; }
 
     // The end of a soldier's walk: the board hands it to the bar.
-    void Arrive(TileSoldier* s) { Marlune::MatchArea::MatchGameManager::I()->ProcessSelectedItem(Item(s), false); }
+    void Arrive(TileSoldier* s) {
+        Marlune::MatchArea::MatchGameManager::I()->ProcessSelectedItem(Item(s), false);
+    }
     // Arrivals one after the other, each left to settle into its slot.
     void Fill(const std::vector<TileSoldier*>& soldiers) {
         for (auto* s : soldiers) {
@@ -179,7 +182,9 @@ public:
         Advance(0.05f);
     }
     GameMechanic::StandardEnemy* Enemy(int x, int y) const { return generator->EnemyArray().At(x, y); }
-    static std::string Label(const GameMechanic::EnemyBase* e) { return e && e->valueText ? e->valueText->text : "?"; }
+    static std::string Label(const GameMechanic::EnemyBase* e) {
+        return e && e->valueText ? e->valueText->text : "?";
+    }
     static std::string Label(const TileSoldier* s) { return s && s->valueText ? s->valueText->text : "?"; }
 
     // A merged soldier ready to fight: its health set, as the end of a merge sets it.

@@ -112,7 +112,8 @@ TEST(MatchBar, AFullBarWithoutThreeOfAColourLosesTheLevel) {
 
 TEST(MatchBar, TheExtraSlotTakesAnArrivalOfAFullBarAndShrinksItToFit) {
     BarWorld w;
-    w.Fill({w.Soldier(A), w.Soldier(A), w.Soldier(B), w.Soldier(B), w.Soldier(C), w.Soldier(C), w.Soldier(D)});
+    w.Fill(
+        {w.Soldier(A), w.Soldier(A), w.Soldier(B), w.Soldier(B), w.Soldier(C), w.Soldier(C), w.Soldier(D)});
     TileSoldier* first = w.Soldier(E);
     const engine::Vec3 scale = first->transform().localScale();
     w.Arrive(first);
@@ -120,8 +121,9 @@ TEST(MatchBar, TheExtraSlotTakesAnArrivalOfAFullBarAndShrinksItToFit) {
     EXPECT_TRUE(BarWorld::Item(first)->isHeld);
     w.Advance(0.65f);
     EXPECT_TRUE(BarWorld::Item(first)->isInHoldingPosition);
-    EXPECT_LT(engine::math::Distance(first->transform().position(), w.bar->extraItemHolder->transform().position()),
-              1e-3f);
+    EXPECT_LT(
+        engine::math::Distance(first->transform().position(), w.bar->extraItemHolder->transform().position()),
+        1e-3f);
     // Fitted to the slots' authored half-size: smaller, but not gone.
     const float ratio = first->transform().localScale().x / scale.x;
     EXPECT_GT(ratio, 0.05f);
@@ -134,8 +136,9 @@ TEST(MatchBar, TheExtraSlotTakesAnArrivalOfAFullBarAndShrinksItToFit) {
     w.Advance(0.65f);
     EXPECT_EQ(w.bar->autoMatchExtraItem.get(), BarWorld::Item(second));
     ASSERT_TRUE(firstRef);
-    EXPECT_LT(engine::math::Distance(first->transform().position(), w.bar->extraItemHolder->transform().position()),
-              1e-3f);
+    EXPECT_LT(
+        engine::math::Distance(first->transform().position(), w.bar->extraItemHolder->transform().position()),
+        1e-3f);
 }
 
 TEST(MatchBar, ThreeInPositionAndAnExtraOfTheirColourMergeFourAndTheExtraCanSurvive) {
@@ -206,8 +209,8 @@ TEST(MatchBar, TakingItemsBackOut) {
 
 TEST(AnimationsConfig, ShippedAssetDefaultsAndABrokenFile) {
     engine::LogCapture log;
-    auto shipped = Marlune::MatchArea::LoadAnimationsConfig(std::filesystem::path(COUNTERMARCH_SOURCE_ASSETS) /
-                                                             "battle/animations_config.json");
+    auto shipped = Marlune::MatchArea::LoadAnimationsConfig(
+        std::filesystem::path(COUNTERMARCH_SOURCE_ASSETS) / "battle/animations_config.json");
     ASSERT_NE(shipped, nullptr);
     EXPECT_EQ(log.Count(engine::LogLevel::Error) + log.Count(engine::LogLevel::Warning), 0);
     const Marlune::MatchArea::AnimationsConfigSO defaults;

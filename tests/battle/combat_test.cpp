@@ -104,6 +104,25 @@ TEST(Enemies, TargetOrderOfATwoByTwoGridAndTheWin) {
     engine::Time::setTimeScale(1.0f);
 }
 
+TEST(Enemies, TheGridIsBuiltJustAfterTheLevelLoadsAndTheLevelPlacedBeforeTheCamera) {
+    BarWorld w;
+    w.camera->transform().setPosition({2.0f, 11.0f, 3.0f});
+    w.levelManager->currentGameLevelData = EnemyLevel({{3, 4, 5}});
+    w.levelManager->OnLevelLoaded.Invoke();
+    EXPECT_TRUE(w.generator->EnemyArray().empty());
+    w.rt.Step(0.005f);
+    EXPECT_TRUE(w.generator->EnemyArray().empty());
+    w.rt.Step(0.006f);  // 0.01 s of real time has passed
+    ASSERT_EQ(w.generator->EnemyArray().width(), 3);
+    EXPECT_EQ(w.checker->EnemyCount, 3);
+    auto* placement = GameMechanic::MatchProcessController::I();
+    EXPECT_LT(engine::math::Distance(placement->transform().position(), Vec3(2.0f, 0.0f, 10.0f)), 1e-4f);
+    // The first enemy at -0.65 per enemy across, plus the authored offset, before the placement.
+    const Vec3 local = w.Enemy(0, 0)->transform().localPosition();
+    EXPECT_NEAR(local.x, -0.65f * 3 + w.assets.battle.settings.enemyOffset.x, 1e-4f);
+    EXPECT_NEAR(local.z, -3.0f + w.assets.battle.settings.enemyOffset.z, 1e-4f);
+}
+
 TEST(Enemies, AHitShowsOneFloatingNumberForHalfASecondAndCanGoBelowZero) {
     BarWorld w;
     w.LoadEnemies({{5, 9}});

@@ -15,6 +15,7 @@
 #include "economy/currency_panel_view.h"
 #include "economy/currency_save_manager.h"
 #include "economy/money_panel_view.h"
+#include "matchbar/ability_controller.h"
 #include "platform/log.h"
 #include "platform/particles.h"
 #include "platform/runtime.h"
@@ -427,6 +428,30 @@ UI::SettingsPanelView& SettingsPanel(SceneObject& canvas, const ScreensSettings&
     return *view;
 }
 
+// ---- The abilities' buttons ----
+// Hands the game panel's ability buttons to the scene's AbilityController, which shows their information
+// objects from then on, and writes the authored prices and unlocking levels on the badges.
+void WireAbilityButtons(GameSceneContext& context) {
+    Marlune::MatchArea::AbilityController* abilities = nullptr;
+    for (const auto& root : context.scene.roots())
+        if ((abilities = root->GetComponentInChildren<Marlune::MatchArea::AbilityController>(true))) break;
+    if (!abilities) return;
+    const Marlune::MatchArea::AbilitySettingsSO& prices = abilities->Settings();
+    auto say = [](const engine::Ref<SceneObject>& badge, const std::string& text) {
+        if (auto* label = badge ? badge->GetComponent<engine::Text>() : nullptr) label->text = text;
+    };
+    for (auto* button : context.canvas.GetComponentsInChildren<UI::AbiltyButtonController>(true)) {
+        const auto index = static_cast<size_t>(Marlune::MatchArea::AbilityIndex(button->abilityID));
+        if (index >= abilities->buttons.size()) continue;
+        const Marlune::MatchArea::AbilityPrice& price = prices.Of(button->abilityID);
+        say(button->lockedInfo, "Level " + std::to_string(price.unlockLevel));
+        say(button->withCoinInfo, std::to_string(price.goldPrice));
+        say(button->withAdInfo, "Not enough gold");
+        abilities->buttons[index] = {button->lockedInfo, button->freeInfo, button->withCoinInfo,
+                                     button->withAdInfo, button->GetComponent<engine::Button>()};
+    }
+}
+
 }  // namespace
 
 void RegisterScreensTemplates(const GameAssets&) {}
@@ -483,6 +508,8 @@ void ComposeScreens(GameSceneContext& context) {
 
     viewManager->views = {&game, &money, win.view, &lost, &settingsView, win.currencyPanel};
     viewManager->initialView = {&game, &money};
+
+    WireAbilityButtons(context);
 
     // The hooks outlive this scene: they look the UI manager up at every call.
     context.uiHooks.OnLevelStarted = [](int) {

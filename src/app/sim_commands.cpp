@@ -19,6 +19,7 @@ struct SimArguments {
     std::string save;
     std::string remoteConfig;
     std::string taps;
+    std::vector<std::string> abilities;
     float tapGap = 2.0f;
     std::string then = "none";
     float maxSeconds = 120.0f;
@@ -41,6 +42,14 @@ int RunSim(const SimArguments& a) {
         return 2;
     }
     options.taps = std::move(*taps);
+    for (const std::string& text : a.abilities) {
+        auto press = ParseAbilityPress(text, error);
+        if (!press) {
+            std::cerr << "countermarch sim: --ability: " << error << "\n";
+            return 2;
+        }
+        options.abilityPresses.push_back(*press);
+    }
     auto then = ParseSimThen(a.then);
     if (!then) {
         std::cerr << "countermarch sim: --then takes none, next or retry, not \"" << a.then << "\"\n";
@@ -70,6 +79,9 @@ ToolCommands AddToolCommands(CLI::App& cli) {
     sim->add_option("--remote-config", simArgs->remoteConfig, "JSON file of remote option values");
     sim->add_option("--taps", simArgs->taps,
                     "\"X,Y X,Y ...\": clicks on tiles, the first 0.5 s after the board is built");
+    sim->add_option("--ability", simArgs->abilities,
+                    "ID@SECONDS (repeatable): press the button of ability ID (Retake, AddCollectTile, "
+                    "InstantAdd or 0..2) at that game time");
     sim->add_option("--tap-gap", simArgs->tapGap, "game seconds between two taps (default 2.0)")
         ->check(CLI::PositiveNumber);
     sim->add_option("--then", simArgs->then,

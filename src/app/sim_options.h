@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/sim_abilities.h"
 #include "platform/math.h"
 
 namespace app {
@@ -23,8 +24,9 @@ struct SimOptions {
     std::optional<std::string> savePath;                   // none: a fresh temporary file, deleted afterwards
     std::optional<std::string> remoteConfigPath;
     std::vector<engine::Int2> taps;
-    float tapGap = 2.0f;         // game seconds between two taps
-    float firstTapDelay = 0.5f;  // game seconds from the board being built to the first tap
+    std::vector<AbilityPress> abilityPresses;  // ability buttons pressed at game seconds (--ability)
+    float tapGap = 2.0f;                       // game seconds between two taps
+    float firstTapDelay = 0.5f;                // game seconds from the board being built to the first tap
     SimThen then = SimThen::None;
     // Level ends that are followed by `then` before the run ends; the command line's --then gives one.
     int continuations = 1;

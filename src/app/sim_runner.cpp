@@ -5,6 +5,8 @@
 #include <iomanip>
 #include <sstream>
 
+#include "app/sim_abilities.h"
+
 namespace app {
 
 void PlayTaps(SimSession& session, const std::vector<engine::Int2>& taps) {
@@ -48,6 +50,8 @@ int RunSimCommand(const SimOptions& options, const std::string& traceTarget, boo
     early.clear();
     accepted = true;
 
+    // Every ability press becomes a trace line; the presses of --ability are made at their times.
+    AbilityPresser abilities(session, options.abilityPresses);
     PlayTaps(session, options.taps);
     trace->flush();
     if (stats) {

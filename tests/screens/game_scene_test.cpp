@@ -1,0 +1,198 @@
+// The screens in the real game scene, headless: a won level shows the win panel, pays the level's gold
+// into the save store and goes on with the next-level button; a lost level shows the lost panel and the
+// retry button reloads the game scene; the settings panel opens from the game panel and its vibration
+// switch reaches the haptic manager.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game_host.h"
+#include "economy/currency_panel_view.h"
+#include "economy/money_panel_view.h"
+#include "feedback/haptic_manager.h"
+#include "flow/game_manager.h"
+#include "flow/level_manager.h"
+#include "flow/level_setup_handler.h"
+#include "platform/audio.h"
+#include "platform/di/container.h"
+#include "platform/log.h"
+#include "platform/particles.h"
+#include "platform/runtime.h"
+#include "platform/save/memory_save_store.h"
+#include "platform/sdk/recording.h"
+#include "platform/sdk/sdk.h"
+#include "platform/ui.h"
+#include "screens/corvane_ui_button.h"
+#include "screens/panel_views.h"
+#include "screens/settings_panel_view.h"
+#include "screens/ui_manager.h"
+#include "screens/view_manager.h"
+#include "screens/win_panel_view.h"
+
+namespace screens_test {
+namespace {
+
+using namespace Corvane::UIViewManager;
+using Managers::GameState;
+
+class ScreensInTheGameScene : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::Log::SetStderrLevel(engine::LogLevel::Error);
+        engine::Sdk::ResetToRecording();
+        analytics = std::make_shared<engine::RecordingAnalytics>();
+        engine::Sdk::SetAnalytics(analytics);
+        store = std::make_shared<engine::MemorySaveStore>();
+        engine::SaveStore::SetCurrent(store);
+        engine::Audio::SetOutput(nullptr);
+    }
+    void TearDown() override {
+        host.reset();
+        engine::Sdk::ResetToRecording();
+        engine::SaveStore::SetCurrent(nullptr);
+        engine::Log::SetStderrLevel(engine::LogLevel::Info);
+    }
+
+    void Start() {
+        host = std::make_unique<app::GameHost>(app::GameHostOptions{
+            .assetsDir = COUNTERMARCH_SOURCE_ASSETS, .installServices = false, .seed = 7});
+        host->Start();
+        ASSERT_TRUE(UntilPlaying());
+    }
+    bool UntilPlaying() {
+        return host->RunUntil(
+            [&] {
+                auto* game = Game();
+                return host->activeSceneIndex() == app::kGameSceneIndex && game &&
+                       game->State == GameState::Playıng;
+            },
+            10.0f);
+    }
+    Managers::GameManager* Game() { return host->container().TryResolve<Managers::GameManager>(); }
+    Marlune::Managers::LevelManager* Levels() {
+        return host->container().TryResolve<Marlune::Managers::LevelManager>();
+    }
+    template <class T>
+    T* View() {
+        return ViewManager::I()->GetView<T>();
+    }
+    template <class T>
+    bool Shown() {
+        T* view = View<T>();
+        return view && view->gameObject().activeSelf();
+    }
+    std::string LevelLabel() { return Managers::UIManager::I()->levelNumberText->text; }
+    // A player's tap on the button, then the frames until its effect.
+    void Press(const engine::Selectable& button) {
+        ASSERT_TRUE(engine::UiSystem::Click(button));
+        host->Step();
+        host->Step();
+    }
+    int Count(const std::string& kind, int level) {
+        int n = 0;
+        for (const auto& e : analytics->events()) n += e.kind == kind && e.level == level;
+        return n;
+    }
+    int ClickSounds() {
+        int n = 0;
+        for (const auto& play : engine::Audio::recorder()->plays())
+            n += play.clip.find("ui_button_click") != std::string::npos;
+        return n;
+    }
+
+    std::shared_ptr<engine::RecordingAnalytics> analytics;
+    std::shared_ptr<engine::MemorySaveStore> store;
+    std::unique_ptr<app::GameHost> host;
+};
+
+TEST_F(ScreensInTheGameScene, AWonLevelPaysItsRewardAndTheNextLevelButtonGoesOn) {
+    Start();
+    EXPECT_TRUE(Shown<GamePanelView>());
+    EXPECT_TRUE(Shown<CurrencySystem::MoneyPanelView>());
+    EXPECT_FALSE(Shown<WinPanelView>());
+    EXPECT_FALSE(Shown<LostPanelView>());
+    EXPECT_EQ(LevelLabel(), "Level 1");
+    host->Advance(0.5f);
+    EXPECT_EQ(View<CurrencySystem::MoneyPanelView>()->softCurrencyText->text, "50");
+
+    Game()->LevelCompleted();
+    EXPECT_TRUE(Shown<WinPanelView>());
+    EXPECT_FALSE(Shown<GamePanelView>());
+    EXPECT_EQ(Count("level_completed", 1), 1);
+    EXPECT_EQ(store->GetFloat("softCurrencyGold", 0.0f), 60.0f);  // 50 to start, 10 for the first level
+    host->Advance(0.6f);
+    EXPECT_FALSE(Shown<CurrencySystem::MoneyPanelView>());  // slid away
+    int emojis = 0;
+    for (const auto& emoji : View<WinPanelView>()->successEmojis) emojis += emoji->activeSelf();
+    EXPECT_EQ(emojis, 1);
+    EXPECT_TRUE(View<WinPanelView>()->confettiList[0]->isPlaying());
+
+    // The coins fly and the panel counts up to the paid amount.
+    host->Advance(2.5f);
+    EXPECT_EQ(View<CurrencySystem::CurrencyPanelView>()->softCurrencyText->text, "60");
+
+    auto* next = engine::FindObjectOfType<CorvaneUIButtonNextLevel>();
+    ASSERT_NE(next, nullptr);
+    Press(*next->button);
+    EXPECT_EQ(ClickSounds(), 1);
+    ASSERT_TRUE(host->RunUntil([&] { return Count("level_started", 2) == 1; }, 1.0f));
+    EXPECT_EQ(LevelLabel(), "Level 2");
+    EXPECT_TRUE(Shown<GamePanelView>());
+    EXPECT_TRUE(Shown<CurrencySystem::MoneyPanelView>());
+    EXPECT_FALSE(Shown<WinPanelView>());
+    EXPECT_EQ(Managers::UIManager::I()->currentState, Managers::UIState::Init);
+}
+
+TEST_F(ScreensInTheGameScene, ALostLevelShowsTheLostPanelAndRetryReloadsTheGameScene) {
+    Start();
+    Game()->LevelFailed();
+    EXPECT_TRUE(Shown<LostPanelView>());
+    EXPECT_FALSE(Shown<GamePanelView>());
+    EXPECT_FALSE(Shown<WinPanelView>());
+    EXPECT_EQ(store->GetFloat("softCurrencyGold", -1.0f), -1.0f);  // nothing paid
+    host->Advance(0.5f);
+
+    engine::Ref<Marlune::Managers::LevelSetupHandler> oldHandler(
+        engine::FindObjectOfType<Marlune::Managers::LevelSetupHandler>());
+    engine::Ref<Managers::UIManager> oldScreens(Managers::UIManager::I());
+    auto* retry = engine::FindObjectOfType<CorvaneUIButtonReloadLevel>();
+    ASSERT_NE(retry, nullptr);
+    Press(*retry->button);
+    ASSERT_TRUE(UntilPlaying());
+    EXPECT_FALSE(oldHandler);
+    EXPECT_FALSE(oldScreens);
+    EXPECT_FALSE(Levels()->isRestarted);  // taken by the reload
+    EXPECT_EQ(Count("level_failed", 1), 1);
+    EXPECT_EQ(Count("level_started", 1), 2);  // the same level again
+    EXPECT_FALSE(Shown<LostPanelView>());
+    EXPECT_TRUE(Shown<GamePanelView>());
+    EXPECT_EQ(LevelLabel(), "Level 1");
+}
+
+TEST_F(ScreensInTheGameScene, TheVibrationChoiceReachesTheHapticManager) {
+    store->SetBool("VibrationsEnabled", false);
+    Start();
+    auto* haptics = engine::FindObjectOfType<Managers::HapticManager>();
+    ASSERT_NE(haptics, nullptr);
+    EXPECT_FALSE(haptics->isHapticOn);
+
+    auto* open = engine::Runtime::Current().Find("SettingsButton");
+    ASSERT_NE(open, nullptr);
+    Press(*open->GetComponent<engine::Button>());
+    ASSERT_TRUE(Shown<SettingsPanelView>());
+    host->Advance(0.5f);
+    SettingsPanelView* settings = View<SettingsPanelView>();
+    EXPECT_TRUE(settings->vibrationOffImg->activeSelf());
+
+    auto* vibration =
+        settings->vibrationOnImg->transform().parent()->gameObject().GetComponent<engine::Button>();
+    Press(*vibration);
+    EXPECT_TRUE(haptics->isHapticOn);
+    EXPECT_TRUE(store->GetBool("VibrationsEnabled", false));
+    EXPECT_TRUE(settings->vibrationOnImg->activeSelf());
+}
+
+}  // namespace
+}  // namespace screens_test

@@ -622,3 +622,20 @@ TEST_F(TweenTest, ImageFadeAndFillAmount) {
 }
 
 }  // namespace
+
+// Tweens update in the order they were made, even when a newer tween reuses an older slot: two tweens
+// that complete in the same frame complete in creation order.
+TEST(TweenOrder, UpdatesInCreationOrderWhateverSlotIsReused) {
+    engine::Runtime rt;
+    std::vector<int> finished;
+    float a = 0, b = 0, c = 0;
+    auto early = engine::tween::To([&] { return a; }, [&](float v) { a = v; }, 1.0f, 5.0f);
+    engine::tween::To([&] { return b; }, [&](float v) { b = v; }, 1.0f, 0.1f).OnComplete([&] { finished.push_back(1); });
+    early.Kill();
+    rt.Step(1.0f / 60);  // the early tween's slot is free again
+    engine::tween::To([&] { return c; }, [&](float v) { c = v; }, 1.0f, 0.1f - 1.0f / 60).OnComplete([&] {
+        finished.push_back(2);
+    });
+    rt.Advance(0.5f);
+    EXPECT_EQ(finished, (std::vector<int>{1, 2}));
+}

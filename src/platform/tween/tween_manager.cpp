@@ -87,6 +87,7 @@ Tween TweenManager::Add(TweenRecord record, const Object* driven, const Object* 
     record.target = target ? target->id() : record.driven;
     if (!(record.duration > 0.0f)) record.duration = 0.0f;  // negative or NaN
     records_[index] = std::move(record);
+    order_.push_back(index);
     ++active_;
     return Tween(serial_, index, generation);
 }
@@ -142,6 +143,9 @@ void TweenManager::FlushFrees() {
     // records are made consistent first, the functions destroyed afterwards, and the loop picks up any
     // kill that happened meanwhile.
     while (!pendingFree_.empty() || !retiredExtras_.empty()) {
+        // Drop retired records from the creation order before their slots can be reused.
+        if (!pendingFree_.empty())
+            std::erase_if(order_, [&](uint32_t i) { return records_[i].state != TweenRecord::State::Live; });
         std::vector<std::unique_ptr<TweenExtras>> garbage = std::move(retiredExtras_);
         retiredExtras_.clear();
         std::vector<uint32_t> batch = std::move(pendingFree_);
@@ -342,7 +346,9 @@ float TweenManager::FinalProgress(const TweenRecord& r) const {
 void TweenManager::Update(float dt, float unscaledDt) {
     ++updateNumber_;
     updating_ = true;
-    for (uint32_t i = 0; i < records_.size(); ++i) {
+    // order_ may grow while we walk it (callbacks make tweens); those wait for the next update anyway.
+    for (size_t k = 0; k < order_.size(); ++k) {
+        const uint32_t i = order_[k];
         TweenRecord& r = records_[i];
         // Tweens made during this update wait for the next one.
         if (r.state != TweenRecord::State::Live || r.bornUpdate == updateNumber_) continue;

@@ -71,6 +71,9 @@ class TweenManager {
 
     std::vector<TweenRecord> records_;
     std::vector<uint32_t> free_;
+    // Live records in creation order: tweens update in the order they were made, whatever slot they
+    // reuse, so a tween made earlier in a frame always moves first.
+    std::vector<uint32_t> order_;
     std::vector<uint32_t> pendingFree_;
     std::vector<std::unique_ptr<TweenExtras>> retiredExtras_;
     size_t active_ = 0;

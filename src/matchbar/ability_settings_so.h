@@ -35,7 +35,7 @@ struct AbilitySettingsSO : Corvane::SO::DataAsset {
     // Local to the bar: where the extra collect tile stands, and how far the bar's overflow holder steps
     // aside while that tile is shown, so the two never overlap.
     engine::Vec3 extraCollectTilePosition{3.2f, 0.0f, 0.0f};
-    engine::Vec3 extraItemHolderShift{0.8f, 0.0f, 0.0f};
+    engine::Vec3 extraItemHolderShift{0.0f, 0.0f, 0.9f};
 
     const AbilityPrice& Of(AbiltyState id) const { return abilities[static_cast<size_t>(AbilityIndex(id))]; }
 };

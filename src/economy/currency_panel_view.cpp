@@ -96,6 +96,16 @@ void CurrencyPanelView::UpdateCurrencyOnSuccess(float setDelay) {
 
     // Paid now: the count is only the show.
     saver->SaveCurrency(gold->UniqueSaveKey, static_cast<float>(end));
+    // The wallet follows quietly (the money panel is not told): left behind, the next change through the
+    // manager would save its old amount over the reward.
+    if (CurrencyManager* manager = CurrencyManager::I()) {
+        for (BaseCurrency& wallet : manager->currencies) {
+            if (wallet.CurrencySo && wallet.CurrencySo->SameTypesAs(*gold)) {
+                wallet.SetAmount(static_cast<float>(end), false);
+                break;
+            }
+        }
+    }
 }
 
 }  // namespace CurrencySystem

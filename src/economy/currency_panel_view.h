@@ -21,8 +21,9 @@ class CurrencyPanelView : public CurrencyDisplayView {
     void OnEnable() override;
     void OnDisable() override;
 
-    // Saves gold + reward at once; the label counts from the old to the new amount over half a second,
-    // starting after setDelay seconds. Calling it twice pays twice.
+    // Saves gold + reward at once and brings the gold wallet level without announcing it; the label
+    // counts from the old to the new amount over half a second, starting after setDelay seconds. Calling
+    // it twice pays twice.
     void UpdateCurrencyOnSuccess(float setDelay);
     // The reward for the played-level count in the save store: entry count - 1 of the list, the list's
     // first entry for a count below 1, InfiniteCoinAmount past its end.

@@ -133,6 +133,11 @@ TEST_F(RewardTest, TheViewsShowTheManagersAmountsAndFollowTheirChannels) {
     rt.Advance(1.0f);
     EXPECT_EQ(Gold(money), "G 52.5");  // a reward does not reach the money panel
     EXPECT_EQ(Gold(panel), "62");
+    // but the wallet took it: a later change builds on the reward instead of saving over it.
+    EXPECT_EQ(manager.GetAmount(gold.get()), 62.0f);
+    manager.IncreaseAmount(gold.get(), 1.0f);
+    EXPECT_EQ(store->GetFloat("gold", 0.0f), 63.0f);
+    EXPECT_EQ(Gold(money), "G 63");
 
     Corvane::Core::GameEvents::CurrencyChangedEvent.Invoke(gems.get(), 9.0f);
     EXPECT_EQ(Gems(panel), "D 9");
@@ -143,10 +148,10 @@ TEST_F(RewardTest, TheViewsShowTheManagersAmountsAndFollowTheirChannels) {
     EXPECT_EQ(Gems(panel), "D 9");
     EXPECT_EQ(Gems(money), "D 4");
 
-    // Shown again, the panel reads the store (62) less 100 and keeps it: its start has run.
+    // Shown again, the panel reads the store (63) less 100 and keeps it: its start has run.
     panel.gameObject().SetActive(true);
     rt.Step(1.0f / 60);
-    EXPECT_EQ(Gold(panel), "G -38");
+    EXPECT_EQ(Gold(panel), "G -37");
 
     auto odd =
         MakeCurrency(static_cast<CurrencyType>(5), SoftCurrencyType::Null, HardCurrencyType::Null, "odd", 0);

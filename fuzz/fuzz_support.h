@@ -83,6 +83,7 @@ class AssetCopy {
             dir_ = base / ("countermarch-fuzz-" + std::to_string(::getpid()));
         }
         fs::remove_all(dir_);
+        fs::create_directories(dir_.parent_path());
         fs::copy(COUNTERMARCH_SOURCE_ASSETS, dir_, fs::copy_options::recursive);
     }
     ~AssetCopy() {

@@ -22,6 +22,22 @@ void RemoveValue(std::vector<int>& list, int value) {
     if (it != list.end()) list.erase(it);
 }
 
+// A level number (1-based) from outside (remote options, the test panel) as a list index, or -1 for a
+// number that names no level at all; -1 is in no list.
+int IndexOfLevelNumber(int levelNumber) { return levelNumber >= 1 ? levelNumber - 1 : -1; }
+
+// No one completes a billion levels: a saved counter beyond that is damaged. Keeping the counters this
+// far inside int leaves room for every +1 and loop offset the progression and the level label add.
+constexpr int kMaxProgressCounter = 1'000'000'000;
+
+int CheckedCounter(const char* key, int value) {
+    const int kept = std::clamp(value, -kMaxProgressCounter, kMaxProgressCounter);
+    if (kept != value)
+        engine::Log::Warning("Saved \"" + std::string(key) + "\" " + std::to_string(value) +
+                             " is out of range; " + std::to_string(kept) + " is used");
+    return kept;
+}
+
 }  // namespace
 
 void LevelManagerBase::Inject(engine::Container& container) {
@@ -35,8 +51,10 @@ Corvane::RemoteConfig::LevelConfigRemoteData& LevelManagerBase::LevelOptions() {
 }
 
 void LevelManagerBase::LoadValues() {
-    levelCounter = Corvane::SaveManager::LoadValue<int>(Keys::PLAYED_LEVEL_COUNT, 0);
-    currentLevelIndex = Corvane::SaveManager::LoadValue<int>(Keys::CURRENT_LEVEL, 0);
+    levelCounter = CheckedCounter(Keys::PLAYED_LEVEL_COUNT,
+                                  Corvane::SaveManager::LoadValue<int>(Keys::PLAYED_LEVEL_COUNT, 0));
+    currentLevelIndex =
+        CheckedCounter(Keys::CURRENT_LEVEL, Corvane::SaveManager::LoadValue<int>(Keys::CURRENT_LEVEL, 0));
 }
 
 void LevelManagerBase::SaveValues() {
@@ -72,12 +90,14 @@ void LevelManagerBase::BuildIndexLists() {
         levelIndexesToUse.push_back(i);
         levelIndexesToUseAfterLoop.push_back(i);
     }
-    for (int i = 0; i <= options.levelToLoopFrom - 2; ++i) RemoveValue(levelIndexesToUseAfterLoop, i);
+    // A loop start below 1 removes nothing (and must not wrap around when it is far below).
+    for (int i = 0; i < n && i <= static_cast<long long>(options.levelToLoopFrom) - 2; ++i)
+        RemoveValue(levelIndexesToUseAfterLoop, i);
 
     for (const auto& entry : options.levelConfigs) {
         if (entry.isEnabled) continue;
         --maxLevelCount;
-        int v = entry.levelNumber - 1;
+        int v = IndexOfLevelNumber(entry.levelNumber);
         if (!Contains(levelIndexesToUse, v)) {
             engine::Log::Warning("There is no 'Level => (" + std::to_string(entry.levelNumber) +
                                  ")' so it couldn't be removed from game on RemoteManager LevelConfig !");
@@ -90,7 +110,7 @@ void LevelManagerBase::BuildIndexLists() {
 
 void LevelManagerBase::ApplyStartLevelNumber() {
     startByLevelNumber = false;
-    int wanted = startLevelNumber - 1;
+    int wanted = IndexOfLevelNumber(startLevelNumber);
     auto it = std::find(levelIndexesToUse.begin(), levelIndexesToUse.end(), wanted);
     if (it == levelIndexesToUse.end()) {
         engine::Log::Warning("Level number " + std::to_string(startLevelNumber) +
@@ -109,7 +129,9 @@ int LevelManagerBase::CalculatedCurrentLevel() {
     if (startByLevelNumber) ApplyStartLevelNumber();
     startByLevelNumber = false;
 
-    int s = Corvane::SaveManager::LoadValue<int>(Keys::CURRENT_LEVEL, 0);
+    // Damage was reported when the counters were loaded; the position is only kept in range here.
+    int s = std::clamp(Corvane::SaveManager::LoadValue<int>(Keys::CURRENT_LEVEL, 0), -kMaxProgressCounter,
+                       kMaxProgressCounter);
     currentLevelIndex = s;
 
     const bool firstPass = levelCounter < maxLevelCount && maxLevelCount > 0;
@@ -127,7 +149,10 @@ int LevelManagerBase::CalculatedCurrentLevel() {
         return -1;
     }
     const int count = firstPass ? maxLevelCount : static_cast<int>(list.size());
-    int p = (firstPass ? s : levelCounter - LevelOptions().levelToLoopFrom + 1) % count;
+    // In 64 bits: a remote loop start far below 1 must not overflow the offset.
+    const long long offset =
+        firstPass ? s : static_cast<long long>(levelCounter) - LevelOptions().levelToLoopFrom + 1;
+    int p = static_cast<int>(offset % count);
     // A damaged save (a negative counter or position) must still land inside the list.
     if (p < 0) p += count;
     currentLevelIndex = p;
@@ -154,8 +179,8 @@ void LevelManagerBase::LoadNextLevel() {
 }
 
 void LevelManagerBase::SetNextLevel() {
-    ++levelCounter;
-    ++currentLevelIndex;
+    if (levelCounter < kMaxProgressCounter) ++levelCounter;
+    if (currentLevelIndex < kMaxProgressCounter) ++currentLevelIndex;
     SaveValues();
 }
 

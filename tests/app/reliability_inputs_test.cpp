@@ -1,0 +1,134 @@
+// Inputs the fuzz targets found, kept as regression tests: each one is read from
+// tests/fixtures/reliability/ and run through the code that once failed on it, and the test asserts
+// the sound behaviour that replaced the failure.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "content/corvane_config.h"
+#include "content/level_config.h"
+#include "content/remote_config_utils.h"
+#include "flow/level_generator.h"
+#include "flow/level_manager.h"
+#include "flow/remote_config_data.h"
+#include "flow/ui_hooks.h"
+#include "platform/di/container.h"
+#include "platform/log.h"
+#include "platform/runtime.h"
+#include "platform/save/memory_save_store.h"
+#include "platform/sdk/recording.h"
+#include "platform/sdk/sdk.h"
+
+namespace reliability_test {
+namespace {
+
+namespace fs = std::filesystem;
+using Corvane::RemoteConfig::LevelConfigRemoteData;
+
+std::string Input(const std::string& name) {
+    std::ifstream in(fs::path(COUNTERMARCH_FIXTURES) / "reliability" / name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Ten levels, the given remote level options with remote loop control on, and saved counters.
+class Progression {
+  public:
+    Progression(const LevelConfigRemoteData& options, int played, int current) {
+        engine::Log::SetStderrEnabled(false);
+        engine::Sdk::ResetToRecording();
+        store = std::make_shared<engine::MemorySaveStore>();
+        engine::SaveStore::SetCurrent(store);
+        store->SetInt("playedLevelCount", played);
+        store->SetInt("currentLevel", current);
+        for (int i = 0; i < 10; ++i) {
+            auto level = std::make_shared<Corvane::SO::GameLevelData>();
+            level->name = "level " + std::to_string(i + 1);
+            levels->LevelSOList.push_back(level);
+        }
+        container.Bind<Corvane::SO::LevelConfig>(levels);
+        container.Bind<Marlune::Config::CorvaneConfig>(std::make_shared<Marlune::Config::CorvaneConfig>());
+        container.Bind<Marlune::Managers::UiHooks>(&hooks);
+        runtime = std::make_unique<engine::Runtime>();
+        runtime->SetContainer(&container);
+        engine::ConstructionScope scope;
+        auto* remote =
+            engine::CreateObject("RemoteConfigData")->AddComponent<Corvane::RemoteConfig::RemoteConfigData>();
+        remote->levelConfig.key = "levelConfig";
+        remote->levelConfig.value = options;
+        container.Bind<Corvane::RemoteConfig::RemoteConfigData>(remote);
+        engine::SceneObject* object = engine::CreateObject("LevelManager");
+        object->AddComponent<Marlune::Managers::LevelGenerator>();
+        manager = object->AddComponent<Marlune::Managers::LevelManager>();
+        manager->useRemoteLevelConfig = true;
+    }
+    ~Progression() {
+        runtime.reset();
+        engine::SaveStore::SetCurrent(nullptr);
+        engine::Log::SetStderrEnabled(true);
+    }
+    std::string Played() const {
+        auto level = manager->GetCurrentGameLevelData();
+        return level ? level->name : "none";
+    }
+
+    std::shared_ptr<engine::MemorySaveStore> store;
+    std::shared_ptr<Corvane::SO::LevelConfig> levels = std::make_shared<Corvane::SO::LevelConfig>();
+    Marlune::Managers::UiHooks hooks;
+    engine::Container container;
+    std::unique_ptr<engine::Runtime> runtime;
+    Marlune::Managers::LevelManager* manager = nullptr;
+};
+
+LevelConfigRemoteData ParsedLevelOptions(const std::string& input) {
+    std::string reason;
+    auto options = Corvane::RemoteConfig::RemoteConfigUtils::ParseJSONValue<LevelConfigRemoteData>(input, reason);
+    EXPECT_TRUE(options) << reason;
+    return options.value_or(LevelConfigRemoteData{});
+}
+
+// The remote side may send any loop start and any level number; the save may hold any counter. The
+// offset of the loop position once overflowed with a loop start below 1 and a saved counter near the
+// int limit.
+TEST(FuzzedRemoteLevelOptions, ALoopStartBelowOneWithADamagedCounterPlaysALevelOfTheList) {
+    engine::LogCapture log;
+    Progression world(ParsedLevelOptions(Input("remote_loop_start_below_one.json")), INT_MAX, INT_MAX);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning,
+                        "Saved \"playedLevelCount\" 2147483647 is out of range; 1000000000 is used"),
+              1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning,
+                        "Saved \"currentLevel\" 2147483647 is out of range; 1000000000 is used"),
+              1);
+    world.manager->LoadCurrentLevel();
+    // Loop start -3 keeps every level in the loop: (1000000000 + 3 + 1) mod 10 = 4, the fifth level.
+    EXPECT_EQ(world.Played(), "level 5");
+    // A won level at the bound keeps the counter there instead of wrapping around.
+    world.manager->LoadNextLevel();
+    EXPECT_EQ(world.store->GetInt("playedLevelCount", 0), 1'000'000'000);
+    EXPECT_NE(world.Played(), "none");
+}
+
+TEST(FuzzedRemoteLevelOptions, LevelNumbersAndALoopStartAtTheIntLimitAreNoLevel) {
+    engine::LogCapture log;
+    Progression world(ParsedLevelOptions(Input("remote_level_numbers_at_int_min.json")), 12, 4);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "There is no 'Level => (-2147483648)'"), 1);
+    EXPECT_EQ(world.manager->maxLevelCount, 9);  // counted once, as for any unknown level number
+    EXPECT_EQ(world.manager->levelIndexesToUseAfterLoop.size(), 10u);
+    world.manager->LoadCurrentLevel();
+    EXPECT_NE(world.Played(), "none");
+
+    // The test panel's start level takes the same numbers.
+    world.manager->startLevelNumber = INT_MIN;
+    world.manager->startByLevelNumber = true;
+    world.manager->LoadCurrentLevel();
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Level number -2147483648 is not in play"), 1);
+}
+
+}  // namespace
+}  // namespace reliability_test

@@ -36,11 +36,12 @@ bool ParseFloat(const std::string& s, float& out) {
     out = v;
     return true;
 }
-const char* kUsage = "usage: countermarch save [--save FILE] list | get KEY | set KEY bool|int|float VALUE | erase-all";
+const char* kUsage =
+    "usage: countermarch save [--save FILE] list | get KEY | set KEY bool|int|float VALUE | erase-all";
 }  // namespace
 
-int RunSaveTool(const std::optional<std::string>& savePath, const std::vector<std::string>& args, std::ostream& out,
-                std::ostream& err) {
+int RunSaveTool(const std::optional<std::string>& savePath, const std::vector<std::string>& args,
+                std::ostream& out, std::ostream& err) {
     if (args.empty()) {
         err << kUsage << "\n";
         return 2;
@@ -93,7 +94,8 @@ int RunSaveTool(const std::optional<std::string>& savePath, const std::vector<st
 
     engine::SqliteSaveStore store(engine::ResolveSavePath(savePath));
     if (cmd == "list") {
-        for (auto& e : store.Keys()) out << e.key << " " << engine::SaveTypeName(e.type) << " " << e.value << "\n";
+        for (auto& e : store.Keys())
+            out << e.key << " " << engine::SaveTypeName(e.type) << " " << e.value << "\n";
         return 0;
     }
     if (cmd == "erase-all") return store.DeleteAll() ? 0 : 1;
@@ -111,9 +113,12 @@ int RunSaveTool(const std::optional<std::string>& savePath, const std::vector<st
     bool written = std::visit(
         [&](auto v) {
             using V = decltype(v);
-            if constexpr (std::is_same_v<V, bool>) return store.SetBool(key, v);
-            else if constexpr (std::is_same_v<V, int32_t>) return store.SetInt(key, v);
-            else return store.SetFloat(key, v);
+            if constexpr (std::is_same_v<V, bool>)
+                return store.SetBool(key, v);
+            else if constexpr (std::is_same_v<V, int32_t>)
+                return store.SetInt(key, v);
+            else
+                return store.SetFloat(key, v);
         },
         value);
     return written ? 0 : 1;

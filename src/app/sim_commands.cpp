@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/check_levels_command.h"
 #include "app/sim_runner.h"
 
 namespace app {
@@ -93,9 +94,24 @@ ToolCommands AddToolCommands(CLI::App& cli) {
                     "where the trace goes: a file, or - for standard output (default)");
     sim->add_flag("--stats", simArgs->stats, "print game seconds against wall seconds on standard error");
 
+    auto checkArgs = std::make_shared<CheckLevelsArguments>();
+    auto checkAssets = std::make_shared<std::string>();
+    CLI::App* check = cli.add_subcommand("check-levels",
+                                         "validate levels and prove each one winnable in the headless game");
+    check->add_option("--assets", *checkAssets, "assets folder (default: the shipped assets)");
+    check->add_option("files", checkArgs->files,
+                      "level files (default: the shipped level list, in play order)");
+    check->add_option("--budget", checkArgs->budgetSeconds, "game seconds the search may simulate per level")
+        ->check(CLI::PositiveNumber);
+    check->add_flag("--seek-loss", checkArgs->seekLoss, "prove each level can be lost instead");
+
     ToolCommands tools;
-    tools.run = [sim, simArgs]() -> std::optional<int> {
+    tools.run = [sim, simArgs, check, checkArgs, checkAssets]() -> std::optional<int> {
         if (*sim) return RunSim(*simArgs);
+        if (*check) {
+            if (!checkAssets->empty()) checkArgs->assetsDir = *checkAssets;
+            return RunCheckLevels(*checkArgs, std::cout, std::cerr);
+        }
         return std::nullopt;
     };
     return tools;

@@ -23,6 +23,8 @@
 #include "platform/sdk/recording.h"
 #include "platform/ui_layout.h"
 #include "platform/ui_widgets.h"
+#include "matchbar/match_item.h"
+#include "board/tile_item.h"
 #include "screens/corvane_ui_button.h"
 
 namespace app {
@@ -118,6 +120,16 @@ bool SimSession::Start(std::string& error) {
     listener.onBoard = [this] { OnBoard(); };
     listener.onLevelEnded = [this](bool won) { OnLevelEnded(won); };
     listener.onTap = [this](int, int, bool accepted) { lastTapAccepted_ = accepted; };
+    listener.onDecided = [this](bool success) {
+        if (!levelRunning_ || decided_ != SimResult::None) return;
+        decided_ = success ? SimResult::Won : SimResult::Lost;
+        decidedPending_ = true;
+    };
+    listener.onMatchDetection = [this] {
+        auto* item = tapItem_.get();
+        auto* match = item ? item->GetComponent<Marlune::MatchArea::MatchItem>() : nullptr;
+        if (!item || (match && match->isHeld)) tapSettled_ = true;
+    };
     recorder_ = std::make_unique<TraceRecorder>(*host_, sink_, std::move(listener));
     recorder_->AttachEarly();
     host_->Start();
@@ -211,12 +223,23 @@ void SimSession::OnBoard() {
     tapIndex_ = 0;
     levelRunning_ = true;
     endFrame_ = -1;
+    decided_ = SimResult::None;
+    decidedPending_ = false;
+    tapItem_.reset();
+    tapSettled_ = true;
 }
+
+bool SimSession::lastTapSettled() const { return tapSettled_ || !tapItem_; }
 
 void SimSession::OnLevelEnded(bool won) {
     if (!levelRunning_) return;
     levelRunning_ = false;
     lastLevel_ = won ? SimResult::Won : SimResult::Lost;
+    // A loss by the last attacker's fall is announced on no channel; the level's end decides it.
+    if (decided_ == SimResult::None) {
+        decided_ = lastLevel_;
+        decidedPending_ = true;
+    }
     ++levelsEnded_;
     endFrame_ = frame();
 }
@@ -238,7 +261,13 @@ SimSession::Pause SimSession::Run() {
             Finish(SimResult::Timeout);
             break;
         }
-        if (levelRunning_ && wantTaps_ && frame() + 1 >= TapFrame(tapIndex_)) return Pause::TapDue;
+        if (decidedPending_) {
+            decidedPending_ = false;
+            if (stopWhenDecided_) return Pause::Decided;
+        }
+        if (pauseAtFrame_ >= 0 && frame() >= pauseAtFrame_) return Pause::Limit;
+        if (levelRunning_ && wantTaps_ && decided_ == SimResult::None && frame() + 1 >= TapFrame(tapIndex_))
+            return Pause::TapDue;
         if (endFrame_ >= 0 && frame() >= endFrame_ + Frames(options_.endDelay)) {
             endFrame_ = -1;
             if (continuationsLeft_ > 0) {
@@ -284,6 +313,10 @@ bool SimSession::Tap(engine::Int2 tile) {
     recorder_->PrepareClick(screen);
     host_->runtime().input().Tap(screen);
     StepFrame();
+    if (lastTapAccepted_) {
+        tapItem_ = recorder_->clickItem();
+        tapSettled_ = false;
+    }
     if (!recorder_->clickReachedTile())
         recorder_->Emit("tap_missed",
                         {{"x", tile.x}, {"y", tile.y}, {"reason", "the click reached no tile"}});

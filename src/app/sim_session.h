@@ -14,6 +14,11 @@
 #include "app/sim_options.h"
 #include "app/trace_event.h"
 #include "platform/math.h"
+#include "platform/ref.h"
+
+namespace GameMechanic::Grid {
+class TileItem;
+}
 
 namespace app {
 
@@ -36,9 +41,10 @@ class SimSession {
     // path and the problem.
     bool Start(std::string& error);
 
-    enum class Pause { TapDue, Finished };
+    enum class Pause { TapDue, Decided, Limit, Finished };
     // Steps frames until a tap is due (the next frame is a tap's frame) or the run is over. Taps fall
-    // due only while a level is being played and `wantTaps` holds.
+    // due only while a level is being played and `wantTaps` holds. With `stopWhenDecided`, it also
+    // returns Decided in the frame the success or failure channel is raised.
     Pause Run();
     // Clicks tile `tile` in the next frame, through the main camera's ray and the engine's click
     // dispatch, and steps that frame. True when the click reached a tile and its item started walking.
@@ -47,6 +53,14 @@ class SimSession {
     void RunToEnd();
 
     void set_wantTaps(bool want) { wantTaps_ = want; }
+    void set_stopWhenDecided(bool stop) { stopWhenDecided_ = stop; }
+    // Run() returns Limit once this frame is reached (negative: no such limit).
+    void set_pauseAtFrame(long frame) { pauseAtFrame_ = frame; }
+    // The outcome the channels announced for the level being played (None until one did).
+    SimResult decided() const { return decided_; }
+    // Whether the soldier of the last accepted tap has come to rest in the bar: a slot holds it and the
+    // bar has looked for a match since (or a match took it already). True when the last tap sent none.
+    bool lastTapSettled() const;
     bool finished() const { return finished_; }
     SimResult result() const { return result_; }
     // The result of the level that ended last (None while none has ended).
@@ -80,6 +94,12 @@ class SimSession {
     bool memoryServices_ = false;
 
     bool wantTaps_ = true;
+    bool stopWhenDecided_ = false;
+    long pauseAtFrame_ = -1;
+    SimResult decided_ = SimResult::None;
+    bool decidedPending_ = false;
+    engine::Ref<GameMechanic::Grid::TileItem> tapItem_;
+    bool tapSettled_ = true;
     bool started_ = false;
     bool finished_ = false;
     bool levelRunning_ = false;

@@ -123,13 +123,32 @@ void TraceRecorder::AttachEarly() {
     id = GameEvents::GameSuccessEvent.AddListener([this] {
         OnTargetMoved(std::nullopt);
         Emit("game_success");
+        if (listener_.onDecided) listener_.onDecided(true);
     });
     detachers_.push_back([id] { GameEvents::GameSuccessEvent.RemoveListener(id); });
-    id = GameEvents::GameFailedEvent.AddListener([this] { Emit("game_failed"); });
+    id = GameEvents::GameFailedEvent.AddListener([this] {
+        Emit("game_failed");
+        if (listener_.onDecided) listener_.onDecided(false);
+    });
     detachers_.push_back([id] { GameEvents::GameFailedEvent.RemoveListener(id); });
     // Raised by a soldier's health when it falls, and by nothing else.
     id = GameEvents::CheckLevelFailedEvent.AddListener([this] { Emit("soldier_fell"); });
     detachers_.push_back([id] { GameEvents::CheckLevelFailedEvent.RemoveListener(id); });
+
+    using Marlune::MatchArea::MatchManager;
+    id = MatchManager::OnMatchDetection.AddListener([this](MatchManager& bar) {
+        if (tracing()) {
+            TraceEvent slots = TraceEvent::array();
+            for (auto& ref : bar.matchHolderPoints) {
+                auto* slot = ref.get();
+                slots.push_back(slot && slot->HasItem() ? slot->GetItemPrefabIndex() : -1);
+            }
+            auto* extra = bar.autoMatchExtraItem.get();
+            Emit("bar", {{"slots", std::move(slots)}, {"extra", extra ? extra->prefabItemIndex : -1}});
+        }
+        if (listener_.onMatchDetection) listener_.onMatchDetection();
+    });
+    detachers_.push_back([id] { MatchManager::OnMatchDetection.RemoveListener(id); });
 
     if (!tracing()) return;
     using GameMechanic::MatchProcessController;
@@ -153,18 +172,6 @@ void TraceRecorder::AttachEarly() {
                          {"enemy_value", target.GetHealth()}});
         });
     detachers_.push_back([id] { TileSoldierAttackController::OnDamageExchange.RemoveListener(id); });
-
-    using Marlune::MatchArea::MatchManager;
-    id = MatchManager::OnMatchDetection.AddListener([this](MatchManager& bar) {
-        TraceEvent slots = TraceEvent::array();
-        for (auto& ref : bar.matchHolderPoints) {
-            auto* slot = ref.get();
-            slots.push_back(slot && slot->HasItem() ? slot->GetItemPrefabIndex() : -1);
-        }
-        auto* extra = bar.autoMatchExtraItem.get();
-        Emit("bar", {{"slots", std::move(slots)}, {"extra", extra ? extra->prefabItemIndex : -1}});
-    });
-    detachers_.push_back([id] { MatchManager::OnMatchDetection.RemoveListener(id); });
 
     // Subscribed before any interface manager exists, so this runs before the manager's own handler:
     // the state is about to be applied exactly when it differs from the one applied last.

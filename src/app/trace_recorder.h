@@ -37,6 +37,8 @@ class TraceRecorder {
         std::function<void()> onBoard;                           // a level's board was built
         std::function<void(bool won)> onLevelEnded;              // the level-completed or -failed event
         std::function<void(int x, int y, bool accepted)> onTap;  // a click reached a tile
+        std::function<void(bool success)> onDecided;             // the success or failure channel
+        std::function<void()> onMatchDetection;                  // the bar looked for a match
     };
 
     // `sink` may be empty: nothing is described then, but the listener still hears everything.
@@ -57,6 +59,8 @@ class TraceRecorder {
     void PrepareClick(engine::Vec2 screen);
     // Whether the click of the last prepared frame reached a tile.
     bool clickReachedTile() const { return clickReached_; }
+    // The item the prepared click found on its tile (the one that walks when the tap is accepted).
+    GameMechanic::Grid::TileItem* clickItem() const { return clickItem_.get(); }
 
     // After every frame: spawner deliveries, delivered soldiers, the board description that is due.
     void EndFrame();

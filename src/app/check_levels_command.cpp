@@ -1,0 +1,99 @@
+#include "app/check_levels_command.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/paths.h"
+#include "app/sim_options.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string GapText(float gap) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(gap));
+    return text;
+}
+
+}  // namespace
+
+std::vector<fs::path> ListedLevels(const fs::path& levelConfigFile, std::string& error) {
+    std::vector<fs::path> out;
+    std::ifstream in(levelConfigFile);
+    if (!in) {
+        error = levelConfigFile.string() + ": cannot be read";
+        return out;
+    }
+    nlohmann::json config = nlohmann::json::parse(in, nullptr, false);
+    if (config.is_discarded() || !config.is_object() || !config.contains("LevelSOList") ||
+        !config["LevelSOList"].is_array()) {
+        error = levelConfigFile.string() + ": $.LevelSOList: expected a list of level files";
+        return out;
+    }
+    for (const auto& entry : config["LevelSOList"]) {
+        if (!entry.is_string()) {
+            error = levelConfigFile.string() + ": $.LevelSOList: every entry is a level file name";
+            return {};
+        }
+        out.push_back((levelConfigFile.parent_path() / entry.get<std::string>()).lexically_normal());
+    }
+    return out;
+}
+
+int RunCheckLevels(const CheckLevelsArguments& arguments, std::ostream& out, std::ostream& err) {
+    fs::path assets = arguments.assetsDir;
+    if (assets.empty())
+        if (auto shipped = FindAssetsDir(nullptr)) assets = *shipped;
+    std::vector<fs::path> files;
+    if (arguments.files.empty()) {
+        std::string error;
+        files = ListedLevels(assets / "config" / "level_config.json", error);
+        if (!error.empty()) {
+            err << "countermarch check-levels: " << error << "\n";
+            return 2;
+        }
+    } else {
+        for (const auto& f : arguments.files) files.emplace_back(f);
+    }
+    if (files.empty()) {
+        err << "countermarch check-levels: no levels to check\n";
+        return 2;
+    }
+
+    LevelCheckOptions options;
+    options.assetsDir = assets;
+    options.budgetSeconds = arguments.budgetSeconds;
+    options.seekLoss = arguments.seekLoss;
+    bool failed = false;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const LevelCheck check = CheckLevel(files[i], options);
+        out << "level " << (i + 1) << " (" << files[i].string() << "): ";
+        switch (check.outcome) {
+            case LevelCheck::Outcome::Winnable:
+                out << (arguments.seekLoss ? "losable in " : "winnable in ") << check.taps.size()
+                    << " taps at gap " << GapText(check.gap) << " s: " << FormatTaps(check.taps) << "\n";
+                break;
+            case LevelCheck::Outcome::NotWinnable:
+                out << (arguments.seekLoss ? "NOT losable" : "NOT winnable") << " (searched " << check.states
+                    << " states)\n";
+                if (check.budgetSpent)
+                    err << "level " << (i + 1) << ": the search stopped at its budget of "
+                        << arguments.budgetSeconds << " game seconds\n";
+                failed = true;
+                break;
+            case LevelCheck::Outcome::Invalid:
+                out << check.error << "\n";
+                failed = true;
+                break;
+        }
+        out.flush();
+    }
+    return failed ? 1 : 0;
+}
+
+}  // namespace app

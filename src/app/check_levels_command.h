@@ -1,0 +1,28 @@
+// `countermarch check-levels [--assets DIR] [FILE ...]`: validates each level and proves it winnable in
+// the headless game, one line per level; without files, the shipped level list in play order.
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/check_levels_search.h"
+
+namespace app {
+
+struct CheckLevelsArguments {
+    std::filesystem::path assetsDir;  // empty: the shipped assets
+    std::vector<std::string> files;   // empty: every level of the assets' level list
+    double budgetSeconds = 3000.0;
+    bool seekLoss = false;  // prove each level can be lost instead
+};
+
+// Returns 0 when every level passed, 1 when one failed, 2 when there was nothing to check.
+int RunCheckLevels(const CheckLevelsArguments& arguments, std::ostream& out, std::ostream& err);
+
+// The level files of a level list, in play order, as paths that open from here.
+std::vector<std::filesystem::path> ListedLevels(const std::filesystem::path& levelConfigFile,
+                                                std::string& error);
+
+}  // namespace app

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 
 #include "platform/save/save_path.h"
@@ -64,19 +65,23 @@ int RunSaveTool(const std::optional<std::string>& savePath, const std::vector<st
             err << "save set takes KEY TYPE VALUE\n";
             return 2;
         }
+        if (args[1].empty()) {
+            err << "save set: the key is empty; nothing written\n";
+            return 2;
+        }
         const std::string& type = args[2];
         const std::string& text = args[3];
         bool ok = false;
         if (type == "bool") {
-            bool b;
+            bool b = false;
             ok = ParseBool(text, b);
             value = b;
         } else if (type == "int") {
-            int32_t i;
+            int32_t i = 0;
             ok = ParseInt(text, i);
             value = i;
         } else if (type == "float") {
-            float f;
+            float f = 0.0f;
             ok = ParseFloat(text, f);
             value = f;
         } else {
@@ -92,23 +97,42 @@ int RunSaveTool(const std::optional<std::string>& savePath, const std::vector<st
         return 2;
     }
 
-    engine::SqliteSaveStore store(engine::ResolveSavePath(savePath));
+    const std::filesystem::path path = engine::ResolveSavePath(savePath);
+    // Reading a save that does not exist yet finds no keys; it is not created for that.
+    std::error_code ec;
+    if (cmd != "set" && !std::filesystem::exists(path, ec)) {
+        if (cmd == "get") {
+            err << "save get: no key \"" << args[1] << "\" (there is no save file at " << path.string()
+                << ")\n";
+            return 1;
+        }
+        return 0;
+    }
+
+    engine::SqliteSaveStore store(path);
     if (cmd == "list") {
         for (auto& e : store.Keys())
             out << e.key << " " << engine::SaveTypeName(e.type) << " " << e.value << "\n";
         return 0;
     }
-    if (cmd == "erase-all") return store.DeleteAll() ? 0 : 1;
+    if (cmd == "erase-all") {
+        if (store.DeleteAll()) return 0;
+        err << "save erase-all: the keys of " << path.string() << " could not be erased\n";
+        return 1;
+    }
     const std::string& key = args[1];
     if (cmd == "get") {
-        auto type = store.TypeOf(key);
-        if (!type) {
-            err << "save get: no key \"" << key << "\"\n";
-            return 1;
-        }
         for (auto& e : store.Keys())
-            if (e.key == key) out << e.key << " " << engine::SaveTypeName(e.type) << " " << e.value << "\n";
-        return 0;
+            if (e.key == key) {
+                out << e.key << " " << engine::SaveTypeName(e.type) << " " << e.value << "\n";
+                return 0;
+            }
+        err << "save get: no key \"" << key << "\"\n";
+        return 1;
+    }
+    if (!store.persistent()) {
+        err << "save set: the save file " << path.string() << " cannot be used; nothing written\n";
+        return 1;
     }
     bool written = std::visit(
         [&](auto v) {
@@ -121,7 +145,9 @@ int RunSaveTool(const std::optional<std::string>& savePath, const std::vector<st
                 return store.SetFloat(key, v);
         },
         value);
-    return written ? 0 : 1;
+    if (written) return 0;
+    err << "save set: \"" << key << "\" could not be written to " << path.string() << "\n";
+    return 1;
 }
 
 }  // namespace app

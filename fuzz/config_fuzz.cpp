@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const File& file = kFiles[data[0] % kFileCount];
     auto& copy = fuzz::AssetCopy::Get();
-    auto swap = copy.Replace(file.relative, std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+    auto swap =
+        copy.Replace(file.relative, std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
     const auto& dir = copy.dir();
 
     // The templates stay registered from Init (their recipes never run here); the loaders only check

@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto& copy = fuzz::AssetCopy::Get();
-    auto swap = copy.Replace("config/level_config.json",
-                             std::string_view(reinterpret_cast<const char*>(data), size));
+    auto swap =
+        copy.Replace("config/level_config.json", std::string_view(reinterpret_cast<const char*>(data), size));
     Corvane::SO::ContentLoader loader;
     auto colours = loader.LoadSoldierMaterialSettings(copy.dir() / "config" / "soldier_materials.json");
     int count = colours ? static_cast<int>(colours.asset->SoldierMaterialDatas.size()) : -1;
@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (config.error.empty()) std::abort();
         return 0;
     }
-    if (config.asset->LevelSOList.empty() || config.asset->LevelSOList.size() != config.asset->levelPaths.size())
+    if (config.asset->LevelSOList.empty() ||
+        config.asset->LevelSOList.size() != config.asset->levelPaths.size())
         std::abort();
     return 0;
 }

@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto& copy = fuzz::AssetCopy::Get();
-    auto swap = copy.Replace("levels/fuzz_level.json",
-                             std::string_view(reinterpret_cast<const char*>(data), size));
+    auto swap =
+        copy.Replace("levels/fuzz_level.json", std::string_view(reinterpret_cast<const char*>(data), size));
     Corvane::SO::ContentLoader loader;
     auto colours = loader.LoadSoldierMaterialSettings(copy.dir() / "config" / "soldier_materials.json");
     int count = colours ? static_cast<int>(colours.asset->SoldierMaterialDatas.size()) : -1;

@@ -88,7 +88,8 @@ class Progression {
 
 LevelConfigRemoteData ParsedLevelOptions(const std::string& input) {
     std::string reason;
-    auto options = Corvane::RemoteConfig::RemoteConfigUtils::ParseJSONValue<LevelConfigRemoteData>(input, reason);
+    auto options =
+        Corvane::RemoteConfig::RemoteConfigUtils::ParseJSONValue<LevelConfigRemoteData>(input, reason);
     EXPECT_TRUE(options) << reason;
     return options.value_or(LevelConfigRemoteData{});
 }

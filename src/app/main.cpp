@@ -23,8 +23,13 @@
 
 #include "app/trace_recorder.h"
 #include "battle/enemy_base.h"
+#include "app/sim_options.h"
+#include "board/grid_manager.h"
 #include "board/grid_tile.h"
 #include "frontend/sdl/desktop.h"
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/physics.h"
 #include "platform/runtime.h"
 #include "platform/sdk/jsonl_analytics.h"
 #endif
@@ -72,6 +77,8 @@ struct WindowArgs {
     float after = 1.0f;
     int benchFrames = 0;
     std::optional<std::string> trace;
+    std::optional<std::string> taps;
+    float tapGap = 2.0f;
 };
 
 // Plays in the desktop window from the boot scene. The window learns from here when the first level's
@@ -88,6 +95,16 @@ int RunWindowed(const std::filesystem::path& assetsDir, const std::optional<std:
                       << *args.windowed << "\"\n";
             return 2;
         }
+    }
+    std::vector<engine::Int2> taps;
+    if (args.taps) {
+        std::string error;
+        auto parsed = app::ParseTaps(*args.taps, error);
+        if (!parsed) {
+            std::cerr << "countermarch: --taps: " << error << "\n";
+            return 2;
+        }
+        taps = *parsed;
     }
     desktop.screenshotPath = args.screenshot;
     desktop.screenshotAfter = std::max(0.0f, args.after);
@@ -131,6 +148,30 @@ int RunWindowed(const std::filesystem::path& assetsDir, const std::optional<std:
         desktop.afterFrame = [&] { recorder->EndFrame(); };
         desktop.beforePress = [&](engine::Vec2 screen) { recorder->PrepareClick(screen); };
     }
+    // Scripted taps, as `countermarch sim` makes them: the first 0.5 s after the level is on screen,
+    // then one every tap gap, each a click at the middle of the tile's click box.
+    size_t nextTap = 0;
+    std::optional<double> tapsFrom;
+    desktop.onLevelReady = [&] { tapsFrom = host.runtime().time().unscaledTime + 0.5; };
+    auto observe = desktop.afterFrame;
+    desktop.afterFrame = [&, observe] {
+        if (observe) observe();
+        if (!tapsFrom || nextTap >= taps.size()) return;
+        engine::Runtime& rt = host.runtime();
+        if (rt.time().unscaledTime + 1e-6 < *tapsFrom + static_cast<double>(args.tapGap) * nextTap) return;
+        const engine::Int2 tile = taps[nextTap++];
+        auto* grid = rt.FindObjectOfType<GameMechanic::Grid::GridManager>();
+        GameMechanic::Grid::GridTile* target = grid ? grid->GetGridTile(tile.x, tile.y) : nullptr;
+        engine::Camera* camera = engine::Camera::main();
+        if (!target || !target->collider() || !camera) {
+            engine::Log::Warning("No tile (" + std::to_string(tile.x) + ", " + std::to_string(tile.y) +
+                                 ") to tap on this board");
+            return;
+        }
+        const engine::Vec3 s = camera->WorldToScreenPoint(target->collider()->bounds().center);
+        if (recorder) recorder->PrepareClick({s.x, s.y});
+        rt.input().Tap({s.x, s.y});
+    };
     int status = frontend::RunDesktop(host, desktop);
     if (recorder) recorder->Detach();
     return status;
@@ -166,6 +207,8 @@ int main(int argc, char** argv) {
                    "seconds between the level appearing and the screenshot (default 1)");
     cli.add_option("--bench-frames", window.benchFrames,
                    "time this many frames once the level is on screen, print the median and 99th percentile");
+    cli.add_option("--taps", window.taps, "tap these tiles \"X,Y X,Y ...\" once the level is on screen");
+    cli.add_option("--tap-gap", window.tapGap, "game seconds between two taps (default 2)");
     cli.add_option("--trace", window.trace,
                    "write the JSON-lines trace of the window run to a file (- for stdout)");
 #endif

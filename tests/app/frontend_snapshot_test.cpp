@@ -3,10 +3,12 @@
 // particles, the camera, and the interface's shapes (fills, control tints, fades) and text boxes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "frontend/headless/scene_snapshot.h"
+#include "frontend/headless/sprite_shapes.h"
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/material.h"
@@ -287,6 +289,39 @@ TEST_F(Snapshot, AFocusedInputFieldShowsItsCaret) {
     s = Take();
     ASSERT_EQ(s.ui.size(), 2u);
     EXPECT_TRUE(s.ui[1].text.caret);
+}
+
+}  // namespace
+}  // namespace frontend_test
+
+namespace frontend_test {
+namespace {
+
+TEST(SpriteShapes, KnownPicturesAreDrawnInsideTheirRectangleInTheImageColour) {
+    const engine::Rect r{100, 100, 300, 120};
+    const engine::Rect grown{99.9f, 99.9f, 300.2f, 120.2f};
+    for (const char* name : {"icon_gold", "icon_gem", "panel_window", "button_green", "button_close",
+                             "button_settings", "switch_on", "emoji_grin", "emoji_star_struck", "emoji_party",
+                             "emoji_sunglasses", "ability_retake", "ability_slot", "ability_instant"}) {
+        auto shapes = frontend::SpriteShapes(name, r, engine::Rgba(1, 1, 1, 0.5f));
+        ASSERT_FALSE(shapes.empty()) << name;
+        for (const auto& s : shapes) {
+            EXPECT_EQ(s.triangles.size() % 3, 0u) << name;
+            EXPECT_LE(s.color.a, 0.5f) << name;
+            for (engine::Vec2 p : s.triangles) EXPECT_TRUE(grown.Contains(p)) << name;
+        }
+    }
+    // Icons keep their proportions in the middle of a wide rectangle; buttons fill it.
+    auto coin = frontend::SpriteShapes("icon_gold", r, engine::Rgba::White());
+    float minX = 1e9f, maxX = -1e9f;
+    for (const auto& s : coin)
+        for (engine::Vec2 p : s.triangles) minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+    EXPECT_NEAR(maxX - minX, 120.0f * 0.96f, 1.0f);
+    auto button = frontend::SpriteShapes("button_green", r, engine::Rgba(0, 1, 0, 1));
+    EXPECT_NEAR(Area(button.back().triangles), 300.0f * 120.0f * 0.93f, 300.0f * 120.0f * 0.05f);
+    EXPECT_EQ(button.back().color, engine::Rgba(0, 1, 0, 1));
+    EXPECT_TRUE(frontend::SpriteShapes("", r, engine::Rgba::White()).empty());
+    EXPECT_TRUE(frontend::SpriteShapes("portrait_of_someone", r, engine::Rgba::White()).empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "frontend/headless/primitive_geometry.h"
+#include "frontend/headless/sprite_shapes.h"
 #include "platform/camera.h"
 #include "platform/particles.h"
 #include "platform/runtime.h"
@@ -329,6 +330,17 @@ void TakeSnapshot(engine::Runtime& runtime, SceneSnapshot& out) {
             ui.text.caret = caret;
             if (ui.text.pixelSize <= 0.0f) continue;
         } else if (auto* image = dynamic_cast<engine::Image*>(g)) {
+            if (image->type != engine::ImageType::Filled && !image->sprite.empty()) {
+                std::vector<UiShape> drawn = SpriteShapes(image->sprite, item.screenRect, color);
+                if (!drawn.empty()) {
+                    for (UiShape& shape : drawn) {
+                        UiItem part;
+                        part.shape = std::move(shape);
+                        out.ui.push_back(std::move(part));
+                    }
+                    continue;
+                }
+            }
             ui.shape.triangles =
                 ImageTriangles(item.screenRect, image->type, image->fillMethod, image->fillOrigin,
                                image->fillClockwise, image->fillAmount, image->sprite);

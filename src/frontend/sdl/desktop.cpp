@@ -155,6 +155,16 @@ void DesktopWindow::ApplyOrientation() {
 
 int DesktopWindow::Open() {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland) && !std::getenv("SDL_VIDEODRIVER")) {
+        if (!captureRun()) {
+            std::cerr << kNoDisplayLine << "\n";
+            return 2;
+        }
+        // A picture needs no screen: draw into memory without probing for displays that are not there.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << kNoDisplayLine << "\n";
         return 2;

@@ -164,6 +164,9 @@ int DesktopWindow::Open() {
         }
         // A picture needs no screen: draw into memory without probing for displays that are not there.
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    } else if (x11 && *x11 && (!wayland || !*wayland) && !std::getenv("SDL_VIDEODRIVER")) {
+        // Only an X display is named: asking the other drivers would just print their complaints.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, captureRun() ? "x11,offscreen" : "x11");
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << kNoDisplayLine << "\n";
@@ -405,9 +408,10 @@ bool DesktopWindow::WriteScreenshot(const std::string& path) {
 }
 
 int DesktopWindow::Run() {
+    // The console collects the log from the start, so that it shows how the window came up.
+    console_ = std::make_shared<ConsoleWindow>();
     if (int status = Open(); status != 0) return status;
     if (!captureRun()) audio_.Open();
-    console_ = std::make_shared<ConsoleWindow>();
     game_.start();
     if (options_.afterStart) options_.afterStart();
     // The game asks for its debug console through the SDK slot; the window's console answers.

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Remakes the README's pictures of real play with the game's own --screenshot, under a private X
+# server when there is no display: level 1 from a fresh save as it appears, a merge and a fight after
+# the level checker's winning taps, and the win panel. Usage: docs/screenshots/make.sh [BINARY]
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+bin="${1:-$here/../../build/release/countermarch}"
+taps="1,1 3,1 2,0 0,1 1,0 2,1"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+run() {  # NAME AFTER [TAPS]
+  rm -f "$scratch/save.db"
+  local args=(--save "$scratch/save.db" --windowed 540x960 --screenshot "$here/$1.png" --after "$2")
+  if [ -n "${3:-}" ]; then args+=(--taps "$3" --tap-gap 1.0); fi
+  if [ -n "${DISPLAY:-}" ]; then
+    COUNTERMARCH_MSAA=4 "$bin" "${args[@]}" > /dev/null
+  else
+    COUNTERMARCH_MSAA=4 xvfb-run -a -s "-screen 0 1280x1024x24" "$bin" "${args[@]}" > /dev/null
+  fi
+  echo "$here/$1.png"
+}
+run board 1
+run fight 4.5 "$taps"
+run win 9 "$taps"

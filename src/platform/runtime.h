@@ -239,7 +239,7 @@ private:
     friend class SceneObject;
 };
 
-// Unity-style static entry points on the current runtime.
+// Static entry points on the current runtime, for game code that has no runtime at hand.
 class Time {
 public:
     static float deltaTime() { return Runtime::Current().time().deltaTime; }

@@ -20,7 +20,7 @@
 #include "battle/tile_soldier_merge_controller.h"
 #include "board/grid_manager.h"
 #include "content/asset_reader.h"
-#include "matchbar/json_asset.h"
+#include "content/asset_reader.h"
 #include "matchbar/match_item.h"
 #include "matchbar/soldier_size_helper.h"
 #include "platform/animator.h"
@@ -230,7 +230,7 @@ void LoadBattleAssets(GameAssets& assets, const std::filesystem::path& assetsDir
     const auto dir = assetsDir / "battle";
     BattleSettings settings;
     for (std::string_view name : kMergeModels) settings.mergeModels[std::string(name)] = MergeModelLook{};
-    if (Marlune::MatchArea::ReadJsonAsset(dir / "battle.json", [&](const Corvane::SO::JsonNode& root) {
+    if (Corvane::SO::ReadJsonAssetFile(dir / "battle.json", [&](const Corvane::SO::JsonNode& root) {
             ReadBattleSettings(root, settings);
         }))
         assets.battle.settings = settings;

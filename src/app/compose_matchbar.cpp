@@ -5,7 +5,7 @@
 #include "battle/match_process_controller.h"
 #include "content/asset_reader.h"
 #include "matchbar/ability_controller.h"
-#include "matchbar/json_asset.h"
+#include "content/asset_reader.h"
 #include "matchbar/match_game_manager.h"
 #include "matchbar/match_holder_point.h"
 #include "matchbar/match_manager.h"
@@ -126,7 +126,7 @@ void LoadMatchBarAssets(GameAssets& assets, const std::filesystem::path& assetsD
     if (auto config = Marlune::MatchArea::LoadAnimationsConfig(dir / "animations_config.json"))
         assets.matchbar.animationsConfig = config;
     MatchBarLayout layout;
-    if (Marlune::MatchArea::ReadJsonAsset(
+    if (Corvane::SO::ReadJsonAssetFile(
             dir / "match_bar.json", [&](const Corvane::SO::JsonNode& root) { ReadLayout(root, layout); }))
         assets.matchbar.layout = layout;
     if (assets.matchbar.layout.slots.empty()) assets.matchbar.layout.slots = DefaultSlots();

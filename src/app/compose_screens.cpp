@@ -51,25 +51,7 @@ using Corvane::SO::JsonNode;
 // file, the member and the fault, and false (the caller keeps its defaults).
 template <class Read>
 bool ReadScreensFile(const fs::path& file, Read read) {
-    const fs::path normal = file.lexically_normal();
-    const std::string source = normal.generic_string();
-    std::string text, reason;
-    nlohmann::json doc;
-    if (!Corvane::SO::ReadAssetText(normal, text, reason) || !Corvane::SO::ParseJsonText(text, doc, reason)) {
-        engine::Log::Error(Corvane::SO::FormatAssetMessage(source, "", reason));
-        return false;
-    }
-    try {
-        Corvane::SO::ReadSession session(source, true);
-        read(JsonNode(doc, "", session));
-        return true;
-    } catch (const Corvane::SO::AssetError& e) {
-        engine::Log::Error(Corvane::SO::FormatAssetMessage(source, e.path, e.reason));
-    } catch (const std::exception& e) {
-        engine::Log::Error(
-            Corvane::SO::FormatAssetMessage(source, "", std::string("cannot be read: ") + e.what()));
-    }
-    return false;
+    return Corvane::SO::ReadJsonAssetFile(file, read);
 }
 
 void ReadEase(const JsonNode& node, std::string_view name, engine::Ease& out) {

@@ -219,4 +219,25 @@ engine::Rgba JsonNode::AsRgba() const {
     return {Element(0).AsFloat(), Element(1).AsFloat(), Element(2).AsFloat(), Element(3).AsFloat()};
 }
 
+bool ReadJsonAssetFile(const std::filesystem::path& file, const std::function<void(const JsonNode&)>& fill) {
+    const std::filesystem::path normal = file.lexically_normal();
+    const std::string source = normal.generic_string();
+    std::string text, reason;
+    nlohmann::json doc;
+    if (!ReadAssetText(normal, text, reason) || !ParseJsonText(text, doc, reason)) {
+        engine::Log::Error(FormatAssetMessage(source, "", reason));
+        return false;
+    }
+    try {
+        ReadSession session(source, true);
+        fill(JsonNode(doc, "", session));
+        return true;
+    } catch (const AssetError& e) {
+        engine::Log::Error(FormatAssetMessage(source, e.path, e.reason));
+    } catch (const std::exception& e) {
+        engine::Log::Error(FormatAssetMessage(source, "", std::string("cannot be read: ") + e.what()));
+    }
+    return false;
+}
+
 }  // namespace Corvane::SO

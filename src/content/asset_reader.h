@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -126,5 +127,10 @@ requires std::is_enum_v<E>
 void ReadMember(const JsonNode& object, std::string_view name, E& out) {
     if (auto m = object.Member(name)) out = m->template AsEnum<E>();
 }
+
+// One authored JSON file read with the rules of every data asset: `fill` gets the document's root and
+// throws AssetError on a bad member. A missing file, a syntax error or a bad member gives one error line
+// naming the file, the member's JSON path and the fault, and false (the caller keeps its defaults).
+bool ReadJsonAssetFile(const std::filesystem::path& file, const std::function<void(const JsonNode&)>& fill);
 
 }  // namespace Corvane::SO

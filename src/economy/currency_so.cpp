@@ -71,28 +71,12 @@ void ReadCurrencySO(const JsonNode& node, CurrencySO& so) {
 }  // namespace
 
 std::shared_ptr<CurrencySO> LoadCurrencySO(const std::filesystem::path& file) {
+    auto so = std::make_shared<CurrencySO>();
+    if (!Corvane::SO::ReadJsonAssetFile(file, [&](const JsonNode& root) { ReadCurrencySO(root, *so); })) return nullptr;
     const std::filesystem::path normal = file.lexically_normal();
-    const std::string source = normal.generic_string();
-    std::string text, reason;
-    nlohmann::json doc;
-    if (!Corvane::SO::ReadAssetText(normal, text, reason) || !Corvane::SO::ParseJsonText(text, doc, reason)) {
-        engine::Log::Error(Corvane::SO::FormatAssetMessage(source, "", reason));
-        return nullptr;
-    }
-    try {
-        Corvane::SO::ReadSession session(source, true);
-        auto so = std::make_shared<CurrencySO>();
-        ReadCurrencySO(JsonNode(doc, "", session), *so);
-        so->name = normal.stem().string();
-        so->assetPath = source;
-        return so;
-    } catch (const Corvane::SO::AssetError& e) {
-        engine::Log::Error(Corvane::SO::FormatAssetMessage(source, e.path, e.reason));
-    } catch (const std::exception& e) {
-        engine::Log::Error(
-            Corvane::SO::FormatAssetMessage(source, "", std::string("cannot be read: ") + e.what()));
-    }
-    return nullptr;
+    so->name = normal.stem().string();
+    so->assetPath = normal.generic_string();
+    return so;
 }
 
 }  // namespace CurrencySystem

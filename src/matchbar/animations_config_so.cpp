@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/asset_reader.h"
-#include "matchbar/json_asset.h"
+#include "content/asset_reader.h"
 #include "platform/log.h"
 
 namespace Marlune::MatchArea {
@@ -134,31 +134,11 @@ void ReadAll(const JsonNode& n, AnimationsConfigSO& c) {
 
 }  // namespace
 
-bool ReadJsonAsset(const std::filesystem::path& file,
-                   const std::function<void(const Corvane::SO::JsonNode&)>& fill) {
-    const std::filesystem::path normal = file.lexically_normal();
-    const std::string source = normal.generic_string();
-    std::string text, reason;
-    nlohmann::json doc;
-    if (!Corvane::SO::ReadAssetText(normal, text, reason) || !Corvane::SO::ParseJsonText(text, doc, reason)) {
-        engine::Log::Error(Corvane::SO::FormatAssetMessage(source, "", reason));
-        return false;
-    }
-    try {
-        Corvane::SO::ReadSession session(source, true);
-        fill(JsonNode(doc, "", session));
-        return true;
-    } catch (const AssetError& e) {
-        engine::Log::Error(Corvane::SO::FormatAssetMessage(source, e.path, e.reason));
-        return false;
-    }
-}
-
 std::shared_ptr<AnimationsConfigSO> LoadAnimationsConfig(const std::filesystem::path& file) {
     auto config = std::make_shared<AnimationsConfigSO>();
     config->name = file.stem().string();
     config->assetPath = file.lexically_normal().generic_string();
-    if (!ReadJsonAsset(file, [&](const JsonNode& root) { ReadAll(root, *config); })) return nullptr;
+    if (!Corvane::SO::ReadJsonAssetFile(file, [&](const JsonNode& root) { ReadAll(root, *config); })) return nullptr;
     return config;
 }
 

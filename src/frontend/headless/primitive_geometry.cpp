@@ -11,6 +11,9 @@ namespace {
 
 using engine::Vec3;
 constexpr float kPi = engine::math::kPi;
+// Around each round shape: enough for the sizes the board shows them at, and few triangles for a
+// software rasteriser.
+constexpr int kSegments = 16;
 
 void AddQuad(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 normal) {
     auto base = static_cast<uint32_t>(m.vertices.size());
@@ -76,7 +79,7 @@ MeshData Box() {
 
 MeshData Sphere() {
     MeshData m;
-    AddSurface(m, 16, 24, [](float u, float v) {
+    AddSurface(m, 10, kSegments, [](float u, float v) {
         float theta = u * 2.0f * kPi, phi = v * kPi;
         Vec3 n(std::sin(phi) * std::cos(theta), -std::cos(phi), std::sin(phi) * std::sin(theta));
         return MeshVertex{n * 0.5f, n, n};
@@ -86,26 +89,26 @@ MeshData Sphere() {
 
 MeshData Cylinder() {
     MeshData m;
-    AddSurface(m, 1, 24, [](float u, float v) {
+    AddSurface(m, 1, kSegments, [](float u, float v) {
         float a = u * 2.0f * kPi;
         Vec3 n(std::cos(a), 0.0f, std::sin(a));
         return MeshVertex{Vec3(n.x * 0.5f, v - 0.5f, n.z * 0.5f), n, n};
     });
-    AddDisc(m, 0.5f, 0.5f, 24, 1.0f);
-    AddDisc(m, -0.5f, 0.5f, 24, -1.0f);
+    AddDisc(m, 0.5f, 0.5f, kSegments, 1.0f);
+    AddDisc(m, -0.5f, 0.5f, kSegments, -1.0f);
     return m;
 }
 
 MeshData Cone() {
     MeshData m;
     // Base radius 0.5 over height 1: the side's normal leans up by atan(0.5).
-    AddSurface(m, 1, 24, [](float u, float v) {
+    AddSurface(m, 1, kSegments, [](float u, float v) {
         float a = u * 2.0f * kPi;
         float r = 0.5f * (1.0f - v);
         Vec3 n = glm::normalize(Vec3(std::cos(a), 0.5f, std::sin(a)));
         return MeshVertex{Vec3(std::cos(a) * r, v - 0.5f, std::sin(a) * r), n, n};
     });
-    AddDisc(m, -0.5f, 0.5f, 24, -1.0f);
+    AddDisc(m, -0.5f, 0.5f, kSegments, -1.0f);
     return m;
 }
 
@@ -114,20 +117,23 @@ MeshData Capsule(float aspect) {
     const float ry = 0.5f / aspect;  // cap height in unit space: round once stretched by the aspect
     const float half = 0.5f - ry;    // half length of the straight part
     MeshData m;
-    // One surface from the bottom pole to the top pole: the lower cap, the side, the upper cap.
-    AddSurface(m, 24, 24, [&](float u, float v) {
+    // One surface from the bottom pole to the top pole: the lower cap's rows, one row of side, the
+    // upper cap's rows.
+    constexpr int kCapRows = 5;
+    AddSurface(m, 2 * kCapRows + 1, kSegments, [&](float u, float v) {
         float theta = u * 2.0f * kPi;
+        const float row = v * (2 * kCapRows + 1);
         float phi;  // 0 at the bottom pole .. pi at the top
         float y;
-        if (v < 1.0f / 3.0f) {
-            phi = v * 3.0f * (kPi / 2.0f);
+        if (row <= kCapRows) {
+            phi = row / kCapRows * (kPi / 2.0f);
             y = -half - std::cos(phi) * ry;
-        } else if (v > 2.0f / 3.0f) {
-            phi = kPi / 2.0f + (v - 2.0f / 3.0f) * 3.0f * (kPi / 2.0f);
+        } else if (row >= kCapRows + 1) {
+            phi = kPi / 2.0f + (row - kCapRows - 1) / kCapRows * (kPi / 2.0f);
             y = half - std::cos(phi) * ry;
         } else {
             phi = kPi / 2.0f;
-            y = -half + (v - 1.0f / 3.0f) * 3.0f * 2.0f * half;
+            y = -half + (row - kCapRows) * 2.0f * half;
         }
         float s = std::sin(phi);
         Vec3 p(std::cos(theta) * s * 0.5f, y, std::sin(theta) * s * 0.5f);

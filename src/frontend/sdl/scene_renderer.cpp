@@ -26,6 +26,8 @@ const Vec3 kLightDirection = glm::normalize(Vec3(0.35f, 1.0f, -0.45f));
 // World labels carry a dark rim, in units of the distance field.
 constexpr float kWorldTextOutline = 0.16f;
 
+// Lighting is worked out per vertex: the shapes are small and smooth, and a software rasteriser then
+// spends almost nothing per pixel.
 const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -36,27 +38,21 @@ layout(location = 8) in vec3 iNormal1;
 layout(location = 9) in vec3 iNormal2;
 layout(location = 10) in vec4 iColor;
 uniform mat4 uViewProjection;
-out vec3 vNormal;
+uniform vec3 uLight;
 out vec4 vColor;
 void main() {
     gl_Position = uViewProjection * (iModel * vec4(aPosition, 1.0));
-    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
-    vColor = iColor;
+    vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+    float diffuse = max(dot(n, uLight), 0.0);
+    vec3 ambient = mix(vec3(0.38, 0.36, 0.40), vec3(0.60, 0.62, 0.68), 0.5 + 0.5 * n.y);
+    vColor = vec4(iColor.rgb * (ambient + 0.55 * diffuse), iColor.a);
 }
 )";
 
 const char* kLitFragment = R"(#version 330 core
-in vec3 vNormal;
 in vec4 vColor;
-uniform vec3 uLight;
 out vec4 oColor;
-void main() {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    float diffuse = max(dot(n, uLight), 0.0);
-    vec3 ambient = mix(vec3(0.38, 0.36, 0.40), vec3(0.60, 0.62, 0.68), 0.5 + 0.5 * n.y);
-    oColor = vec4(vColor.rgb * (ambient + 0.55 * diffuse), vColor.a);
-}
+void main() { oColor = vColor; }
 )";
 
 const char* kOutlineVertex = R"(#version 330 core
@@ -139,6 +135,14 @@ void main() {
 }
 )";
 
+// Plain coloured shapes (most of the interface) skip the distance-field work above: a software
+// rasteriser runs every branch of a shader for every pixel.
+const char* kSolidFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
+)";
+
 // Points the instance attributes of the bound vertex array at the instance buffer from `offset` bytes.
 void SetInstanceAttributes(size_t offset) {
     const GLsizei stride = static_cast<GLsizei>(sizeof(float) * 34);
@@ -190,7 +194,8 @@ bool SceneRenderer::Init(const SdfFont& font) {
     static_assert(sizeof(Instance) == sizeof(float) * 34);
     if (!lit_.Build("lit", kLitVertex, kLitFragment) ||
         !outline_.Build("outline", kOutlineVertex, kOutlineFragment) ||
-        !batch_.Build("batch", kBatchVertex, kBatchFragment))
+        !batch_.Build("batch", kBatchVertex, kBatchFragment) ||
+        !solid_.Build("solid", kBatchVertex, kSolidFragment))
         return false;
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &batchVao_);
@@ -317,13 +322,22 @@ void SceneRenderer::PushQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec2 uvA, Vec2 uvC,
 }
 
 void SceneRenderer::EndBatch(const Mat4& matrix, Pass pass) {
-    if (batch_vertices_.size() == batchStart_) return;
-    Command cmd;
-    cmd.pass = pass;
-    cmd.first = batchStart_;
-    cmd.count = static_cast<GLsizei>(batch_vertices_.size() - batchStart_);
-    cmd.matrix = matrix;
-    commands_.push_back(cmd);
+    // Runs of plain shapes and runs of textured ones become separate draws, in order.
+    size_t start = batchStart_;
+    while (start < batch_vertices_.size()) {
+        const bool solid = batch_vertices_[start].mode == kModeSolid;
+        size_t end = start;
+        while (end < batch_vertices_.size() && (batch_vertices_[end].mode == kModeSolid) == solid) end += 3;
+        end = std::min(end, batch_vertices_.size());
+        Command cmd;
+        cmd.pass = pass;
+        cmd.first = start;
+        cmd.count = static_cast<GLsizei>(end - start);
+        cmd.matrix = matrix;
+        cmd.solid = solid;
+        commands_.push_back(cmd);
+        start = end;
+    }
     batchStart_ = batch_vertices_.size();
 }
 
@@ -380,12 +394,13 @@ void SceneRenderer::Execute() {
             SetInstanceAttributes(cmd.first * sizeof(Instance));
             glDrawElementsInstanced(GL_TRIANGLES, cmd.mesh->indexCount, GL_UNSIGNED_INT, nullptr, cmd.count);
         } else {
-            if (use(batch_)) {
-                GlProgram::Set(batch_.Uniform("uAtlas"), 0);
+            const GlProgram& program = cmd.solid ? solid_ : batch_;
+            if (use(program)) {
+                GlProgram::Set(program.Uniform("uAtlas"), 0);
                 glActiveTexture(GL_TEXTURE0);
                 glBindTexture(GL_TEXTURE_2D, font_ ? font_->texture() : 0);
             }
-            GlProgram::Set(batch_.Uniform("uViewProjection"), cmd.matrix);
+            GlProgram::Set(program.Uniform("uViewProjection"), cmd.matrix);
             glBindVertexArray(batchVao_);
             glDrawArrays(GL_TRIANGLES, static_cast<GLint>(cmd.first), cmd.count);
         }

@@ -64,6 +64,7 @@ class SceneRenderer {
         size_t first = 0;
         GLsizei count = 0;
         bool clockwise = false;
+        bool solid = false;  // a batch range of plain shapes only
         engine::Mat4 matrix{1.0f};
     };
 
@@ -79,7 +80,7 @@ class SceneRenderer {
     void PushUiText(const UiTextBox& box, double time);
 
     const SdfFont* font_ = nullptr;
-    GlProgram lit_, outline_, batch_;
+    GlProgram lit_, outline_, batch_, solid_;
     std::map<std::pair<int, int>, GpuMesh> meshes_;
     GLuint instanceVbo_ = 0;
     GLuint batchVao_ = 0, batchVbo_ = 0;

@@ -24,6 +24,9 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "app/check_levels_search.h"
 #include "app/game_host.h"
 #include "battle/enemy_base.h"
 #include "board/grid_manager.h"
@@ -34,11 +37,15 @@
 #include "frontend/headless/png.h"
 #include "platform/camera.h"
 #include "platform/di/container.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/runtime.h"
 #include "platform/save/memory_save_store.h"
 #include "platform/sdk/sdk.h"
+#include "platform/ui_layout.h"
+#include "platform/ui_widgets.h"
+#include "screens/corvane_ui_button.h"
 
 namespace frontend_test {
 namespace {
@@ -290,7 +297,8 @@ class DesktopWindow : public ::testing::Test {
         auto xvfb = FindProgram("Xvfb");
         if (!xvfb) GTEST_SKIP() << "Xvfb is not installed";
         if (!HasXTest()) GTEST_SKIP() << "the X client libraries are not installed";
-        dir = Scratch("window");
+        // Tests of this suite may run at the same time (ctest -j): each has its own folder.
+        dir = Scratch(std::string("window_") + testing::UnitTest::GetInstance()->current_test_info()->name());
         Child help({binary, "--help"}, {}, dir / "help.txt");
         ASSERT_EQ(help.Wait(60), 0);
         if (ReadFile(dir / "help.txt").find("--windowed") == std::string::npos)
@@ -407,6 +415,135 @@ TEST_F(DesktopWindow, MouseClickOnAnExitRowSoldierMakesItWalk) {
     auto status = game.Wait(60);
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 0) << ReadFile(dir / "click.log");
+}
+
+// The first level's winning taps, as the level checker finds them.
+std::optional<app::LevelCheck> WinningTaps(std::string& why) {
+    const fs::path config = fs::path(COUNTERMARCH_SOURCE_ASSETS) / "config" / "level_config.json";
+    std::ifstream in(config);
+    nlohmann::json list = nlohmann::json::parse(in, nullptr, false);
+    if (!list.is_object() || !list.contains("LevelSOList") || list["LevelSOList"].empty()) {
+        why = "no level list in " + config.string();
+        return std::nullopt;
+    }
+    app::LevelCheckOptions options;
+    options.assetsDir = COUNTERMARCH_SOURCE_ASSETS;
+    options.budgetSeconds = 600.0;
+    app::LevelCheck check =
+        app::CheckLevel(config.parent_path() / list["LevelSOList"][0].get<std::string>(), options);
+    if (check.outcome != app::LevelCheck::Outcome::Winnable) {
+        why = "level 1 is not winnable: " + check.error;
+        return std::nullopt;
+    }
+    return check;
+}
+
+// Window pixels of each tap's tile and of the win panel's next-level button, from the same taps
+// played headless.
+struct WinPlan {
+    std::vector<engine::Vec2> taps;
+    engine::Vec2 next{0.0f};
+};
+
+std::optional<WinPlan> PlanWin(const app::LevelCheck& check, std::string& why) {
+    engine::Log::SetStderrEnabled(false);
+    engine::Sdk::ResetToRecording();
+    engine::SaveStore::SetCurrent(std::make_shared<engine::MemorySaveStore>());
+    app::GameHostOptions options;
+    options.assetsDir = COUNTERMARCH_SOURCE_ASSETS;
+    options.installServices = false;
+    WinPlan plan;
+    bool ok = false;
+    {
+        app::GameHost host(options);
+        host.Start();
+        engine::Runtime& rt = host.runtime();
+        ok = host.RunUntil([&] { return rt.FindObjectOfType<GameMechanic::Grid::GridTile>() != nullptr; },
+                           30.0f);
+        host.Advance(1.5f);
+        auto toWindow = [](engine::Vec3 s) { return engine::Vec2(s.x, static_cast<float>(kHeight) - s.y); };
+        for (engine::Int2 t : check.taps) {
+            auto* grid = rt.FindObjectOfType<GameMechanic::Grid::GridManager>();
+            GameMechanic::Grid::GridTile* tile = grid ? grid->GetGridTile(t.x, t.y) : nullptr;
+            engine::Camera* camera = engine::Camera::main();
+            if (!tile || !tile->collider() || !camera) {
+                why = "no tile " + engine::math::ToString(t);
+                ok = false;
+                break;
+            }
+            engine::Vec3 screen = camera->WorldToScreenPoint(tile->collider()->bounds().center);
+            plan.taps.push_back(toWindow(screen));
+            rt.input().Tap({screen.x, screen.y});
+            host.Advance(check.gap);
+        }
+        engine::Button* next = nullptr;
+        ok = ok && host.RunUntil(
+                       [&] {
+                           auto* c = rt.FindObjectOfType<Corvane::UIViewManager::CorvaneUIButtonNextLevel>();
+                           next = c ? c->button.get() : nullptr;
+                           return next && next->isActiveAndEnabled() && next->IsInteractable();
+                       },
+                       30.0f);
+        if (ok) {
+            host.Advance(1.5f);  // the panel has finished sliding in
+            engine::Rect r = next->GetComponent<engine::RectTransform>()->screenRect();
+            plan.next = engine::Vec2(r.center().x, static_cast<float>(kHeight) - r.center().y);
+        } else if (why.empty()) {
+            why = "the win panel's next button never became pressable headless";
+        }
+        host.Quit();
+    }
+    engine::Sdk::ResetToRecording();
+    engine::SaveStore::SetCurrent(nullptr);
+    if (!ok) return std::nullopt;
+    return plan;
+}
+
+TEST_F(DesktopWindow, LevelOneIsWonByMouseAndTheNextButtonStartsLevelTwo) {
+    std::string why;
+    auto check = WinningTaps(why);
+    ASSERT_TRUE(check) << why;
+    auto plan = PlanWin(*check, why);
+    ASSERT_TRUE(plan) << why;
+
+    auto args = Args("win.db");
+    const fs::path trace = dir / "win.jsonl";
+    args.insert(args.end(), {"--trace", trace.string()});
+    Child game(args, Env(), dir / "win.log");
+    auto count = [&](const std::string& needle) {
+        std::string text = ReadFile(trace);
+        size_t n = 0;
+        for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+        return n;
+    };
+    auto waitFor = [&](const std::string& needle, size_t times, double seconds) {
+        auto until = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < until) {
+            if (count(needle) >= times) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitFor("\"event\":\"tiles\"", 1, 180)) << ReadFile(dir / "win.log");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+
+    // Each soldier is clicked once the one before has walked, and a tap gap later, as the checker plays.
+    for (size_t i = 0; i < plan->taps.size(); ++i) {
+        engine::Vec2 p = plan->taps[i];
+        ASSERT_TRUE(
+            XClick(x.display(), static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))));
+        ASSERT_TRUE(waitFor("\"event\":\"walk\"", i + 1, 60))
+            << "tap " << i + 1 << " at " << engine::math::ToString(check->taps[i]) << " did not walk\n"
+            << ReadFile(trace);
+        std::this_thread::sleep_for(std::chrono::duration<double>(check->gap + 0.3));
+    }
+    ASSERT_TRUE(waitFor("\"event\":\"level_completed\"", 1, 120)) << ReadFile(trace);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    ASSERT_TRUE(XClick(x.display(), static_cast<int>(std::lround(plan->next.x)),
+                       static_cast<int>(std::lround(plan->next.y))));
+    EXPECT_TRUE(waitFor("\"event\":\"level_started\",\"level\":2", 1, 60)) << ReadFile(trace);
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(60), 0);
 }
 
 TEST(DesktopWindowWithoutDisplay, SaysHowToPlayHeadlessAndExitsWithTwo) {

@@ -183,6 +183,32 @@ bool XClick(const std::string& display, int x, int y) {
     return true;
 }
 
+// A press and release of the key with this X key symbol (as XK_1 is 0x31).
+bool XKey(const std::string& display, unsigned long keysym) {
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+    if (!x11 || !xtst) return false;
+    using Display = void;
+    auto openDisplay = reinterpret_cast<Display* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
+    auto sync = reinterpret_cast<int (*)(Display*, int)>(dlsym(x11, "XSync"));
+    auto closeDisplay = reinterpret_cast<int (*)(Display*)>(dlsym(x11, "XCloseDisplay"));
+    auto toKeycode =
+        reinterpret_cast<unsigned char (*)(Display*, unsigned long)>(dlsym(x11, "XKeysymToKeycode"));
+    auto key =
+        reinterpret_cast<int (*)(Display*, unsigned, int, unsigned long)>(dlsym(xtst, "XTestFakeKeyEvent"));
+    if (!openDisplay || !sync || !closeDisplay || !toKeycode || !key) return false;
+    Display* d = openDisplay(display.c_str());
+    if (!d) return false;
+    unsigned code = toKeycode(d, keysym);
+    key(d, code, 1, 0);
+    sync(d, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    key(d, code, 0, 0);
+    sync(d, 0);
+    closeDisplay(d);
+    return code != 0;
+}
+
 bool HasXTest() { return dlopen("libX11.so.6", RTLD_NOW) && dlopen("libXtst.so.6", RTLD_NOW); }
 
 std::string ReadFile(const fs::path& path) {
@@ -383,7 +409,7 @@ TEST_F(DesktopWindow, ScreenshotShowsTheBoardInEverySoldierColour) {
                               << " is nowhere on the board";
 }
 
-TEST_F(DesktopWindow, MouseClickOnAnExitRowSoldierMakesItWalk) {
+TEST_F(DesktopWindow, MouseClickOnAnExitRowSoldierMakesItWalkAndKeysArrive) {
     auto args = Args("click.db");
     const fs::path trace = dir / "trace.jsonl";
     args.insert(args.end(), {"--trace", trace.string()});
@@ -409,6 +435,10 @@ TEST_F(DesktopWindow, MouseClickOnAnExitRowSoldierMakesItWalk) {
     EXPECT_TRUE(waitFor(walk, 60)) << "no walk of the soldier at (" << e.exitX << ", " << e.exitY
                                    << ") after a click at " << engine::math::ToString(e.click) << "\n"
                                    << ReadFile(trace);
+
+    // Keys reach the game as key events: the haptic test key plays its pattern.
+    ASSERT_TRUE(XKey(x.display(), 0x31));
+    EXPECT_TRUE(waitFor("Haptic1", 30)) << ReadFile(trace);
 
     // Closing the window (the SDL quit a terminate signal becomes) ends the game normally.
     game.Signal(SIGTERM);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "frontend/headless/primitive_geometry.h"
 
@@ -24,29 +25,33 @@ TEST(PrimitiveGeometry, ShapesFillTheUnitBoxAndFaceOutwards) {
           Case{PrimitiveMesh::Cylinder, Vec3(0.5f)}, Case{PrimitiveMesh::Cone, Vec3(0.5f)},
           Case{PrimitiveMesh::Capsule, Vec3(0.5f)}, Case{PrimitiveMesh::Plane, Vec3(0.5f, 0.0f, 0.5f)},
           Case{PrimitiveMesh::Quad, Vec3(0.5f, 0.5f, 0.0f)}}) {
-        const char* name = engine::PrimitiveMeshName(c.mesh);
-        frontend::MeshData m = frontend::BuildPrimitiveMesh(c.mesh);
-        ASSERT_FALSE(m.indices.empty()) << name;
-        ASSERT_EQ(m.indices.size() % 3, 0u) << name;
-        Vec3 lo(1e9f), hi(-1e9f);
-        for (const auto& v : m.vertices) {
-            lo = glm::min(lo, v.position);
-            hi = glm::max(hi, v.position);
-            EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f) << name;
-            EXPECT_NEAR(glm::length(v.smoothNormal), 1.0f, 1e-4f) << name;
-        }
-        for (int axis = 0; axis < 3; ++axis) {
-            EXPECT_NEAR(hi[axis], c.extent[axis], 1e-4f) << name << " axis " << axis;
-            EXPECT_NEAR(lo[axis], -c.extent[axis], 1e-4f) << name << " axis " << axis;
-        }
-        for (size_t t = 0; t < m.indices.size(); t += 3) {
-            ASSERT_LT(m.indices[t + 2], m.vertices.size());
-            const auto& a = m.vertices[m.indices[t]];
-            const auto& b = m.vertices[m.indices[t + 1]];
-            const auto& d = m.vertices[m.indices[t + 2]];
-            Vec3 face = glm::cross(b.position - a.position, d.position - a.position);
-            if (glm::length(face) < 1e-7f) continue;  // the sliver at a pole
-            EXPECT_GT(glm::dot(face, a.normal + b.normal + d.normal), 0.0f) << name << " triangle " << t / 3;
+        for (int segments : {frontend::kDetailedSegments, frontend::kCoarseSegments}) {
+            const std::string name =
+                std::string(engine::PrimitiveMeshName(c.mesh)) + " " + std::to_string(segments);
+            frontend::MeshData m = frontend::BuildPrimitiveMesh(c.mesh, 2.0f, segments);
+            ASSERT_FALSE(m.indices.empty()) << name;
+            ASSERT_EQ(m.indices.size() % 3, 0u) << name;
+            Vec3 lo(1e9f), hi(-1e9f);
+            for (const auto& v : m.vertices) {
+                lo = glm::min(lo, v.position);
+                hi = glm::max(hi, v.position);
+                EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f) << name;
+                EXPECT_NEAR(glm::length(v.smoothNormal), 1.0f, 1e-4f) << name;
+            }
+            for (int axis = 0; axis < 3; ++axis) {
+                EXPECT_NEAR(hi[axis], c.extent[axis], 1e-4f) << name << " axis " << axis;
+                EXPECT_NEAR(lo[axis], -c.extent[axis], 1e-4f) << name << " axis " << axis;
+            }
+            for (size_t t = 0; t < m.indices.size(); t += 3) {
+                ASSERT_LT(m.indices[t + 2], m.vertices.size());
+                const auto& a = m.vertices[m.indices[t]];
+                const auto& b = m.vertices[m.indices[t + 1]];
+                const auto& d = m.vertices[m.indices[t + 2]];
+                Vec3 face = glm::cross(b.position - a.position, d.position - a.position);
+                if (glm::length(face) < 1e-7f) continue;  // the sliver at a pole
+                EXPECT_GT(glm::dot(face, a.normal + b.normal + d.normal), 0.0f)
+                    << name << " triangle " << t / 3;
+            }
         }
     }
     EXPECT_TRUE(frontend::BuildPrimitiveMesh(PrimitiveMesh::None).vertices.empty());

@@ -11,9 +11,6 @@ namespace {
 
 using engine::Vec3;
 constexpr float kPi = engine::math::kPi;
-// Around each round shape: enough for the sizes the board shows them at, and few triangles for a
-// software rasteriser.
-constexpr int kSegments = 16;
 
 void AddQuad(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 normal) {
     auto base = static_cast<uint32_t>(m.vertices.size());
@@ -77,9 +74,10 @@ MeshData Box() {
     return m;
 }
 
-MeshData Sphere() {
+MeshData Sphere(int segments) {
     MeshData m;
-    AddSurface(m, 10, kSegments, [](float u, float v) {
+    // An even number of rows puts a ring on the equator, so that the ball reaches its full width.
+    AddSurface(m, std::max(4, (segments / 2 + 1) / 2 * 2), segments, [](float u, float v) {
         float theta = u * 2.0f * kPi, phi = v * kPi;
         Vec3 n(std::sin(phi) * std::cos(theta), -std::cos(phi), std::sin(phi) * std::sin(theta));
         return MeshVertex{n * 0.5f, n, n};
@@ -87,53 +85,53 @@ MeshData Sphere() {
     return m;
 }
 
-MeshData Cylinder() {
+MeshData Cylinder(int segments) {
     MeshData m;
-    AddSurface(m, 1, kSegments, [](float u, float v) {
+    AddSurface(m, 1, segments, [](float u, float v) {
         float a = u * 2.0f * kPi;
         Vec3 n(std::cos(a), 0.0f, std::sin(a));
         return MeshVertex{Vec3(n.x * 0.5f, v - 0.5f, n.z * 0.5f), n, n};
     });
-    AddDisc(m, 0.5f, 0.5f, kSegments, 1.0f);
-    AddDisc(m, -0.5f, 0.5f, kSegments, -1.0f);
+    AddDisc(m, 0.5f, 0.5f, segments, 1.0f);
+    AddDisc(m, -0.5f, 0.5f, segments, -1.0f);
     return m;
 }
 
-MeshData Cone() {
+MeshData Cone(int segments) {
     MeshData m;
     // Base radius 0.5 over height 1: the side's normal leans up by atan(0.5).
-    AddSurface(m, 1, kSegments, [](float u, float v) {
+    AddSurface(m, 1, segments, [](float u, float v) {
         float a = u * 2.0f * kPi;
         float r = 0.5f * (1.0f - v);
         Vec3 n = glm::normalize(Vec3(std::cos(a), 0.5f, std::sin(a)));
         return MeshVertex{Vec3(std::cos(a) * r, v - 0.5f, std::sin(a) * r), n, n};
     });
-    AddDisc(m, -0.5f, 0.5f, kSegments, -1.0f);
+    AddDisc(m, -0.5f, 0.5f, segments, -1.0f);
     return m;
 }
 
-MeshData Capsule(float aspect) {
+MeshData Capsule(float aspect, int segments) {
     aspect = std::max(aspect, 1.0f);
     const float ry = 0.5f / aspect;  // cap height in unit space: round once stretched by the aspect
     const float half = 0.5f - ry;    // half length of the straight part
     MeshData m;
     // One surface from the bottom pole to the top pole: the lower cap's rows, one row of side, the
     // upper cap's rows.
-    constexpr int kCapRows = 5;
-    AddSurface(m, 2 * kCapRows + 1, kSegments, [&](float u, float v) {
+    const int capRows = std::max(2, segments / 3);
+    AddSurface(m, 2 * capRows + 1, segments, [&](float u, float v) {
         float theta = u * 2.0f * kPi;
-        const float row = v * (2 * kCapRows + 1);
+        const float row = v * (2 * capRows + 1);
         float phi;  // 0 at the bottom pole .. pi at the top
         float y;
-        if (row <= kCapRows) {
-            phi = row / kCapRows * (kPi / 2.0f);
+        if (row <= capRows) {
+            phi = row / capRows * (kPi / 2.0f);
             y = -half - std::cos(phi) * ry;
-        } else if (row >= kCapRows + 1) {
-            phi = kPi / 2.0f + (row - kCapRows - 1) / kCapRows * (kPi / 2.0f);
+        } else if (row >= capRows + 1) {
+            phi = kPi / 2.0f + (row - capRows - 1) / capRows * (kPi / 2.0f);
             y = half - std::cos(phi) * ry;
         } else {
             phi = kPi / 2.0f;
-            y = -half + (row - kCapRows) * 2.0f * half;
+            y = -half + (row - capRows) * 2.0f * half;
         }
         float s = std::sin(phi);
         Vec3 p(std::cos(theta) * s * 0.5f, y, std::sin(theta) * s * 0.5f);
@@ -168,7 +166,8 @@ float CapsuleAspect(engine::Vec3 meshSize) {
     return std::round(a * 4.0f) / 4.0f;
 }
 
-MeshData BuildPrimitiveMesh(engine::PrimitiveMesh mesh, float capsuleAspect) {
+MeshData BuildPrimitiveMesh(engine::PrimitiveMesh mesh, float capsuleAspect, int segments) {
+    segments = std::clamp(segments, 6, 64);
     using engine::PrimitiveMesh;
     MeshData m;
     switch (mesh) {
@@ -176,16 +175,16 @@ MeshData BuildPrimitiveMesh(engine::PrimitiveMesh mesh, float capsuleAspect) {
             m = Box();
             break;
         case PrimitiveMesh::Sphere:
-            m = Sphere();
+            m = Sphere(segments);
             break;
         case PrimitiveMesh::Cylinder:
-            m = Cylinder();
+            m = Cylinder(segments);
             break;
         case PrimitiveMesh::Cone:
-            m = Cone();
+            m = Cone(segments);
             break;
         case PrimitiveMesh::Capsule:
-            m = Capsule(capsuleAspect);
+            m = Capsule(capsuleAspect, segments);
             break;
         case PrimitiveMesh::Plane:
             AddQuad(m, Vec3(-0.5f, 0, -0.5f), Vec3(0.5f, 0, -0.5f), Vec3(0.5f, 0, 0.5f), Vec3(-0.5f, 0, 0.5f),

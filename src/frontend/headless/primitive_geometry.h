@@ -25,9 +25,13 @@ struct MeshData {
     std::vector<uint32_t> indices;
 };
 
-// `capsuleAspect` is height over diameter of the capsule to build (its caps stay round whatever the
-// stretch); other shapes ignore it.
-MeshData BuildPrimitiveMesh(engine::PrimitiveMesh mesh, float capsuleAspect = 2.0f);
+// Round shapes have `segments` around (6 to 64); far or small objects are drawn with fewer, since every
+// triangle costs a software rasteriser time. `capsuleAspect` is height over diameter of the capsule
+// to build (its caps stay round whatever the stretch); other shapes ignore it.
+inline constexpr int kDetailedSegments = 16;
+inline constexpr int kCoarseSegments = 8;
+MeshData BuildPrimitiveMesh(engine::PrimitiveMesh mesh, float capsuleAspect = 2.0f,
+                            int segments = kDetailedSegments);
 
 // The aspect a capsule renderer of this size is built with, rounded so that nearby sizes share a mesh.
 float CapsuleAspect(engine::Vec3 meshSize);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -418,7 +419,14 @@ int DesktopWindow::Run() {
     engine::Sdk::SetDebugConsole(console_);
     game_.runtime->SetGui(&gui_);
 
-    FrameStats frameTimes, updateTimes, snapshotTimes, drawTimes, overlayTimes, swapTimes;
+    FrameStats frameTimes, updateTimes, snapshotTimes, drawTimes, overlayTimes, swapTimes, processTimes;
+    // Processor time of every thread of the game (a software rasteriser's included), beside wall time.
+    auto processMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    };
+    double processAtStart = 0;
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     int status = 0;
@@ -426,6 +434,7 @@ int DesktopWindow::Run() {
     bool benchDone = options_.benchFrames <= 0;
     while (running_) {
         const auto frameStart = Clock::now();
+        processAtStart = processMs();
         float dt = captureRun()
                        ? kFixedStep
                        : std::clamp(std::chrono::duration<float>(frameStart - last).count(), 0.0f, kMaxStep);
@@ -494,6 +503,7 @@ int DesktopWindow::Run() {
             drawTimes.Add(ms(snapped, drawn));
             overlayTimes.Add(ms(drawn, overlaid));
             swapTimes.Add(ms(overlaid, frameEnd));
+            processTimes.Add(processMs() - processAtStart);
             if (static_cast<int>(frameTimes.count()) >= options_.benchFrames) {
                 std::cout << "bench: " << frameTimes.count() << " frames at " << drawableW_ << "x"
                           << drawableH_ << ": median " << Fixed(frameTimes.Median(), 2) << " ms, p99 "
@@ -501,7 +511,8 @@ int DesktopWindow::Run() {
                           << Fixed(updateTimes.Median(), 2) << ", scene read "
                           << Fixed(snapshotTimes.Median(), 2) << ", draw " << Fixed(drawTimes.Median(), 2)
                           << ", overlays " << Fixed(overlayTimes.Median(), 2) << ", show "
-                          << Fixed(swapTimes.Median(), 2) << " ms (" << renderer_->stats().meshes
+                          << Fixed(swapTimes.Median(), 2) << " ms; processor time of all threads, median "
+                          << Fixed(processTimes.Median(), 2) << " ms a frame (" << renderer_->stats().meshes
                           << " meshes, " << renderer_->stats().outlines << " outlines, "
                           << renderer_->stats().glyphs << " glyphs, " << renderer_->stats().drawCalls
                           << " draw calls)" << std::endl;

@@ -219,13 +219,14 @@ bool SceneRenderer::Init(const SdfFont& font) {
     return true;
 }
 
-SceneRenderer::GpuMesh& SceneRenderer::MeshFor(engine::PrimitiveMesh mesh, float capsuleAspect) {
+SceneRenderer::GpuMesh& SceneRenderer::MeshFor(engine::PrimitiveMesh mesh, float capsuleAspect,
+                                               int segments) {
     int aspectKey =
         mesh == engine::PrimitiveMesh::Capsule ? static_cast<int>(std::lround(capsuleAspect * 4.0f)) : 0;
-    auto key = std::make_pair(static_cast<int>(mesh), aspectKey);
+    auto key = std::make_tuple(static_cast<int>(mesh), aspectKey, segments);
     auto it = meshes_.find(key);
     if (it != meshes_.end()) return it->second;
-    MeshData data = BuildPrimitiveMesh(mesh, capsuleAspect);
+    MeshData data = BuildPrimitiveMesh(mesh, capsuleAspect, segments);
     GpuMesh m;
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
@@ -254,19 +255,35 @@ SceneRenderer::GpuMesh& SceneRenderer::MeshFor(engine::PrimitiveMesh mesh, float
     return meshes_.emplace(key, m).first->second;
 }
 
-// Records runs of the same shape and the same handedness as one instanced draw each.
-void SceneRenderer::RecordMeshes(const std::vector<const MeshDraw*>& draws, Pass pass) {
+// Round shapes smaller than this on screen are drawn with the coarse mesh.
+constexpr float kDetailPixels = 48.0f;
+
+int SceneRenderer::SegmentsFor(const MeshDraw& d) const {
+    if (d.mesh == engine::PrimitiveMesh::Box || d.mesh == engine::PrimitiveMesh::Plane ||
+        d.mesh == engine::PrimitiveMesh::Quad)
+        return kDetailedSegments;
+    const glm::mat3 m(d.model);
+    const float extent = std::max({glm::length(m[0]), glm::length(m[1]), glm::length(m[2])});
+    const float w = (viewProjection_ * d.model[3]).w;
+    if (w <= 1e-4f) return kCoarseSegments;
+    const float pixels = extent * std::abs(projection_[1][1]) * viewport_.y * 0.5f / w;
+    return pixels < kDetailPixels ? kCoarseSegments : kDetailedSegments;
+}
+
+// Records runs of the same mesh and the same handedness as one instanced draw each.
+void SceneRenderer::RecordMeshes(const std::vector<std::pair<const MeshDraw*, int>>& draws, Pass pass) {
     const bool outlinePass = pass == Pass::Outline;
     size_t i = 0;
     while (i < draws.size()) {
-        const MeshDraw& first = *draws[i];
+        const MeshDraw& first = *draws[i].first;
+        const int segments = draws[i].second;
         const bool mirrored = glm::determinant(glm::mat3(first.model)) < 0;
         const size_t firstInstance = instances_.size();
         size_t j = i;
         while (j < draws.size()) {
-            const MeshDraw& d = *draws[j];
+            const MeshDraw& d = *draws[j].first;
             const float det = glm::determinant(glm::mat3(d.model));
-            if (d.mesh != first.mesh || (det < 0) != mirrored ||
+            if (d.mesh != first.mesh || (det < 0) != mirrored || draws[j].second != segments ||
                 (d.mesh == engine::PrimitiveMesh::Capsule && d.capsuleAspect != first.capsuleAspect))
                 break;
             ++j;
@@ -286,7 +303,7 @@ void SceneRenderer::RecordMeshes(const std::vector<const MeshDraw*>& draws, Pass
         if (instances_.size() == firstInstance) continue;
         Command cmd;
         cmd.pass = pass;
-        cmd.mesh = &MeshFor(first.mesh, first.capsuleAspect);
+        cmd.mesh = &MeshFor(first.mesh, first.capsuleAspect, segments);
         cmd.first = firstInstance;
         cmd.count = static_cast<GLsizei>(instances_.size() - firstInstance);
         // The view flips the engine's forward axis, so what faces the camera winds clockwise on screen;
@@ -298,14 +315,16 @@ void SceneRenderer::RecordMeshes(const std::vector<const MeshDraw*>& draws, Pass
 }
 
 void SceneRenderer::RecordMeshList(const std::vector<MeshDraw>& list, bool sortByShape, Pass pass) {
-    std::vector<const MeshDraw*> draws;
+    std::vector<std::pair<const MeshDraw*, int>> draws;
     draws.reserve(list.size());
     for (const MeshDraw& d : list)
-        if (pass != Pass::Outline || d.outlineWidth > 0.0f) draws.push_back(&d);
+        if (pass != Pass::Outline || d.outlineWidth > 0.0f) draws.emplace_back(&d, SegmentsFor(d));
     if (sortByShape)
-        std::stable_sort(draws.begin(), draws.end(), [](const MeshDraw* a, const MeshDraw* b) {
-            if (a->mesh != b->mesh) return a->mesh < b->mesh;
-            return a->capsuleAspect < b->capsuleAspect;
+        std::stable_sort(draws.begin(), draws.end(), [](const auto& a, const auto& b) {
+            if (a.first->mesh != b.first->mesh) return a.first->mesh < b.first->mesh;
+            if (a.first->capsuleAspect != b.first->capsuleAspect)
+                return a.first->capsuleAspect < b.first->capsuleAspect;
+            return a.second < b.second;
         });
     RecordMeshes(draws, pass);
 }

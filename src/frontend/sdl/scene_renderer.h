@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -68,8 +69,10 @@ class SceneRenderer {
         engine::Mat4 matrix{1.0f};
     };
 
-    GpuMesh& MeshFor(engine::PrimitiveMesh mesh, float capsuleAspect);
-    void RecordMeshes(const std::vector<const MeshDraw*>& draws, Pass pass);
+    GpuMesh& MeshFor(engine::PrimitiveMesh mesh, float capsuleAspect, int segments);
+    // How finely a round shape is drawn: by its size on screen.
+    int SegmentsFor(const MeshDraw& draw) const;
+    void RecordMeshes(const std::vector<std::pair<const MeshDraw*, int>>& draws, Pass pass);
     void RecordMeshList(const std::vector<MeshDraw>& list, bool sortByShape, Pass pass);
     void EndBatch(const engine::Mat4& matrix, Pass pass);
     void SetState(Pass pass);
@@ -81,7 +84,7 @@ class SceneRenderer {
 
     const SdfFont* font_ = nullptr;
     GlProgram lit_, outline_, batch_, solid_;
-    std::map<std::pair<int, int>, GpuMesh> meshes_;
+    std::map<std::tuple<int, int, int>, GpuMesh> meshes_;  // by shape, capsule stretch, segments
     GLuint instanceVbo_ = 0;
     GLuint batchVao_ = 0, batchVbo_ = 0;
     std::vector<Instance> instances_;

@@ -16,6 +16,8 @@ struct CheckLevelsArguments {
     std::vector<std::string> files;   // empty: every level of the assets' level list
     double budgetSeconds = 3000.0;
     bool seekLoss = false;  // prove each level can be lost instead
+    bool verbose = false;   // how each search went, on the error stream
+    size_t jobs = 1;        // levels checked at once, each in a worker process
 };
 
 // Returns 0 when every level passed, 1 when one failed, 2 when there was nothing to check.

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
+#include <map>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include "battle/enemy_generator.h"
 #include "battle/enough_soldier_checker.h"
 #include "battle/health_controller.h"
+#include "battle/match_process_controller.h"
 #include "battle/standard_enemy.h"
 #include "battle/tile_soldier_attack_controller.h"
 #include "board/grid_manager.h"
@@ -115,53 +118,106 @@ std::string Fingerprint(engine::Runtime& runtime) {
     return f;
 }
 
+// Whether a merged soldier is still on its way to an enemy or fighting one.
+bool Fighting(engine::Runtime& runtime) {
+    for (auto* health : runtime.FindObjectsOfType<GameMechanic::HealthController>()) {
+        auto* attack = health->GetComponent<GameMechanic::TileSoldierAttackController>();
+        if (attack && attack->IsAttacking() && !attack->IsVictorious() && !health->HasFallen()) return true;
+    }
+    return false;
+}
+
 struct Candidate {
     engine::Int2 tile;
-    int score = 0;
+    long score = 0;
 };
+
+// The value the game's merge would give these three soldiers: the best of their orders, each order
+// valued by the merge's own evaluation.
+int TrioValue(TileSoldier* a, TileSoldier* b, TileSoldier* c) {
+    std::vector<TileSoldier*> order{a, b, c};
+    std::sort(order.begin(), order.end());
+    int best = INT_MIN;
+    do best = std::max(best, GameMechanic::MatchProcessController::EvaluateOrder(order));
+    while (std::next_permutation(order.begin(), order.end()));
+    return best;
+}
+
+// The best trio `soldier` can end up in, given the soldiers of its colour already waiting in the bar
+// (the open trio) and those still on the board.
+int BestTrioWith(TileSoldier* soldier, const std::vector<TileSoldier*>& open,
+                 const std::vector<TileSoldier*>& board) {
+    if (open.size() >= 2) return TrioValue(open[open.size() - 2], open.back(), soldier);
+    int best = INT_MIN;
+    if (open.size() == 1) {
+        for (auto* t : board)
+            if (t != soldier) best = std::max(best, TrioValue(open[0], soldier, t));
+        return best;
+    }
+    for (size_t i = 0; i < board.size(); ++i)
+        for (size_t j = i + 1; j < board.size(); ++j)
+            if (board[i] != soldier && board[j] != soldier)
+                best = std::max(best, TrioValue(soldier, board[i], board[j]));
+    return best;
+}
 
 // The tiles a tap would send on their way, most promising first: a soldier that completes three of its
 // colour in the bar, then colours the bar already holds, then soldiers that free others; a new colour is
-// put off while the bar is nearly full. Seeking a loss, the bar is filled with colours that make no three.
+// put off while the bar is nearly full. Among those alike, the soldier that makes the strongest merge
+// (the game's own evaluation of the trio it can end up in) goes first. Seeking a loss, the bar is filled
+// with colours that make no three, and weak merges go first.
 std::vector<Candidate> Candidates(engine::Runtime& runtime, bool seekLoss) {
     std::vector<Candidate> out;
     auto* grid = runtime.FindObjectOfType<GridManager>();
     if (!grid) return out;
-    std::vector<int> inBar;
+    std::map<int, std::vector<TileSoldier*>> inBar, onBoard;
     int slots = 0, used = 0;
     if (auto* bar = runtime.FindObjectOfType<Marlune::MatchArea::MatchManager>()) {
         for (auto& ref : bar->matchHolderPoints) {
             auto* slot = ref.get();
             if (!slot) continue;
             ++slots;
-            if (slot->HasItem()) {
-                ++used;
-                inBar.push_back(slot->GetItemPrefabIndex());
-            }
+            if (!slot->HasItem()) continue;
+            ++used;
+            auto* item = slot->GetItem();
+            auto* soldier = item ? item->GetComponent<TileSoldier>() : nullptr;
+            if (soldier) inBar[slot->GetItemPrefabIndex()].push_back(soldier);
         }
     }
     for (int x = 0; x < grid->width(); ++x)
         for (int y = 0; y < grid->height(); ++y) {
             GridTile* tile = grid->GetGridTile(x, y);
             TileItem* item = tile ? tile->tileItem.get() : nullptr;
+            auto* soldier = item ? item->GetComponent<TileSoldier>() : nullptr;
+            if (soldier && tile->ItemMaterialID >= 0) onBoard[tile->ItemMaterialID].push_back(soldier);
+        }
+    for (int x = 0; x < grid->width(); ++x)
+        for (int y = 0; y < grid->height(); ++y) {
+            GridTile* tile = grid->GetGridTile(x, y);
+            TileItem* item = tile ? tile->tileItem.get() : nullptr;
             if (!item || !item->IsInteractable || tile->ItemMaterialID < 0 || !tile->hasValidPath) continue;
             const int colour = tile->ItemMaterialID;
-            const int same = static_cast<int>(std::count(inBar.begin(), inBar.end(), colour));
-            int score = 0;
+            const auto& waiting = inBar[colour];
+            const int same = static_cast<int>(waiting.size());
+            long score = 0;
             if (seekLoss) {
-                // The other way round: fill the bar with colours that do not make three.
-                if (same % 3 == 2) score -= 1000;
-                if (same == 0) score += 300;
+                if (same % 3 == 2) score -= 100000;
+                if (same == 0) score += 30000;
             } else {
-                if (same % 3 == 2) score += 1000;
-                score += 100 * std::min(same, 2);
-                if (same == 0 && slots - used <= 2) score -= 500;
+                if (same % 3 == 2) score += 100000;
+                score += 10000 * std::min(same % 3, 2);
+                if (same % 3 == 0 && slots - used <= 2) score -= 50000;
             }
             // Soldiers behind this one that wait for a path.
             const engine::Int2 around[4] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
             for (auto n : around) {
                 GridTile* t = grid->GetGridTile(n.x, n.y);
-                if (t && t->tileItem && !t->hasValidPath && t->ItemMaterialID >= 0) score += 10;
+                if (t && t->tileItem && !t->hasValidPath && t->ItemMaterialID >= 0) score += 1000;
+            }
+            if (auto* soldier = item->GetComponent<TileSoldier>()) {
+                std::vector<TileSoldier*> open(waiting.end() - (same % 3), waiting.end());
+                const int value = BestTrioWith(soldier, open, onBoard[colour]);
+                if (value != INT_MIN) score += std::clamp(seekLoss ? -value : value, -999, 999);
             }
             out.push_back({{x, y}, score});
         }
@@ -320,10 +376,15 @@ class Search {
         shared_->states.fetch_add(1);
         std::vector<Candidate> candidates = Candidates(runtime, options_.seekLoss);
         if (candidates.empty()) {
-            // Nothing left to tap: a fight under way may still decide the level.
-            session_->set_pauseAtFrame(session_->frame() + static_cast<long>(kSettleAfterLastTap * 60));
+            // Nothing left to tap: a fight under way may still decide the level, until no merged soldier
+            // is left fighting.
             session_->set_wantTaps(false);
-            const auto pause = session_->Run();
+            const long until = session_->frame() + static_cast<long>(kSettleAfterLastTap * 60);
+            auto pause = SimSession::Pause::Limit;
+            while (pause == SimSession::Pause::Limit && session_->frame() < until && Fighting(runtime)) {
+                session_->set_pauseAtFrame(session_->frame() + 30);
+                pause = session_->Run();
+            }
             Account();
             if (pause == SimSession::Pause::Decided && Seeking(session_->decided())) Found(prefix);
             return;
@@ -390,7 +451,12 @@ LevelCheck CheckLevel(const std::filesystem::path& levelFile, const LevelCheckOp
         return result;
     }
     for (float gap = options.firstGap; gap <= options.maxGap + 1e-3f; gap += 0.5f) {
-        if (search.Run(gap)) {
+        const bool found = search.Run(gap);
+        if (options.progress)
+            *options.progress << "  gap " << gap << " s: " << result.states << " states, "
+                              << static_cast<long>(result.simulatedSeconds) << " game seconds"
+                              << (search.unsettled() ? ", a soldier was still on its way at a tap" : "") << "\n";
+        if (found) {
             result.outcome = LevelCheck::Outcome::Winnable;
             return result;
         }

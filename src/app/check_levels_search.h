@@ -9,6 +9,7 @@
 #pragma once
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct LevelCheckOptions {
     float maxGap = 5.0f;
     // Searches for a losing order instead: a level "can be lost" when the search finds one.
     bool seekLoss = false;
+    std::ostream* progress = nullptr;  // one line per gap tried, for level designers
 };
 
 struct LevelCheck {

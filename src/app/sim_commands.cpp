@@ -5,8 +5,10 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/check_levels_command.h"
+#include "app/demo_command.h"
 #include "app/sim_runner.h"
 
 namespace app {
@@ -104,10 +106,23 @@ ToolCommands AddToolCommands(CLI::App& cli) {
     check->add_option("--budget", checkArgs->budgetSeconds, "game seconds the search may simulate per level")
         ->check(CLI::PositiveNumber);
     check->add_flag("--seek-loss", checkArgs->seekLoss, "prove each level can be lost instead");
+    check->add_flag("--verbose", checkArgs->verbose, "report each search on standard error");
+    checkArgs->jobs = std::max(1u, std::thread::hardware_concurrency());
+    check->add_option("--jobs,-j", checkArgs->jobs, "levels checked at once (default: one per processor)")
+        ->check(CLI::PositiveNumber);
+
+    auto demoAssets = std::make_shared<std::string>();
+    CLI::App* demo = cli.add_subcommand("demo", "play the first levels headless and tell what happens");
+    demo->add_option("--assets", *demoAssets, "assets folder (default: the shipped assets)");
 
     ToolCommands tools;
-    tools.run = [sim, simArgs, check, checkArgs, checkAssets]() -> std::optional<int> {
+    tools.run = [sim, simArgs, check, checkArgs, checkAssets, demo, demoAssets]() -> std::optional<int> {
         if (*sim) return RunSim(*simArgs);
+        if (*demo) {
+            DemoArguments arguments;
+            if (!demoAssets->empty()) arguments.assetsDir = *demoAssets;
+            return RunDemo(arguments, std::cout, std::cerr);
+        }
         if (*check) {
             if (!checkAssets->empty()) checkArgs->assetsDir = *checkAssets;
             return RunCheckLevels(*checkArgs, std::cout, std::cerr);

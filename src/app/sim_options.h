@@ -26,6 +26,7 @@ struct SimOptions {
     std::vector<engine::Int2> taps;
     std::vector<AbilityPress> abilityPresses;  // ability buttons pressed at game seconds (--ability)
     float tapGap = 2.0f;                       // game seconds between two taps
+    std::vector<float> boardGaps;              // the gap on the n-th board built (tapGap past its end)
     float firstTapDelay = 0.5f;                // game seconds from the board being built to the first tap
     SimThen then = SimThen::None;
     // Level ends that are followed by `then` before the run ends; the command line's --then gives one.

@@ -18,6 +18,30 @@ void PlayTaps(SimSession& session, const std::vector<engine::Int2>& taps) {
     }
 }
 
+void PlayBoards(SimSession& session, const std::vector<std::vector<engine::Int2>>& boards) {
+    int board = 0;
+    size_t next = 0;
+    session.set_stopOnBoard(true);
+    while (!session.finished()) {
+        if (session.boards() != board) {
+            board = session.boards();
+            next = 0;
+        }
+        const auto* list =
+            board >= 1 && static_cast<size_t>(board) <= boards.size() ? &boards[board - 1] : nullptr;
+        session.set_wantTaps(list && next < list->size());
+        const auto pause = session.Run();
+        if (pause != SimSession::Pause::TapDue) {
+            if (pause == SimSession::Pause::Finished) break;
+            continue;
+        }
+        // A new board may have been built while stepping: its list starts from the beginning.
+        if (session.boards() != board) continue;
+        session.Tap((*list)[next++]);
+    }
+    session.set_stopOnBoard(false);
+}
+
 int RunSimCommand(const SimOptions& options, const std::string& traceTarget, bool stats, std::ostream& out,
                   std::ostream& err) {
     std::ofstream file;

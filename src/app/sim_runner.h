@@ -15,6 +15,10 @@ namespace app {
 // board); once they are spent the run goes on to its end.
 void PlayTaps(SimSession& session, const std::vector<engine::Int2>& taps);
 
+// Takes the n-th list of taps on the n-th board built: a level that ends before its list is spent
+// leaves the rest unplayed, so the next level starts on its own list.
+void PlayBoards(SimSession& session, const std::vector<std::vector<engine::Int2>>& boards);
+
 // The whole command: the trace goes to `traceTarget` ("-" for standard output), `--stats` adds its one
 // line on `err`. Returns the exit status: 0 when the run completed, 2 when the run could not start
 // (with one line on `err`).

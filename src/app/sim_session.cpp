@@ -1,5 +1,6 @@
 #include "app/sim_session.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <system_error>
 
@@ -210,7 +211,9 @@ double SimSession::wallSeconds() const {
 }
 
 long SimSession::TapFrame(int index) const {
-    return boardFrame_ + Frames(options_.firstTapDelay + static_cast<double>(index) * options_.tapGap);
+    const size_t board = static_cast<size_t>(std::max(0, boards_ - 1));
+    const float gap = board < options_.boardGaps.size() ? options_.boardGaps[board] : options_.tapGap;
+    return boardFrame_ + Frames(options_.firstTapDelay + static_cast<double>(index) * gap);
 }
 
 void SimSession::StepFrame() {
@@ -219,6 +222,8 @@ void SimSession::StepFrame() {
 }
 
 void SimSession::OnBoard() {
+    ++boards_;
+    boardPending_ = true;
     boardFrame_ = frame();
     tapIndex_ = 0;
     levelRunning_ = true;
@@ -260,6 +265,10 @@ SimSession::Pause SimSession::Run() {
         if (frame() >= maxFrames_) {
             Finish(SimResult::Timeout);
             break;
+        }
+        if (boardPending_) {
+            boardPending_ = false;
+            if (stopOnBoard_) return Pause::Board;
         }
         if (decidedPending_) {
             decidedPending_ = false;
@@ -319,7 +328,10 @@ bool SimSession::Tap(engine::Int2 tile) {
     }
     if (!recorder_->clickReachedTile())
         recorder_->Emit("tap_missed",
-                        {{"x", tile.x}, {"y", tile.y}, {"reason", "the click reached no tile"}});
+                        {{"x", tile.x},
+                         {"y", tile.y},
+                         {"reason", "the click reached no tile"},
+                         {"screen", TraceEvent::array({TraceRound(screen.x), TraceRound(screen.y)})}});
     return lastTapAccepted_;
 }
 

@@ -41,7 +41,7 @@ class SimSession {
     // path and the problem.
     bool Start(std::string& error);
 
-    enum class Pause { TapDue, Decided, Limit, Finished };
+    enum class Pause { TapDue, Decided, Limit, Board, Finished };
     // Steps frames until a tap is due (the next frame is a tap's frame) or the run is over. Taps fall
     // due only while a level is being played and `wantTaps` holds. With `stopWhenDecided`, it also
     // returns Decided in the frame the success or failure channel is raised.
@@ -54,6 +54,8 @@ class SimSession {
 
     void set_wantTaps(bool want) { wantTaps_ = want; }
     void set_stopWhenDecided(bool stop) { stopWhenDecided_ = stop; }
+    // Run() returns Board after the frame in which a board was built.
+    void set_stopOnBoard(bool stop) { stopOnBoard_ = stop; }
     // Run() returns Limit once this frame is reached (negative: no such limit).
     void set_pauseAtFrame(long frame) { pauseAtFrame_ = frame; }
     // The outcome the channels announced for the level being played (None until one did).
@@ -66,6 +68,8 @@ class SimSession {
     // The result of the level that ended last (None while none has ended).
     SimResult lastLevelResult() const { return lastLevel_; }
     int levelsEnded() const { return levelsEnded_; }
+    // Boards built so far (the first level's board is board 1).
+    int boards() const { return boards_; }
     bool levelRunning() const { return levelRunning_; }
     // Taps taken on the board being played.
     int tapsOnBoard() const { return tapIndex_; }
@@ -95,6 +99,8 @@ class SimSession {
 
     bool wantTaps_ = true;
     bool stopWhenDecided_ = false;
+    bool stopOnBoard_ = false;
+    bool boardPending_ = false;
     long pauseAtFrame_ = -1;
     SimResult decided_ = SimResult::None;
     bool decidedPending_ = false;
@@ -108,6 +114,7 @@ class SimSession {
     int levelsEnded_ = 0;
     int continuationsLeft_ = 0;
     long boardFrame_ = -1;
+    int boards_ = 0;
     long endFrame_ = -1;
     long maxFrames_ = 0;
     int tapIndex_ = 0;

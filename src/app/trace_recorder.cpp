@@ -270,6 +270,7 @@ void TraceRecorder::PrepareClick(engine::Vec2 screen) {
     clickItem_.reset();
     clickPath_.clear();
     clickReached_ = false;
+    clickScreen_ = screen;
     engine::Camera* camera = engine::Camera::main();
     if (!camera) return;
     engine::RaycastHit hit;
@@ -291,7 +292,10 @@ void TraceRecorder::OnClick(GridTile& tile) {
     // The handler before this probe hands the item over to its walk and forgets it.
     const bool prepared = clickTile_.get() == &tile;
     const bool accepted = prepared && clickItem_ && tile.tileItem.get() != clickItem_.get();
-    Emit("tap", {{"x", tile.x}, {"y", tile.y}, {"accepted", accepted}});
+    Emit("tap", {{"x", tile.x},
+                 {"y", tile.y},
+                 {"accepted", accepted},
+                 {"screen", TraceEvent::array({TraceRound(clickScreen_.x), TraceRound(clickScreen_.y)})}});
     if (accepted) {
         TraceEvent path = TraceEvent::array();
         for (auto p : clickPath_) path.push_back(Pair(p));

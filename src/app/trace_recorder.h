@@ -108,6 +108,7 @@ class TraceRecorder {
     engine::Ref<GameMechanic::Grid::TileItem> clickItem_;
     std::vector<engine::Int2> clickPath_;
     bool clickReached_ = false;
+    engine::Vec2 clickScreen_{0.0f};
 };
 
 }  // namespace app

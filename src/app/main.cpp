@@ -12,6 +12,7 @@
 #include "app/paths.h"
 #include "app/save_tool.h"
 #include "app/sim_commands.h"
+#include "app/soak_command.h"
 #include "flow/game_manager.h"
 #include "flow/level_manager.h"
 #include "platform/di/container.h"
@@ -215,6 +216,7 @@ int main(int argc, char** argv) {
 
     // The headless tools (sim, demo, check-levels) add their own subcommands.
     app::ToolCommands tools = app::AddToolCommands(cli);
+    app::SoakCommand soak = app::AddSoakCommand(cli);
 
     try {
         cli.parse(argc, argv);
@@ -223,6 +225,7 @@ int main(int argc, char** argv) {
     }
     if (*save) return app::RunSaveTool(savePath, saveArgs, std::cout, std::cerr);
     if (auto status = tools.run()) return *status;
+    if (auto status = soak.run()) return *status;
 
     std::optional<std::filesystem::path> assetsDir;
     if (assetsOption)

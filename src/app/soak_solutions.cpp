@@ -1,0 +1,75 @@
+#include "app/soak_solutions.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+
+#include "app/sim_options.h"
+
+namespace app {
+
+std::map<int, LevelSolution> ParseCheckLevelsOutput(std::istream& in) {
+    static const std::regex line(R"(^level (\d+) \(.*\): winnable in \d+ taps at gap ([0-9.]+) s: (.*)$)");
+    std::map<int, LevelSolution> out;
+    std::string text;
+    while (std::getline(in, text)) {
+        std::smatch m;
+        if (!std::regex_match(text, m, line)) continue;
+        const int number = std::atoi(m[1].str().c_str());
+        std::string error;
+        auto taps = ParseTaps(m[3].str(), error);
+        if (number < 1 || !taps || taps->empty()) continue;
+        out[number - 1] = LevelSolution{std::move(*taps), std::stof(m[2].str())};
+    }
+    return out;
+}
+
+std::map<int, LevelSolution> FindWinningTaps(const std::filesystem::path& executable,
+                                             const std::filesystem::path& assetsDir, std::string& error) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) {
+        error = "cannot run the level checker (no pipe)";
+        return {};
+    }
+    const std::string exe = executable.string(), assets = assetsDir.string();
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        error = "cannot run the level checker (no process)";
+        return {};
+    }
+    if (child == 0) {
+        ::dup2(pipeFds[1], STDOUT_FILENO);
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        // The checker's own complaints about a level reach the terminal; its verdicts come down the pipe.
+        ::execl(exe.c_str(), exe.c_str(), "check-levels", "--assets", assets.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 127 || WEXITSTATUS(status) == 2) {
+        error = "the level checker did not run (" + exe + " check-levels)";
+        return {};
+    }
+    std::istringstream in(text);
+    return ParseCheckLevelsOutput(in);
+}
+
+}  // namespace app

@@ -1,0 +1,55 @@
+// The soak in the suite: `countermarch soak --levels 50` on the shipped levels, with the level checker's
+// winning taps from the solutions fixture. It must play every level without a crash or a level that
+// never ends, find the same objects and tweens at every return to a level, and keep its peak memory
+// within 5% between level 25 and level 50. The reader of the checker's lines is tested on its own.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include "app/soak_solutions.h"
+
+namespace reliability_test {
+namespace {
+
+TEST(SoakSolutions, TheCheckersWinningLinesAreReadAndEverythingElseIsSkipped) {
+    std::istringstream in(
+        "# a comment\n"
+        "level 1 (assets/levels/level_001.json): winnable in 3 taps at gap 1.5 s: 1,0 2,1 0,0\n"
+        "level 2 (assets/levels/level_002.json): NOT winnable (searched 12 states)\n"
+        "level 3 (assets/levels/level_003.json): winnable in 1 taps at gap 2.0 s: 4,x\n"
+        "level 4 (assets/levels/level_004.json): assets/levels/level_004.json: LevelSoldierDataColumn: "
+        "missing\n"
+        "level 12 (a (b).json): winnable in 1 taps at gap 3.0 s: 19,19\n");
+    auto solutions = app::ParseCheckLevelsOutput(in);
+    ASSERT_EQ(solutions.size(), 2u);
+    ASSERT_TRUE(solutions.count(0));
+    EXPECT_FLOAT_EQ(solutions[0].gap, 1.5f);
+    ASSERT_EQ(solutions[0].taps.size(), 3u);
+    EXPECT_EQ(solutions[0].taps[1].x, 2);
+    EXPECT_EQ(solutions[0].taps[1].y, 1);
+    ASSERT_TRUE(solutions.count(11));
+    EXPECT_EQ(solutions[11].taps[0].x, 19);
+}
+
+TEST(Soak, FiftyLevelsBackToBack) {
+    const std::string command = std::string("COUNTERMARCH_REMOTE_CONFIG= \"") + COUNTERMARCH_BINARY +
+                                "\" soak --levels 50 --seed 3 --solutions \"" COUNTERMARCH_FIXTURES
+                                "/reliability/shipped_solutions.txt\" 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    const int status = pclose(pipe);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("levels played 50: "), std::string::npos) << out;
+    EXPECT_NE(out.find(" 0 abandoned; crashes 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" checked, 0 with other counts\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("at level 25, "), std::string::npos) << out;
+    EXPECT_NE(out.find("soak passed\n"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace reliability_test

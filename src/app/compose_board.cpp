@@ -352,6 +352,11 @@ void RegisterBoardTemplates(const GameAssets& assets) {
     PrefabRegistry::Register("MysteryMarker",
                              [&assets](SceneObject& root) { BuildMysteryMarker(root, assets); });
     PrefabRegistry::Register("OnboardingHand", [&assets](SceneObject& root) { BuildHand(root, assets); });
+    // A tutorial level's scenery: the plain ground with the pointing hand on it.
+    PrefabRegistry::Register("TutorialScenery", [&assets](SceneObject& root) {
+        if (const auto* ground = PrefabRegistry::Find("LevelScenery")) (*ground)(root);
+        BuildHand(*engine::CreateObject("OnboardingHand", &root.transform()), assets);
+    });
 }
 
 void LoadBoardAssets(GameAssets& assets, const std::filesystem::path& assetsDir) {

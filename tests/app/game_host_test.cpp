@@ -111,7 +111,7 @@ TEST_F(HeadlessGame, BootsThroughTheScenesIntoLevelOne) {
     auto* parent = Levels()->LevelGenerator()->LevelParent();
     ASSERT_NE(parent, nullptr);
     ASSERT_EQ(parent->childCount(), 1);
-    EXPECT_EQ(parent->GetChild(0)->gameObject().name(), "LevelScenery");
+    EXPECT_EQ(parent->GetChild(0)->gameObject().name(), "TutorialScenery");  // level 1 carries the hand
     auto remotes = engine::FindObjectsOfType<Corvane::RemoteConfig::RemoteConfigData>();
     ASSERT_EQ(remotes.size(), 1u);
     EXPECT_EQ(remotes[0]->gameObject().scene(), persistent);
@@ -121,7 +121,7 @@ TEST_F(HeadlessGame, BootsThroughTheScenesIntoLevelOne) {
     auto& c = host->container();
     EXPECT_NE(c.TryResolve<Marlune::Config::CorvaneConfig>(), nullptr);
     EXPECT_NE(c.TryResolve<Marlune::Config::SoundConfig>(), nullptr);
-    EXPECT_EQ(c.TryResolve<Corvane::SO::LevelConfig>()->LevelSOList.size(), 3u);
+    EXPECT_EQ(c.TryResolve<Corvane::SO::LevelConfig>()->LevelSOList.size(), 22u);
     EXPECT_EQ(c.TryResolve<Corvane::RemoteConfig::RemoteConfigData>(), remotes[0]);
     EXPECT_EQ(Marlune::Managers::LevelManagerBase::I(), Levels());
     EXPECT_EQ(Managers::GameManager::I(), Game());
@@ -202,18 +202,19 @@ TEST_F(HeadlessGame, RealServicesKeepProgressAnalyticsAndRemoteOptionsInFiles) {
     EXPECT_EQ(Levels()->levelCounter, 1);
 }
 
-TEST(CountermarchBinary, DefaultRunStartsLevelOneHeadless) {
+TEST(CountermarchBinary, HeadlessRunStartsLevelOneWithTheRealServices) {
     fs::path dir = ScratchDir("binary");
     std::string command = std::string("COUNTERMARCH_REMOTE_CONFIG= \"") + COUNTERMARCH_BINARY +
-                          "\" --save \"" + (dir / "save.db").string() + "\" 2>/dev/null";
+                          "\" sim --max-seconds 3 --trace - --save \"" + (dir / "save.db").string() +
+                          "\" 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string out;
-    char buffer[256];
+    char buffer[4096];
     while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
     int status = pclose(pipe);
     EXPECT_EQ(status, 0) << out;
-    EXPECT_NE(out.find("level 1 started: level_001"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"event\":\"level_started\",\"level\":1"), std::string::npos) << out;
     EXPECT_TRUE(fs::exists(dir / "analytics.jsonl"));
 }
 

@@ -63,6 +63,9 @@ int RunSimCommand(const SimOptions& options, const std::string& traceTarget, boo
             return;
         }
         *trace << e.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+        // A save line reaches the file before the game goes on, so a run killed at any moment leaves a
+        // trace that names every write the save file holds (but the one in flight).
+        if (e.value("event", "") == "save") trace->flush();
     });
     std::string error;
     if (!session.Start(error)) {
@@ -72,6 +75,7 @@ int RunSimCommand(const SimOptions& options, const std::string& traceTarget, boo
     for (auto& e : early)
         *trace << e.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     early.clear();
+    trace->flush();
     accepted = true;
 
     // Every ability press becomes a trace line; the presses of --ability are made at their times.

@@ -1,0 +1,142 @@
+// `countermarch check-levels` run as a program: every shipped level is proven winnable (one test per
+// level, so they share the machine's cores), a proof replays to a win through `countermarch sim`, and
+// an unwinnable or invalid level fails with its line.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Slurp(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+Result Countermarch(const std::string& args) {
+    std::string pattern = (fs::temp_directory_path() / "check-test-XXXXXX").string();
+    const fs::path dir = ::mkdtemp(pattern.data()) ? fs::path(pattern) : fs::temp_directory_path();
+    const std::string command = std::string(COUNTERMARCH_BINARY) + " " + args + " > '" +
+                                (dir / "out").string() + "' 2> '" + (dir / "err").string() + "'";
+    const int raw = std::system(command.c_str());
+    Result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir / "out"), Slurp(dir / "err")};
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return r;
+}
+
+const std::string kAssets = COUNTERMARCH_SOURCE_ASSETS;
+
+std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+// The shipped level files in play order.
+std::vector<fs::path> ShippedLevels() {
+    const fs::path config = fs::path(kAssets) / "config" / "level_config.json";
+    std::ifstream in(config);
+    nlohmann::json list = nlohmann::json::parse(in, nullptr, false);
+    std::vector<fs::path> out;
+    if (list.is_discarded() || !list.contains("LevelSOList")) return out;
+    for (const auto& entry : list["LevelSOList"])
+        out.push_back((config.parent_path() / entry.get<std::string>()).lexically_normal());
+    return out;
+}
+
+const std::regex kWinnable(
+    R"(^level (\d+) \((.+)\): winnable in (\d+) taps at gap (\d+\.\d) s: ((\d+,\d+ ?)+)\n$)");
+
+class ShippedLevel : public testing::TestWithParam<size_t> {};
+
+TEST_P(ShippedLevel, IsProvenWinnable) {
+    const std::vector<fs::path> levels = ShippedLevels();
+    ASSERT_LT(GetParam(), levels.size());
+    const fs::path level = levels[GetParam()];
+    const Result r = Countermarch("check-levels --jobs 1 --assets '" + kAssets + "' " + Quoted(level));
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(r.out, m, kWinnable)) << r.out << r.err;
+    EXPECT_EQ(m[2].str(), level.string());
+    EXPECT_GT(std::stoi(m[3].str()), 0);
+}
+
+// The curve has at least twenty levels; each gets its own test.
+INSTANTIATE_TEST_SUITE_P(CheckLevels, ShippedLevel, testing::Range<size_t>(0, 22),
+                         [](const testing::TestParamInfo<size_t>& info) {
+                             return "Level" + std::to_string(info.param + 1);
+                         });
+
+TEST(CheckLevels, TheShippedListHasTheCurve) {
+    const std::vector<fs::path> levels = ShippedLevels();
+    ASSERT_GE(levels.size(), 20u);
+    for (const auto& l : levels) EXPECT_TRUE(fs::exists(l)) << l;
+    // The first level is the onboarding: three soldiers on one line; the largest boards reach 18.
+    int widest = 0;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        std::ifstream in(levels[i]);
+        nlohmann::json level = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_FALSE(level.is_discarded()) << levels[i];
+        const auto& lines = level["LevelSoldierDataColumn"];
+        const int size = static_cast<int>(lines.size() + lines[0]["LevelSoldierDataRowList"].size());
+        widest = std::max(widest, size);
+        if (i == 0) {
+            int soldiers = 0;
+            for (const auto& line : lines)
+                for (const auto& cell : line["LevelSoldierDataRowList"])
+                    if (cell["itemData"].value("itemType", "Soldier") == "Soldier" &&
+                        !cell["itemData"].value("close", true))
+                        ++soldiers;
+            EXPECT_EQ(soldiers, 3);
+        }
+    }
+    EXPECT_EQ(widest, 18);
+}
+
+TEST(CheckLevels, AProofReplaysToAWinThroughTheSimCommand) {
+    const fs::path level = fs::path(COUNTERMARCH_FIXTURES) / "sim" / "spawner.json";
+    const Result check = Countermarch("check-levels --jobs 1 --assets '" + kAssets + "' " + Quoted(level));
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(check.out, m, kWinnable)) << check.out << check.err;
+    const Result replay = Countermarch("sim --assets '" + kAssets + "' --level " + Quoted(level) +
+                                       " --tap-gap " + m[4].str() + " --taps '" + m[5].str() + "'");
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    EXPECT_NE(replay.out.find(R"("event":"end","result":"won")"), std::string::npos) << replay.out;
+}
+
+TEST(CheckLevels, UnwinnableAndInvalidLevelsFail) {
+    const fs::path fixtures = fs::path(COUNTERMARCH_FIXTURES) / "sim";
+    const Result r = Countermarch("check-levels --jobs 2 --assets '" + kAssets + "' " +
+                                  Quoted(fixtures / "last_attacker.json") + " " +
+                                  Quoted(fixtures / "invalid.json") + " " + Quoted(fixtures / "win.json"));
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    std::istringstream lines(r.out);
+    std::string first, second, third;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    std::getline(lines, third);
+    EXPECT_TRUE(std::regex_match(
+        first, std::regex(R"(level 1 \(.*last_attacker\.json\): NOT winnable \(searched \d+ states\))")))
+        << first;
+    EXPECT_TRUE(std::regex_match(
+        second, std::regex(R"(level 2 \(.*invalid\.json\): .*invalid\.json: .*soldierData\.value: .*)")))
+        << second;
+    EXPECT_TRUE(std::regex_match(third + "\n", kWinnable)) << third;
+}
+
+}  // namespace

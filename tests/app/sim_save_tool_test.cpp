@@ -1,0 +1,96 @@
+// `countermarch save` run as a program on a save file of its own: listing, reading, typed writes, refused
+// writes that leave the file as it was, and erasing.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+class SaveTool : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "save-tool-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    Result Save(const std::string& args) {
+        const std::string command = std::string(COUNTERMARCH_BINARY) + " save --save '" + file().string() +
+                                    "' " + args + " > '" + (dir_ / "out").string() + "' 2> '" +
+                                    (dir_ / "err").string() + "'";
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir_ / "out"), Slurp(dir_ / "err")};
+    }
+    fs::path file() const { return dir_ / "save.db"; }
+
+  private:
+    static std::string Slurp(const fs::path& p) {
+        std::ifstream in(p);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    fs::path dir_;
+};
+
+TEST_F(SaveTool, ListsReadsAndWritesTypedValues) {
+    // Reading a save that is not there finds nothing and makes no file.
+    EXPECT_EQ(Save("list").out, "");
+    EXPECT_FALSE(fs::exists(file()));
+    EXPECT_EQ(Save("get playedLevelCount").status, 1);
+
+    EXPECT_EQ(Save("set playedLevelCount int 4").status, 0);
+    EXPECT_EQ(Save("set softCurrencyGold float 12.5").status, 0);
+    EXPECT_EQ(Save("set SoundsEnabled bool false").status, 0);
+    EXPECT_EQ(Save("list").out,
+              "SoundsEnabled bool false\nplayedLevelCount int 4\nsoftCurrencyGold float 12.5\n");
+    const Result get = Save("get playedLevelCount");
+    EXPECT_EQ(get.status, 0);
+    EXPECT_EQ(get.out, "playedLevelCount int 4\n");
+
+    // A key written again takes the new type.
+    EXPECT_EQ(Save("set playedLevelCount float 1.25").status, 0);
+    EXPECT_EQ(Save("get playedLevelCount").out, "playedLevelCount float 1.25\n");
+
+    EXPECT_EQ(Save("erase-all").status, 0);
+    EXPECT_EQ(Save("list").out, "");
+}
+
+TEST_F(SaveTool, AWrongTypeOrValueIsRefusedAndNothingIsWritten) {
+    ASSERT_EQ(Save("set currentLevel int 3").status, 0);
+    struct Case {
+        const char* args;
+        const char* says;
+    };
+    for (const Case& c : {Case{"set currentLevel int 3.5", "not a valid int"},
+                          Case{"set currentLevel int 99999999999", "not a valid int"},
+                          Case{"set currentLevel bool yes", "not a valid bool"},
+                          Case{"set currentLevel float nan", "not a valid float"},
+                          Case{"set currentLevel long 3", "unknown type"},
+                          Case{"set currentLevel int", "KEY TYPE VALUE"}, Case{"wipe", "unknown command"}}) {
+        SCOPED_TRACE(c.args);
+        const Result r = Save(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(Save("list").out, "currentLevel int 3\n");
+    }
+}
+
+}  // namespace

@@ -65,8 +65,9 @@ void AbilityPresser::Follow(AbilityController* controller) {
 }
 
 void AbilityPresser::OnFrame() {
-    // A retry rebuilds the game scene, and its abilities with it.
-    Follow(session_.host().runtime().FindObjectOfType<AbilityController>());
+    // A retry rebuilds the game scene, and its abilities with it: the scene is searched again only once
+    // the followed abilities are gone (searching it every frame costs a large board a sixth of its time).
+    if (!followed_) Follow(session_.host().runtime().FindObjectOfType<AbilityController>());
     if (pending_ && session_.frame() > pendingFrame_) {
         const AbiltyState id = *pending_;
         pending_.reset();

@@ -1,0 +1,102 @@
+// The headless game's speed: a shipped level played to its win with the checker's taps, reported as game
+// seconds simulated per wall second (the x_real_time counter; the goal is at least 500), with and without
+// the trace being written; and check-levels over every shipped level on two workers (the goal is at
+// most 60 s).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/check_levels_command.h"
+#include "app/check_levels_search.h"
+#include "app/paths.h"
+#include "app/sim_runner.h"
+#include "app/sim_session.h"
+#include "platform/log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Assets() { return app::FindAssetsDir(nullptr).value_or(fs::path("assets")); }
+
+fs::path ShippedLevel(int number) {
+    std::string error;
+    auto levels = app::ListedLevels(Assets() / "config" / "level_config.json", error);
+    return number >= 1 && static_cast<size_t>(number) <= levels.size()
+               ? levels[static_cast<size_t>(number) - 1]
+               : fs::path();
+}
+
+// The checker's winning taps for a level, found once.
+const app::LevelCheck& Proof(int number) {
+    static std::map<int, app::LevelCheck> proofs;
+    auto it = proofs.find(number);
+    if (it == proofs.end()) {
+        app::LevelCheckOptions options;
+        options.assetsDir = Assets();
+        it = proofs.emplace(number, app::CheckLevel(ShippedLevel(number), options)).first;
+    }
+    return it->second;
+}
+
+void PlayLevel(benchmark::State& state, bool traced) {
+    const int number = static_cast<int>(state.range(0));
+    const app::LevelCheck& proof = Proof(number);
+    if (proof.outcome != app::LevelCheck::Outcome::Winnable) {
+        state.SkipWithError("the level has no winning order");
+        return;
+    }
+    double gameSeconds = 0;
+    size_t lines = 0;
+    for (auto _ : state) {
+        app::SimOptions options;
+        options.assetsDir = Assets();
+        options.levelFile = ShippedLevel(number);
+        options.taps = proof.taps;
+        options.tapGap = proof.gap;
+        options.realServices = false;
+        app::TraceSink sink;
+        std::ostringstream trace;
+        if (traced) sink = [&](const app::TraceEvent& e) { trace << e.dump() << '\n'; };
+        app::SimSession session(options, sink);
+        std::string error;
+        if (!session.Start(error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        app::PlayTaps(session, proof.taps);
+        if (session.result() != app::SimResult::Won) state.SkipWithError("the replay did not win");
+        gameSeconds += session.gameSeconds();
+        const std::string text = trace.str();
+        lines += static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    }
+    state.counters["x_real_time"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+    state.counters["game_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kAvgIterations);
+    if (traced)
+        state.counters["trace_lines"] =
+            benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kAvgIterations);
+}
+
+void BM_SimShippedLevel(benchmark::State& state) { PlayLevel(state, false); }
+void BM_SimShippedLevelTraced(benchmark::State& state) { PlayLevel(state, true); }
+
+BENCHMARK(BM_SimShippedLevel)->Arg(1)->Arg(10)->Arg(22)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SimShippedLevelTraced)->Arg(10)->Arg(22)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CheckLevelsShipped(benchmark::State& state) {
+    for (auto _ : state) {
+        app::CheckLevelsArguments arguments;
+        arguments.assetsDir = Assets();
+        arguments.jobs = static_cast<size_t>(state.range(0));
+        std::ostringstream out, err;
+        if (app::RunCheckLevels(arguments, out, err) != 0)
+            state.SkipWithError("a shipped level did not pass");
+    }
+}
+BENCHMARK(BM_CheckLevelsShipped)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace

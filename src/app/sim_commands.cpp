@@ -39,12 +39,15 @@ int RunSim(const SimArguments& a) {
     if (!a.save.empty()) options.savePath = a.save;
     if (!a.remoteConfig.empty()) options.remoteConfigPath = a.remoteConfig;
     std::string error;
-    auto taps = ParseTaps(a.taps, error);
-    if (!taps) {
+    auto boards = ParseBoardTaps(a.taps, error);
+    if (!boards) {
         std::cerr << "countermarch sim: --taps: " << error << "\n";
         return 2;
     }
-    options.taps = std::move(*taps);
+    if (boards->size() == 1)
+        options.taps = std::move(boards->front());
+    else
+        options.boardTaps = std::move(*boards);
     for (const std::string& text : a.abilities) {
         auto press = ParseAbilityPress(text, error);
         if (!press) {
@@ -81,7 +84,8 @@ ToolCommands AddToolCommands(CLI::App& cli) {
                     "save file to use (default: a fresh temporary one, deleted afterwards)");
     sim->add_option("--remote-config", simArgs->remoteConfig, "JSON file of remote option values");
     sim->add_option("--taps", simArgs->taps,
-                    "\"X,Y X,Y ...\": clicks on tiles, the first 0.5 s after the board is built");
+                    "\"X,Y X,Y ...\": clicks on tiles, the first 0.5 s after the board is built; taps left "
+                    "when a level ends go on to the next board, unless \"|\" splits the list by board");
     sim->add_option("--ability", simArgs->abilities,
                     "ID@SECONDS (repeatable): press the button of ability ID (Retake, AddCollectTile, "
                     "InstantAdd or 0..2) at that game time");

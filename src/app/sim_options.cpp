@@ -33,6 +33,22 @@ std::optional<std::vector<engine::Int2>> ParseTaps(const std::string& text, std:
     return taps;
 }
 
+std::optional<std::vector<std::vector<engine::Int2>>> ParseBoardTaps(const std::string& text,
+                                                                     std::string& error) {
+    std::vector<std::vector<engine::Int2>> boards;
+    size_t start = 0;
+    for (;;) {
+        const size_t bar = text.find('|', start);
+        auto taps =
+            ParseTaps(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start), error);
+        if (!taps) return std::nullopt;
+        boards.push_back(std::move(*taps));
+        if (bar == std::string::npos) break;
+        start = bar + 1;
+    }
+    return boards;
+}
+
 std::string FormatTaps(const std::vector<engine::Int2>& taps) {
     std::string out;
     for (const auto& t : taps) {

@@ -24,6 +24,9 @@ struct SimOptions {
     std::optional<std::string> savePath;                   // none: a fresh temporary file, deleted afterwards
     std::optional<std::string> remoteConfigPath;
     std::vector<engine::Int2> taps;
+    // Taps by board ("X,Y ... | X,Y ..." on the command line): the n-th list is played on the n-th board
+    // built. When set, it replaces `taps`.
+    std::vector<std::vector<engine::Int2>> boardTaps;
     std::vector<AbilityPress> abilityPresses;  // ability buttons pressed at game seconds (--ability)
     float tapGap = 2.0f;                       // game seconds between two taps
     std::vector<float> boardGaps;              // the gap on the n-th board built (tapGap past its end)
@@ -42,6 +45,9 @@ struct SimOptions {
 // "X,Y X,Y ...": pairs separated by white space. None, with the reason in `error`, when a pair is
 // malformed or a coordinate is negative.
 std::optional<std::vector<engine::Int2>> ParseTaps(const std::string& text, std::string& error);
+// "X,Y ... | X,Y ...": one list per board, split at each "|".
+std::optional<std::vector<std::vector<engine::Int2>>> ParseBoardTaps(const std::string& text,
+                                                                     std::string& error);
 std::string FormatTaps(const std::vector<engine::Int2>& taps);
 
 std::optional<SimThen> ParseSimThen(const std::string& text);

@@ -80,7 +80,10 @@ int RunSimCommand(const SimOptions& options, const std::string& traceTarget, boo
 
     // Every ability press becomes a trace line; the presses of --ability are made at their times.
     AbilityPresser abilities(session, options.abilityPresses);
-    PlayTaps(session, options.taps);
+    if (!options.boardTaps.empty())
+        PlayBoards(session, options.boardTaps);
+    else
+        PlayTaps(session, options.taps);
     trace->flush();
     if (stats) {
         const double game = session.gameSeconds();

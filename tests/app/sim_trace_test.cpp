@@ -282,6 +282,22 @@ TEST(SimTrace, TheButtonsAfterALevelStartTheNextOneOrTheSameAgain) {
     EXPECT_EQ(again[1]["level"], 1);
 }
 
+TEST(SimTrace, ALevelListReplacesTheShippedOne) {
+    const Result r =
+        Countermarch("sim --assets '" + std::string(COUNTERMARCH_SOURCE_ASSETS) + "' --level-config " +
+                     Fixture("two_levels.json") + " --tap-gap 1 --taps '0,1 2,1 1,1 | 0,1 0,1 0,1' " +
+                     "--then next --max-seconds 40");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto boards = Events(r, "board");
+    ASSERT_EQ(boards.size(), 2u);
+    EXPECT_EQ(boards[0]["width"], 3);
+    EXPECT_EQ(boards[1]["width"], 2);
+    EXPECT_EQ(boards[1]["level_index"], 1);
+    EXPECT_EQ(Events(r, "level_completed").size(), 2u);
+    EXPECT_EQ(r.trace.back()["result"], "won");
+    EXPECT_EQ(r.trace.back()["playedLevelCount"], 2);
+}
+
 TEST(SimTrace, ARunRepeatsExactlyAndCanGoToAFile) {
     TempDir dir;
     const fs::path file = dir.path() / "trace.jsonl";

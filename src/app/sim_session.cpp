@@ -322,6 +322,7 @@ bool SimSession::Tap(engine::Int2 tile) {
     recorder_->PrepareClick(screen);
     host_->runtime().input().Tap(screen);
     StepFrame();
+    recorder_->FinishClick();
     if (lastTapAccepted_) {
         tapItem_ = recorder_->clickItem();
         tapSettled_ = false;

@@ -238,7 +238,6 @@ void TraceRecorder::OnBoard() {
         for (int y = 0; y < grid->height(); ++y) {
             GridTile* tile = grid->GetGridTile(x, y);
             if (!tile) continue;
-            tile->gameObject().AddComponent<TraceTapProbe>()->onClick = [this](GridTile& t) { OnClick(t); };
             auto* item = tile->tileItem.get();
             auto* spawner = item ? item->GetComponent<SoldierSpawner>() : nullptr;
             if (!spawner) continue;
@@ -280,11 +279,20 @@ void TraceRecorder::PrepareClick(engine::Vec2 screen) {
     GridManager* grid = grid_.get();
     if (!tile || !grid) return;
     clickTile_ = tile;
+    // The probe rides on the tile only for this click, so the frames between taps carry nothing extra.
+    auto* probe = tile->gameObject().AddComponent<TraceTapProbe>();
+    probe->onClick = [this](GridTile& t) { OnClick(t); };
+    clickProbe_ = probe;
     clickItem_ = tile->tileItem;
     // The search only fills its own scratch values; the tap's handler runs it again from the same board.
     if (auto path = grid->CalculateClosestExitGridTile(tile->x, tile->y))
         for (auto& step : *path)
             if (GridTile* t = step.get()) clickPath_.push_back({t->x, t->y});
+}
+
+void TraceRecorder::FinishClick() {
+    if (TraceTapProbe* probe = clickProbe_.get()) engine::Destroy(probe);
+    clickProbe_.reset();
 }
 
 void TraceRecorder::OnClick(GridTile& tile) {

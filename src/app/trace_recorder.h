@@ -2,7 +2,7 @@
 // scene loads and log lines, the save store's writes and the analytics back end, and turns what it
 // sees into trace events. It also reads the board after each frame for what the game announces
 // nowhere (a spawner's delivery starting, a delivered soldier taking its tile). It never changes the
-// game: the only thing it adds is a probe on each tile that hears the tile's clicks.
+// game: the only thing it adds is a probe on a tapped tile, for that tap's frame, that hears the click.
 #pragma once
 
 #include <functional>
@@ -29,6 +29,7 @@ class TileItem;
 namespace app {
 
 class GameHost;
+class TraceTapProbe;
 
 class TraceRecorder {
   public:
@@ -57,6 +58,8 @@ class TraceRecorder {
     // reach and the path the game's search gives its item right now (nothing moves between frames),
     // so that an accepted tap can report the walk it started.
     void PrepareClick(engine::Vec2 screen);
+    // After the click's frame: takes the probe off the tile again.
+    void FinishClick();
     // Whether the click of the last prepared frame reached a tile.
     bool clickReachedTile() const { return clickReached_; }
     // The item the prepared click found on its tile (the one that walks when the tap is accepted).
@@ -109,6 +112,7 @@ class TraceRecorder {
     std::vector<engine::Int2> clickPath_;
     bool clickReached_ = false;
     engine::Vec2 clickScreen_{0.0f};
+    engine::Ref<TraceTapProbe> clickProbe_;
 };
 
 }  // namespace app

@@ -1,10 +1,12 @@
 #include "app/check_levels_command.h"
 
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -157,6 +159,7 @@ int RunCheckLevels(const CheckLevelsArguments& arguments, std::ostream& out, std
             std::fflush(nullptr);
             const pid_t worker = jobs > 1 && ::pipe(fds) == 0 ? ::fork() : -1;
             if (worker == 0) {
+                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
                 ::close(fds[0]);
                 std::ostringstream progress;
                 LevelCheckOptions mine = options;

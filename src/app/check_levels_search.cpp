@@ -1,6 +1,7 @@
 #include "app/check_levels_search.h"
 
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <climits>
 #include <map>
 #include <cerrno>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -257,6 +259,12 @@ struct SharedSearch {
     }
 };
 
+// A forked game goes when the process that waits for it goes (a search stopped from outside).
+void FollowParent(pid_t parent) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(1);
+}
+
 uint64_t Hash(const std::string& text) {
     uint64_t h = 1469598103934665603ull;
     for (unsigned char c : text) {
@@ -395,6 +403,7 @@ class Search {
             if (Stop()) return;
             next.back() = c.tile;
             std::fflush(nullptr);
+            const pid_t parent = ::getpid();
             const pid_t child = ::fork();
             if (child < 0) {
                 // No snapshot to be had: this process tries the tap itself, and its board is spent.
@@ -402,6 +411,7 @@ class Search {
                 return;
             }
             if (child == 0) {
+                FollowParent(parent);
                 Try(next);
                 std::fflush(nullptr);
                 ::_exit(0);
@@ -455,7 +465,8 @@ LevelCheck CheckLevel(const std::filesystem::path& levelFile, const LevelCheckOp
         if (options.progress)
             *options.progress << "  gap " << gap << " s: " << result.states << " states, "
                               << static_cast<long>(result.simulatedSeconds) << " game seconds"
-                              << (search.unsettled() ? ", a soldier was still on its way at a tap" : "") << "\n";
+                              << (search.unsettled() ? ", a soldier was still on its way at a tap" : "")
+                              << "\n";
         if (found) {
             result.outcome = LevelCheck::Outcome::Winnable;
             return result;

@@ -93,6 +93,13 @@ bool SimSession::Start(std::string& error) {
     hostOptions.assetsDir = options_.assetsDir;
     if (hostOptions.assetsDir.empty())
         if (auto shipped = FindAssetsDir(nullptr)) hostOptions.assetsDir = *shipped;
+    std::error_code ec;
+    if (hostOptions.assetsDir.empty() || !fs::is_directory(hostOptions.assetsDir, ec)) {
+        error = hostOptions.assetsDir.empty()
+                    ? std::string("no assets folder found; pass --assets DIR or set COUNTERMARCH_ASSETS")
+                    : hostOptions.assetsDir.string() + ": not an assets folder";
+        return false;
+    }
     hostOptions.remoteConfigPath = options_.remoteConfigPath;
     hostOptions.seed = options_.seed;
     hostOptions.installServices = options_.realServices;

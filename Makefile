@@ -1,6 +1,6 @@
 # The two set-up commands: `make play` and `make test`. Each installs what it needs first.
 JOBS ?= 2
-.PHONY: deps play test bench build-dev build-release clean
+.PHONY: deps play test bench fuzz build-dev build-release clean
 
 deps:
 	@scripts/install-deps
@@ -18,6 +18,11 @@ play: build-release
 
 test: build-dev
 	ctest --preset dev
+
+# libFuzzer targets (clang-14, AddressSanitizer and UndefinedBehaviorSanitizer), each run for FUZZ_SECONDS.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) scripts/fuzz
 
 bench: build-release
 	@for b in build/release/bench/countermarch_bench_*; do echo "== $$b"; $$b; done

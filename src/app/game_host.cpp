@@ -6,6 +6,7 @@
 #include "app/scenes.h"
 #include "core/startup_hooks.h"
 #include "flow/config_installer.h"
+#include "platform/audio.h"
 #include "platform/di/container.h"
 #include "platform/log.h"
 #include "platform/material.h"
@@ -20,6 +21,17 @@
 #include "platform/sdk/recording.h"
 
 namespace app {
+
+namespace {
+
+// Where sound goes in a real run that no front end gives a speaker: nowhere. The engine's default
+// output records every play for tests, which a long headless session would pile up without end.
+class SilentAudioOutput : public engine::IAudioOutput {
+  public:
+    void Play(const engine::AudioClip&, float) override {}
+};
+
+}  // namespace
 
 GameHost::GameHost(GameHostOptions options)
     : options_(std::move(options)),
@@ -36,6 +48,7 @@ GameHost::~GameHost() {
     if (options_.installServices) {
         engine::Sdk::ResetToRecording();
         engine::SaveStore::SetCurrent(nullptr);
+        if (silentAudio_ && &engine::Audio::output() == silentAudio_.get()) engine::Audio::SetOutput(nullptr);
     }
 }
 
@@ -60,6 +73,11 @@ void GameHost::InstallServices() {
         engine::Sdk::SetRemoteValues(std::make_shared<engine::RecordingRemoteValues>());
 
     engine::Sdk::SetHaptics(std::make_shared<engine::LogHaptics>());
+    // A front end that plays sound installs its own output, before or after this.
+    if (engine::Audio::recorder()) {
+        silentAudio_ = std::make_shared<SilentAudioOutput>();
+        engine::Audio::SetOutput(silentAudio_);
+    }
     engine::Sdk::SetDebugConsole(std::make_shared<engine::LogDebugConsole>());
 }
 

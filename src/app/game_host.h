@@ -16,6 +16,7 @@
 
 namespace engine {
 class Container;
+class IAudioOutput;
 class Runtime;
 class SceneObject;
 }  // namespace engine
@@ -83,6 +84,8 @@ class GameHost {
     std::filesystem::path savePath_;
     std::filesystem::path analyticsPath_;
     bool started_ = false;
+    // Installed in place of the engine's recording audio output, which a long run would fill without end.
+    std::shared_ptr<engine::IAudioOutput> silentAudio_;
 };
 
 }  // namespace app

@@ -6,7 +6,9 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/check_levels_command.h"
 #include "app/paths.h"
 #include "app/soak_runner.h"
 #include "app/soak_solutions.h"
@@ -22,6 +24,7 @@ struct SoakArgs {
     uint32_t seed = 1;
     std::string assets;
     std::string solutions;
+    std::string levelConfig;
 };
 
 int RunSoakCommand(const SoakArgs& args) {
@@ -36,7 +39,16 @@ int RunSoakCommand(const SoakArgs& args) {
         std::cerr << "countermarch soak: no assets folder found; pass --assets DIR\n";
         return 2;
     }
+    std::vector<std::filesystem::path> files;
     std::string error;
+    if (!args.levelConfig.empty()) {
+        options.levelConfigFile = args.levelConfig;
+        files = ListedLevels(args.levelConfig, error);
+        if (!error.empty()) {
+            std::cerr << "countermarch soak: " << error << "\n";
+            return 2;
+        }
+    }
     if (!args.solutions.empty()) {
         std::ifstream in(args.solutions);
         if (!in) {
@@ -45,7 +57,7 @@ int RunSoakCommand(const SoakArgs& args) {
         }
         options.solutions = ParseCheckLevelsOutput(in);
     } else {
-        options.solutions = FindWinningTaps("/proc/self/exe", options.assetsDir, error);
+        options.solutions = FindWinningTaps("/proc/self/exe", options.assetsDir, files, error);
     }
     if (!error.empty()) {
         std::cerr << "countermarch soak: " << error << "\n";
@@ -70,6 +82,7 @@ SoakCommand AddSoakCommand(CLI::App& cli) {
     soak->add_option("--seed", args->seed,
                      "seed of the random taps and the game's random numbers (default 1)");
     soak->add_option("--assets", args->assets, "assets folder (default: the shipped assets)");
+    soak->add_option("--level-config", args->levelConfig, "replace the level list by this LevelConfig file");
     soak->add_option(
         "--solutions", args->solutions,
         "the output of `countermarch check-levels` for these assets, instead of running the checker");

@@ -19,10 +19,15 @@
 
 #include "app/game_host.h"
 #include "app/paths.h"
+#include "app/sim_options.h"
 #include "board/grid_manager.h"
 #include "board/grid_tile.h"
+#include "content/level_config.h"
 #include "core/game_events.h"
+#include "flow/game_manager.h"
 #include "flow/level_manager.h"
+#include "matchbar/match_holder_point.h"
+#include "matchbar/match_manager.h"
 #include "platform/camera.h"
 #include "platform/di/container.h"
 #include "platform/input.h"
@@ -147,6 +152,7 @@ class Soak {
         } unsubscribe{boardId, wonId, lostId};
 
         host_->Start();
+        if (options_.levelConfigFile && !ReplaceLevelList(*options_.levelConfigFile)) return;
         // After Start: the host installed its own analytics back end, which this one replaces.
         engine::Sdk::SetAnalytics(std::make_shared<SoakAnalytics>([this](bool won) { OnLevelEnded(won); }));
         waitingSince_ = Frame();
@@ -178,6 +184,20 @@ class Soak {
         host_->Quit();
     }
 
+    // As `countermarch sim --level-config`: the bound level list is replaced before the level manager
+    // that reads it is made.
+    bool ReplaceLevelList(const fs::path& file) {
+        auto list = host_->assets().loader->LoadLevelConfig(file);
+        auto* bound = host_->container().TryResolve<Corvane::SO::LevelConfig>();
+        if (!list || !bound) {
+            report_.crashes = 1;
+            report_.crash = list ? "the game has no level list to replace" : list.error;
+            return false;
+        }
+        *bound = *list.asset;
+        return true;
+    }
+
     long Frame() const { return host_->runtime().time().frameCount; }
 
     void OnBoard() {
@@ -192,6 +212,10 @@ class Soak {
         auto it = options_.solutions.find(listIndex_);
         solution_ = odd && it != options_.solutions.end() ? &it->second : nullptr;
         gap_ = solution_ ? solution_->gap : options_.randomTapGap;
+        scheduleStart_ = boardFrame_;
+        scheduleDelay_ = kFirstTapDelay;
+        scheduleIndex_ = 0;
+        levelTaps_.clear();
         nextTapFrame_ = boardFrame_ + Frames(kFirstTapDelay);
     }
 
@@ -225,10 +249,53 @@ class Soak {
     // A level that never ends is counted and left through the retry path.
     void Abandon() {
         levelRunning_ = false;
+        if (report_.stalled == 0) report_.firstAbandoned = DescribeStall();
         ++report_.stalled;
         ++report_.played;
         report_.peakAtEndKiB = PeakResidentKiB();
         Press(Entry::Retry);
+    }
+
+    // What a level that never ends left on the board and in the bar.
+    std::string DescribeStall() {
+        auto& runtime = host_->runtime();
+        std::string text = "level " + std::to_string(report_.played + 1) + " (list position " +
+                           std::to_string(listIndex_ + 1) + ", " + (solution_ ? "checker's" : "random") +
+                           " taps, " + std::to_string(tapIndex_) + " made): ";
+        if (auto* grid = runtime.FindObjectOfType<GameMechanic::Grid::GridManager>()) {
+            int items = 0, walkable = 0;
+            for (int y = 0; y < grid->height(); ++y)
+                for (int x = 0; x < grid->width(); ++x)
+                    if (auto* tile = grid->GetGridTile(x, y); tile && tile->ItemMaterialID >= 0) {
+                        ++items;
+                        if (tile->hasValidPath) ++walkable;
+                    }
+            text += std::to_string(items) + " soldiers on the board, " + std::to_string(walkable) +
+                    " with a path; ";
+        }
+        text += "bar";
+        if (auto* bar = runtime.FindObjectOfType<Marlune::MatchArea::MatchManager>()) {
+            for (const auto& slot : bar->matchHolderPoints)
+                if (auto* point = slot.get()) {
+                    text += ' ';
+                    text += std::to_string(point->GetItemPrefabIndex());
+                }
+        }
+        text += "; " + std::to_string(runtime.liveObjectCount()) + " objects, " +
+                std::to_string(runtime.tweens().activeCount()) + " tweens";
+        if (auto* game = host_->container().TryResolve<::Managers::GameManager>())
+            text += ", game state " + std::to_string(static_cast<int>(game->State));
+        auto* levels = host_->container().TryResolve<Corvane::SO::LevelConfig>();
+        if (levels && listIndex_ >= 0 && static_cast<size_t>(listIndex_) < levels->levelPaths.size() &&
+            !solution_) {
+            char gap[32];
+            std::snprintf(gap, sizeof gap, "%g", static_cast<double>(options_.randomTapGap));
+            text += "; the same taps: countermarch sim --level " +
+                    levels->levelPaths[static_cast<size_t>(listIndex_)] + " --seed " +
+                    std::to_string(options_.seed) + " --tap-gap " + gap + " --taps \"" +
+                    FormatTaps(levelTaps_) + "\"";
+        }
+        return text;
     }
 
     void TapDue() {
@@ -237,20 +304,22 @@ class Soak {
         const size_t solutionTaps = solution_ ? solution_->taps.size() : 0;
         if (static_cast<size_t>(tapIndex_) < solutionTaps)
             tile = solution_->taps[static_cast<size_t>(tapIndex_)];
+        if (!tile) tile = RandomTile();
         ++tapIndex_;
-        if (tile) {
-            Tap(*tile);
-        } else {
-            Tap(RandomTile());
+        ++scheduleIndex_;
+        levelTaps_.push_back(*tile);
+        const long tapFrame = Frame();
+        Tap(*tile);
+        // The next tap keeps the schedule `countermarch sim` keeps (start + delay + index x gap), so that a
+        // level's taps replay there: the order's own gap, then, once it is spent, a quiet spell and random
+        // taps every random gap.
+        if (solutionTaps > 0 && static_cast<size_t>(tapIndex_) == solutionTaps) {
+            scheduleStart_ = tapFrame;
+            scheduleDelay_ = kQuietAfterSolution;
+            scheduleIndex_ = 0;
+            gap_ = options_.randomTapGap;
         }
-        // The next tap: on the order's schedule, after a quiet spell once the order is spent, then a random
-        // tap every random gap.
-        if (static_cast<size_t>(tapIndex_) < solutionTaps)
-            nextTapFrame_ = boardFrame_ + Frames(kFirstTapDelay + tapIndex_ * static_cast<double>(gap_));
-        else if (solutionTaps > 0 && static_cast<size_t>(tapIndex_) == solutionTaps)
-            nextTapFrame_ = Frame() + Frames(kQuietAfterSolution);
-        else
-            nextTapFrame_ = Frame() + Frames(options_.randomTapGap);
+        nextTapFrame_ = scheduleStart_ + Frames(scheduleDelay_ + scheduleIndex_ * static_cast<double>(gap_));
     }
 
     // At the first tap: the same level entered the same way must find the same objects and tweens.
@@ -341,6 +410,10 @@ class Soak {
     long boardFrame_ = 0;
     long endFrame_ = -1;
     long nextTapFrame_ = 0;
+    long scheduleStart_ = 0;
+    double scheduleDelay_ = 0;
+    int scheduleIndex_ = 0;
+    std::vector<engine::Int2> levelTaps_;  // the taps made on the board being played
     long waitingSince_ = 0;
     int tapIndex_ = 0;
     int listIndex_ = -1;
@@ -366,6 +439,7 @@ void PrintSoakReport(const SoakReport& r, std::ostream& out) {
                   r.checkerPlayed, r.checkerWon, r.randomPlayed, r.randomWon);
     out << line;
     if (r.crashes > 0) out << "crash: " << r.crash << "\n";
+    if (r.stalled > 0) out << "first abandoned: " << r.firstAbandoned << "\n";
     std::snprintf(
         line, sizeof line,
         "live objects and tweens at each level's first tap: level 1 %zu and %zu; %d returns to a level "

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -16,7 +17,8 @@
 namespace app {
 
 struct SoakOptions {
-    std::filesystem::path assetsDir;  // empty: the shipped assets
+    std::filesystem::path assetsDir;                       // empty: the shipped assets
+    std::optional<std::filesystem::path> levelConfigFile;  // replaces the assets' level list
     int levels = 1000;
     uint32_t seed = 1;
     std::map<int, LevelSolution> solutions;  // by level list position; a level without one gets random taps
@@ -29,7 +31,8 @@ struct SoakReport {
     int played = 0, won = 0, lost = 0, stalled = 0, crashes = 0;
     int checkerPlayed = 0, checkerWon = 0;  // odd levels that had the checker's taps
     int randomPlayed = 0, randomWon = 0;
-    std::string crash;  // what the crash was
+    std::string crash;           // what the crash was
+    std::string firstAbandoned;  // the board and bar of the first level that never ended
 
     // Object and tween counts at the first tap of a level, against the first time the level was entered
     // the same way.

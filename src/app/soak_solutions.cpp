@@ -29,13 +29,20 @@ std::map<int, LevelSolution> ParseCheckLevelsOutput(std::istream& in) {
 }
 
 std::map<int, LevelSolution> FindWinningTaps(const std::filesystem::path& executable,
-                                             const std::filesystem::path& assetsDir, std::string& error) {
+                                             const std::filesystem::path& assetsDir,
+                                             const std::vector<std::filesystem::path>& files,
+                                             std::string& error) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) {
         error = "cannot run the level checker (no pipe)";
         return {};
     }
-    const std::string exe = executable.string(), assets = assetsDir.string();
+    std::vector<std::string> arguments = {executable.string(), "check-levels", "--assets",
+                                          assetsDir.string()};
+    for (const auto& file : files) arguments.push_back(file.string());
+    std::vector<char*> argv;
+    for (auto& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
     const pid_t child = ::fork();
     if (child < 0) {
         ::close(pipeFds[0]);
@@ -48,8 +55,7 @@ std::map<int, LevelSolution> FindWinningTaps(const std::filesystem::path& execut
         ::close(pipeFds[0]);
         ::close(pipeFds[1]);
         // The checker's own complaints about a level reach the terminal; its verdicts come down the pipe.
-        ::execl(exe.c_str(), exe.c_str(), "check-levels", "--assets", assets.c_str(),
-                static_cast<char*>(nullptr));
+        ::execv(argv[0], argv.data());
         ::_exit(127);
     }
     ::close(pipeFds[1]);
@@ -65,7 +71,7 @@ std::map<int, LevelSolution> FindWinningTaps(const std::filesystem::path& execut
     int status = 0;
     ::waitpid(child, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) == 127 || WEXITSTATUS(status) == 2) {
-        error = "the level checker did not run (" + exe + " check-levels)";
+        error = "the level checker did not run (" + arguments[0] + " check-levels)";
         return {};
     }
     std::istringstream in(text);

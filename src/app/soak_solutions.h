@@ -21,9 +21,12 @@ struct LevelSolution {
 // "level N (FILE): winnable in K taps at gap G s: X,Y X,Y ..."; other lines are skipped.
 std::map<int, LevelSolution> ParseCheckLevelsOutput(std::istream& in);
 
-// Runs `executable check-levels --assets DIR` and parses what it prints. Levels the checker could not
-// win are absent; `error` is set when the checker could not be run at all.
+// Runs `executable check-levels --assets DIR [FILE ...]` (no files: the assets' own level list) and
+// parses what it prints. Levels the checker could not win are absent; `error` is set when the checker
+// could not be run at all.
 std::map<int, LevelSolution> FindWinningTaps(const std::filesystem::path& executable,
-                                             const std::filesystem::path& assetsDir, std::string& error);
+                                             const std::filesystem::path& assetsDir,
+                                             const std::vector<std::filesystem::path>& files,
+                                             std::string& error);
 
 }  // namespace app

@@ -39,7 +39,10 @@ fs::path ScratchDir(const std::string& name) {
     return dir;
 }
 
-// The winning taps of the first two shipped levels, as the level checker printed them, and the first
+// The soak levels of the fixtures (kept apart from the shipped ones, which change as the game is tuned).
+const fs::path kLevels = fs::path(COUNTERMARCH_FIXTURES) / "reliability" / "levels";
+
+// The winning taps of the first two soak levels, as the level checker printed them, and the first
 // level's gap (the one that must win: the second is a bonus).
 struct Script {
     std::string taps;
@@ -47,7 +50,7 @@ struct Script {
 };
 
 Script FirstLevelsScript() {
-    std::ifstream in(fs::path(COUNTERMARCH_FIXTURES) / "reliability" / "shipped_solutions.txt");
+    std::ifstream in(kLevels / "solutions.txt");
     auto solutions = app::ParseCheckLevelsOutput(in);
     std::vector<engine::Int2> taps;
     Script script;
@@ -61,12 +64,14 @@ Script FirstLevelsScript() {
     return script;
 }
 
-// `countermarch sim` on the shipped levels: the first one, then the next-level button and the second.
+// `countermarch sim` on the soak levels: the first one, then the next-level button and the second.
 std::vector<std::string> SimArguments(const fs::path& save, const fs::path& trace,
                                       const char* then = "next") {
     const Script script = FirstLevelsScript();
     return {COUNTERMARCH_BINARY,
             "sim",
+            "--level-config",
+            (kLevels / "level_config.json").string(),
             "--save",
             save.string(),
             "--trace",

@@ -1,14 +1,18 @@
-// The soak in the suite: `countermarch soak --levels 50` on the shipped levels, with the level checker's
-// winning taps from the solutions fixture. It must play every level without a crash or a level that
+// The soak in the suite: `countermarch soak --levels 50` on five fixture levels, with the level checker's
+// winning taps for them from the fixtures. It must play every level without a crash or a level that
 // never ends, find the same objects and tweens at every return to a level, and keep its peak memory
 // within 5% between level 25 and level 50. The reader of the checker's lines is tested on its own.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
+#include "app/game_host.h"
 #include "app/soak_solutions.h"
+#include "platform/audio.h"
+#include "platform/log.h"
 
 namespace reliability_test {
 namespace {
@@ -33,10 +37,37 @@ TEST(SoakSolutions, TheCheckersWinningLinesAreReadAndEverythingElseIsSkipped) {
     EXPECT_EQ(solutions[11].taps[0].x, 19);
 }
 
+// The first thing the soak found: the engine's default audio output records every play (tests read it),
+// and a headless run that installed the real services kept it, so a long session grew by every sound.
+TEST(Soak, ARealRunKeepsNoRecordOfTheSoundsItPlays) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testing::TempDir()) / "reliability_sounds";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    engine::Log::SetStderrEnabled(false);
+    engine::Audio::SetOutput(nullptr);
+    ASSERT_NE(engine::Audio::recorder(), nullptr);
+    {
+        app::GameHost host({.assetsDir = COUNTERMARCH_SOURCE_ASSETS, .savePath = (dir / "save.db").string()});
+        host.Start();
+        EXPECT_EQ(engine::Audio::recorder(), nullptr);
+        host.Advance(2.0f);
+    }
+    // Tests after it find the recording output again.
+    EXPECT_NE(engine::Audio::recorder(), nullptr);
+    engine::Log::SetStderrEnabled(true);
+    fs::remove_all(dir);
+}
+
 TEST(Soak, FiftyLevelsBackToBack) {
-    const std::string command = std::string("COUNTERMARCH_REMOTE_CONFIG= \"") + COUNTERMARCH_BINARY +
-                                "\" soak --levels 50 --seed 3 --solutions \"" COUNTERMARCH_FIXTURES
-                                "/reliability/shipped_solutions.txt\" 2>&1";
+    // Five short levels of the fixtures with the checker's taps for them: the shipped levels change as the
+    // game is tuned, and the suite has no time for their longer fights. Under AddressSanitizer the freed
+    // memory it holds back is kept small, so that the peak shows what the game itself keeps.
+    const std::string levels = COUNTERMARCH_FIXTURES "/reliability/levels";
+    const std::string command =
+        std::string("COUNTERMARCH_REMOTE_CONFIG= ASAN_OPTIONS=quarantine_size_mb=8:") +
+        "malloc_context_size=4 \"" + COUNTERMARCH_BINARY + "\" soak --levels 50 --seed 3 --level-config \"" +
+        levels + "/level_config.json\" --solutions \"" + levels + "/solutions.txt\" 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string out;
@@ -48,6 +79,7 @@ TEST(Soak, FiftyLevelsBackToBack) {
     EXPECT_NE(out.find(" 0 abandoned; crashes 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find(" checked, 0 with other counts\n"), std::string::npos) << out;
     EXPECT_NE(out.find("at level 25, "), std::string::npos) << out;
+    EXPECT_NE(out.find("checker's taps on 25 odd levels: 25 won"), std::string::npos) << out;
     EXPECT_NE(out.find("soak passed\n"), std::string::npos) << out;
 }
 

@@ -39,7 +39,7 @@ TEST(SoakSolutions, TheCheckersWinningLinesAreReadAndEverythingElseIsSkipped) {
 
 // The first thing the soak found: the engine's default audio output records every play (tests read it),
 // and a headless run that installed the real services kept it, so a long session grew by every sound.
-TEST(Soak, ARealRunKeepsNoRecordOfTheSoundsItPlays) {
+TEST(RealServices, KeepNoRecordOfTheSoundsTheyPlay) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::path(testing::TempDir()) / "reliability_sounds";
     fs::remove_all(dir);

@@ -42,6 +42,8 @@ int RunDemo(const DemoArguments& arguments, std::ostream& out, std::ostream& err
     double seconds = 10.0;
     LevelCheckOptions check;
     check.assetsDir = assets;
+    // The first levels are small: a proof that takes longer than this is not coming.
+    check.budgetSeconds = 300.0;
     for (size_t i = 0; i < files.size(); ++i) {
         const LevelCheck proof = CheckLevel(files[i], check);
         if (proof.outcome != LevelCheck::Outcome::Winnable) {

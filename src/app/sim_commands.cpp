@@ -92,7 +92,8 @@ ToolCommands AddToolCommands(CLI::App& cli) {
     sim->add_option("--tap-gap", simArgs->tapGap, "game seconds between two taps (default 2.0)")
         ->check(CLI::PositiveNumber);
     sim->add_option("--then", simArgs->then,
-                    "after the level ends: none, next (press the next-level button) or retry (press retry)");
+                    "1.5 s after the level ends: none (the run ends), next (press the next-level button) or "
+                    "retry (press retry), and the run goes on until the following level ends too");
     sim->add_option("--max-seconds", simArgs->maxSeconds, "game seconds the run may last (default 120)")
         ->check(CLI::PositiveNumber);
     sim->add_option("--seed", simArgs->seed, "seed of the game's random numbers (default 0)");

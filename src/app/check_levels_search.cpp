@@ -292,13 +292,10 @@ class Search {
     // soldier was still on its way when the next tap fell due.
     bool Run(float gap) {
         gap_ = gap;
-        const uint64_t framesBefore = shared_->frames.load();
-        const int statesBefore = shared_->states.load();
+        // The boards seen at another gap are other boards; the states and frames counted go on adding up.
         for (auto& slot : shared_->table) slot.store(0, std::memory_order_relaxed);
-        shared_->states.store(statesBefore);
         shared_->found.store(0);
         shared_->unsettled.store(0);
-        shared_->frames.store(framesBefore);
         invalid_ = false;
 
         session_ = std::make_unique<SimSession>(SessionOptions(), TraceSink{});

@@ -52,6 +52,10 @@ constexpr std::size_t kFileCount = sizeof(kFiles) / sizeof(kFiles[0]);
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::Init();
+    // The configuration names the level list, whose levels have a target of their own: one level keeps
+    // the list's loading in every run without reading every shipped level each time.
+    fuzz::WriteBytes(fuzz::AssetCopy::Get().dir() / "config" / "level_config.json",
+                     R"({"levelNoToLoopFrom": 1, "LevelSOList": ["../levels/level_001.json"]})");
     return 0;
 }
 

@@ -22,6 +22,7 @@
 #include "app/sim_options.h"
 #include "board/grid_manager.h"
 #include "board/grid_tile.h"
+#include "board/tile_soldier.h"
 #include "content/level_config.h"
 #include "core/game_events.h"
 #include "flow/game_manager.h"
@@ -266,7 +267,8 @@ class Soak {
             int items = 0, walkable = 0;
             for (int y = 0; y < grid->height(); ++y)
                 for (int x = 0; x < grid->width(); ++x)
-                    if (auto* tile = grid->GetGridTile(x, y); tile && tile->ItemMaterialID >= 0) {
+                    if (auto* tile = grid->GetGridTile(x, y);
+                        tile && dynamic_cast<GameMechanic::Grid::TileSoldier*>(tile->tileItem.get())) {
                         ++items;
                         if (tile->hasValidPath) ++walkable;
                     }
@@ -351,9 +353,11 @@ class Soak {
         std::vector<engine::Int2> ready;
         for (int y = 0; y < grid->height(); ++y)
             for (int x = 0; x < grid->width(); ++x)
-                if (auto* tile = grid->GetGridTile(x, y);
-                    tile && tile->hasValidPath && tile->ItemMaterialID >= 0)
-                    ready.push_back({x, y});
+                if (auto* tile = grid->GetGridTile(x, y); tile && tile->hasValidPath) {
+                    // A soldier, not the piece of a blocked cell or a spawner: those never walk.
+                    if (dynamic_cast<GameMechanic::Grid::TileSoldier*>(tile->tileItem.get()))
+                        ready.push_back({x, y});
+                }
         // Mostly a tile that can walk, sometimes any tile at all.
         if (ready.empty() || rng_() % 5 == 0)
             return {static_cast<int>(rng_() % static_cast<unsigned>(grid->width())),

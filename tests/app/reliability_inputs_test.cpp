@@ -1,9 +1,10 @@
-// Inputs the fuzz targets found, kept as regression tests: each one is read from
+// Inputs the fuzz targets and the soak found, kept as regression tests: each one is read from
 // tests/fixtures/reliability/ and run through the code that once failed on it, and the test asserts
 // the sound behaviour that replaced the failure.
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -129,6 +130,32 @@ TEST(FuzzedRemoteLevelOptions, LevelNumbersAndALoopStartAtTheIntLimitAreNoLevel)
     world.manager->startByLevelNumber = true;
     world.manager->LoadCurrentLevel();
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Level number -2147483648 is not in play"), 1);
+}
+
+// Found by the soak: on this 4 x 4 board (a shipped level for a while) the first line projects to 76
+// pixels above the bottom of the 540 x 960 screen, under the ability buttons (AddCollectTileButton spans
+// 220..320 x 25..125), which take the presses; its four soldiers could never be tapped and the level
+// never ended. Every soldier of a level must take a click.
+TEST(SoakFindings, EverySoldierOfAFourByFourBoardTakesAClick) {
+    const std::string level =
+        (fs::path(COUNTERMARCH_FIXTURES) / "reliability" / "first_line_under_the_ability_buttons.json")
+            .string();
+    const std::string command =
+        std::string("COUNTERMARCH_REMOTE_CONFIG= \"") + COUNTERMARCH_BINARY + "\" sim --level \"" + level +
+        "\" --taps \"0,0 1,0 2,0 3,0 0,1 1,1 2,1 3,1\" --tap-gap 0.5 --max-seconds 6 --trace - 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out, missed;
+    char buffer[4096];
+    int taps = 0;
+    while (fgets(buffer, sizeof buffer, pipe)) {
+        const std::string line = buffer;
+        if (line.find("\"event\":\"tap\"") != std::string::npos) ++taps;
+        if (line.find("the click reached no tile") != std::string::npos) missed += line;
+    }
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_EQ(taps, 8);
+    EXPECT_EQ(missed, "");
 }
 
 }  // namespace

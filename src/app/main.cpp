@@ -209,7 +209,8 @@ int main(int argc, char** argv) {
     cli.add_option("--bench-frames", window.benchFrames,
                    "time this many frames once the level is on screen, print the median and 99th percentile");
     cli.add_option("--taps", window.taps, "tap these tiles \"X,Y X,Y ...\" once the level is on screen");
-    cli.add_option("--tap-gap", window.tapGap, "game seconds between two taps (default 2)");
+    cli.add_option("--tap-gap", window.tapGap, "game seconds between two taps (default 2)")
+        ->check(app::SecondsUpTo(app::kMostTapGapSeconds));
     cli.add_option("--trace", window.trace,
                    "write the JSON-lines trace of the window run to a file (- for stdout)");
 #endif

@@ -2,8 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -70,6 +72,21 @@ int RunSim(const SimArguments& a) {
 
 }  // namespace
 
+CLI::Validator SecondsUpTo(double most) {
+    return CLI::Validator(
+        [most](std::string& text) -> std::string {
+            double value = 0.0;
+            if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value) || value <= 0.0 ||
+                value > most) {
+                std::ostringstream why;
+                why << "\"" << text << "\" is not a number of seconds above 0 and at most " << most;
+                return why.str();
+            }
+            return {};
+        },
+        "SECONDS in (0, " + std::to_string(static_cast<long long>(most)) + "]");
+}
+
 ToolCommands AddToolCommands(CLI::App& cli) {
     auto simArgs = std::make_shared<SimArguments>();
     CLI::App* sim = cli.add_subcommand(
@@ -90,12 +107,12 @@ ToolCommands AddToolCommands(CLI::App& cli) {
                     "ID@SECONDS (repeatable): press the button of ability ID (Retake, AddCollectTile, "
                     "InstantAdd or 0..2) at that game time");
     sim->add_option("--tap-gap", simArgs->tapGap, "game seconds between two taps (default 2.0)")
-        ->check(CLI::PositiveNumber);
+        ->check(SecondsUpTo(kMostTapGapSeconds));
     sim->add_option("--then", simArgs->then,
                     "1.5 s after the level ends: none (the run ends), next (press the next-level button) or "
                     "retry (press retry), and the run goes on until the following level ends too");
     sim->add_option("--max-seconds", simArgs->maxSeconds, "game seconds the run may last (default 120)")
-        ->check(CLI::PositiveNumber);
+        ->check(SecondsUpTo(kMostRunSeconds));
     sim->add_option("--seed", simArgs->seed, "seed of the game's random numbers (default 0)");
     sim->add_option("--trace", simArgs->trace,
                     "where the trace goes: a file, or - for standard output (default)");
@@ -109,7 +126,7 @@ ToolCommands AddToolCommands(CLI::App& cli) {
     check->add_option("files", checkArgs->files,
                       "level files (default: the shipped level list, in play order)");
     check->add_option("--budget", checkArgs->budgetSeconds, "game seconds the search may simulate per level")
-        ->check(CLI::PositiveNumber);
+        ->check(SecondsUpTo(1e7));
     check->add_flag("--seek-loss", checkArgs->seekLoss, "prove each level can be lost instead");
     check->add_flag("--verbose", checkArgs->verbose, "report each search on standard error");
     checkArgs->jobs = std::max(1u, std::thread::hardware_concurrency());

@@ -3,12 +3,11 @@
 // each level can be won). main() adds them and, after parsing, asks whether one of them was chosen.
 #pragma once
 
+#include <CLI/CLI.hpp>
+
 #include <functional>
 #include <optional>
-
-namespace CLI {
-class App;
-}
+#include <string>
 
 namespace app {
 
@@ -19,5 +18,11 @@ struct ToolCommands {
 };
 
 ToolCommands AddToolCommands(CLI::App& cli);
+
+// A number of seconds above 0 and at most `most`: refuses "nan", "inf" and values no run can mean.
+CLI::Validator SecondsUpTo(double most);
+// The longest run a command line may ask for (one day of game time) and the longest gap between taps.
+inline constexpr double kMostRunSeconds = 86400.0;
+inline constexpr double kMostTapGapSeconds = 3600.0;
 
 }  // namespace app

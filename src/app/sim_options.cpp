@@ -3,6 +3,8 @@
 #include <charconv>
 #include <sstream>
 
+#include "content/content_loader.h"
+
 namespace app {
 
 namespace {
@@ -11,7 +13,8 @@ bool ParseCoordinate(std::string_view text, int& out) {
     if (text.empty()) return false;
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end && out >= 0;
+    // A tile lies on a board of at most Corvane::SO::kMaxBoardSize cells each way.
+    return ec == std::errc() && ptr == end && out >= 0 && out < Corvane::SO::kMaxBoardSize;
 }
 
 }  // namespace
@@ -25,7 +28,8 @@ std::optional<std::vector<engine::Int2>> ParseTaps(const std::string& text, std:
         int x = 0, y = 0;
         if (comma == std::string::npos || !ParseCoordinate(std::string_view(pair).substr(0, comma), x) ||
             !ParseCoordinate(std::string_view(pair).substr(comma + 1), y)) {
-            error = "tap \"" + pair + "\" is not X,Y with two whole numbers of 0 or more";
+            error = "tap \"" + pair + "\" is not X,Y with two whole numbers from 0 to " +
+                    std::to_string(Corvane::SO::kMaxBoardSize - 1);
             return std::nullopt;
         }
         taps.push_back({x, y});

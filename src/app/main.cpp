@@ -37,7 +37,8 @@
 
 namespace {
 
-// Boots the game headless and reports the level the game scene started with.
+// A build without SDL has no window: boot the game headless and report the level the game scene started
+// with (`countermarch demo` plays it).
 [[maybe_unused]] int RunHeadlessStart(const std::filesystem::path& assetsDir,
                                       const std::optional<std::string>& savePath,
                                       const std::optional<std::string>& remoteConfig) {
@@ -65,7 +66,8 @@ namespace {
               << " started: " << (level ? level->name : std::string("no level asset"));
     if (level) std::cout << " (" << level->BoardWidth() << " x " << level->BoardHeight() << " board)";
     std::cout << "\nsave file: " << host.savePath().string() << "\n"
-              << "(no game window yet: this run is headless; `countermarch save list` shows the progress)\n";
+              << "(this build has no window: `countermarch demo` plays the first levels, `countermarch save list` "
+                 "shows the progress)\n";
     host.Quit();
     return 0;
 }

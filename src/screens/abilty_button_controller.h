@@ -1,6 +1,7 @@
 // AbiltyButtonController: an ability button of the game panel. A press raises
-// GameEvents::ActivateAbiltyEvent with the button's ability; what the ability does is decided by whoever
-// listens. The four information objects (locked, with coins, free, with an advert) stay as authored.
+// GameEvents::ActivateAbiltyEvent with the button's ability; the game scene's AbilityController listens,
+// carries the ability out and shows one of the four information objects (locked until a level, free,
+// with its coin price, with an advert) as the button's state changes.
 #pragma once
 
 #include "core/abilty_state.h"

@@ -4,6 +4,7 @@
 
 #include "app/compose.h"
 #include "app/scenes.h"
+#include "content/level_config.h"
 #include "core/startup_hooks.h"
 #include "flow/config_installer.h"
 #include "platform/audio.h"
@@ -113,8 +114,61 @@ void GameHost::RegisterScenes() {
                             [setup](engine::Scene& s) { BuildGameScene(s, *setup); });
 }
 
-void GameHost::Start() {
-    if (started_) return;
+bool GameHost::ReplaceLevels() {
+    if (!options_.levelFile && !options_.levelConfigFile) return true;
+    auto& loader = *assets_.loader;
+    Corvane::SO::LevelConfig config;
+    if (options_.levelFile) {
+        auto level = loader.LoadGameLevelData(*options_.levelFile);
+        if (!level) {
+            levelError_ = level.error;
+            return false;
+        }
+        config.levelNoToLoopFrom = 1;
+        config.LevelSOList.push_back(level.asset);
+        config.levelPaths.push_back(options_.levelFile->string());
+    } else {
+        auto list = loader.LoadLevelConfig(*options_.levelConfigFile);
+        if (!list) {
+            levelError_ = list.error;
+            return false;
+        }
+        for (size_t i = 0; i < list.asset->LevelSOList.size(); ++i) {
+            if (list.asset->LevelSOList[i]) continue;
+            // The list keeps a level that failed as none; loading it again gives its reason from the cache.
+            const std::string path =
+                i < list.asset->levelPaths.size() ? list.asset->levelPaths[i] : std::string();
+            auto level = loader.LoadGameLevelData(path);
+            levelError_ = level.error.empty() ? options_.levelConfigFile->string() + ": level " +
+                                                    std::to_string(i + 1) + " cannot be loaded"
+                                              : level.error;
+            return false;
+        }
+        config = *list.asset;
+    }
+    // The configuration installer bound the level list the level manager will read when it is made.
+    auto* bound = container_->TryResolve<Corvane::SO::LevelConfig>();
+    if (!bound) {
+        levelError_ = "the game has no level list to replace";
+        return false;
+    }
+    *bound = std::move(config);
+
+    // One level loops from itself. Without remote values of their own, the level options say so too,
+    // so the game does not have to correct a loop start beyond its one level.
+    const char* env = std::getenv("COUNTERMARCH_REMOTE_CONFIG");
+    if (options_.levelFile && !options_.remoteConfigPath && !(env && *env)) {
+        const auto& remote = assets_.flow.remoteOptions;
+        auto values = std::make_shared<engine::RecordingRemoteValues>();
+        values->Set(remote ? remote->levelConfig.key : std::string("levelConfig"),
+                    R"({"levelConfigs": [], "levelToLoopFrom": 1})");
+        engine::Sdk::SetRemoteValues(values);
+    }
+    return true;
+}
+
+bool GameHost::Start() {
+    if (started_) return levelError_.empty();
     started_ = true;
     if (options_.seed) engine::Random::InitState(*options_.seed);
     if (options_.installServices) InstallServices();
@@ -131,8 +185,10 @@ void GameHost::Start() {
     Marlune::Config::ConfigInstaller installer(assets_.flow.configInstaller, &projectContext->transform());
     container_->Install(installer);
 
+    const bool levels = ReplaceLevels();
     RegisterScenes();
     runtime_->LoadScene(kBootSceneIndex);
+    return levels;
 }
 
 void GameHost::Step(float dt) { runtime_->Step(dt); }

@@ -39,6 +39,11 @@ struct GameHostOptions {
     // the host goes.
     bool installServices = true;
     std::optional<uint32_t> seed{};  // seeds the game's random generator
+    // In place of the assets' level list: one level file, which the game then loops on, or a level
+    // list file (not both; the single level wins). Tools and tests play their own levels on the real
+    // scenes this way.
+    std::optional<std::filesystem::path> levelFile{};
+    std::optional<std::filesystem::path> levelConfigFile{};
 };
 
 class GameHost {
@@ -48,9 +53,12 @@ class GameHost {
     GameHost(const GameHost&) = delete;
     GameHost& operator=(const GameHost&) = delete;
 
-    // Runs the start-up hooks, registers templates, loads the assets, registers the scenes and asks for
-    // the boot scene, which is built at the end of the first frame.
-    void Start();
+    // Runs the start-up hooks, registers templates, loads the assets, puts the options' level file or
+    // list in place of the shipped list, registers the scenes and asks for the boot scene, which is built
+    // at the end of the first frame. False when the options' level file or list cannot be loaded, or a
+    // level of the list cannot: levelError() then names the file, the JSON path and the problem, and
+    // the game keeps the shipped list.
+    bool Start();
 
     // One frame of dt seconds.
     void Step(float dt = kFrameSeconds);
@@ -70,11 +78,13 @@ class GameHost {
     const std::filesystem::path& savePath() const { return savePath_; }
     const std::filesystem::path& analyticsPath() const { return analyticsPath_; }
     int activeSceneIndex() const;
+    const std::string& levelError() const { return levelError_; }
 
   private:
     void InstallServices();
     void LoadAssets();
     void RegisterScenes();
+    bool ReplaceLevels();
 
     GameHostOptions options_;
     GameAssets assets_;
@@ -84,6 +94,7 @@ class GameHost {
     std::filesystem::path savePath_;
     std::filesystem::path analyticsPath_;
     bool started_ = false;
+    std::string levelError_;
     // Installed in place of the engine's recording audio output, which a long run would fill without end.
     std::shared_ptr<engine::IAudioOutput> silentAudio_;
 };

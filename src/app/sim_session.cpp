@@ -9,7 +9,6 @@
 #include "app/trace_recorder.h"
 #include "board/grid_manager.h"
 #include "board/grid_tile.h"
-#include "content/level_config.h"
 #include "core/keys.h"
 #include "platform/camera.h"
 #include "platform/di/container.h"
@@ -103,6 +102,8 @@ bool SimSession::Start(std::string& error) {
     hostOptions.remoteConfigPath = options_.remoteConfigPath;
     hostOptions.seed = options_.seed;
     hostOptions.installServices = options_.realServices;
+    hostOptions.levelFile = options_.levelFile;
+    hostOptions.levelConfigFile = options_.levelConfigFile;
     if (options_.realServices) {
         if (options_.savePath) {
             hostOptions.savePath = options_.savePath;
@@ -140,8 +141,10 @@ bool SimSession::Start(std::string& error) {
     };
     recorder_ = std::make_unique<TraceRecorder>(*host_, sink_, std::move(listener));
     recorder_->AttachEarly();
-    host_->Start();
-    if (!LoadLevels(error)) return false;
+    if (!host_->Start()) {
+        error = host_->levelError();
+        return false;
+    }
 
     std::shared_ptr<engine::IAnalytics> inner;
     if (options_.realServices)
@@ -152,59 +155,6 @@ bool SimSession::Start(std::string& error) {
 
     continuationsLeft_ = options_.then == SimThen::None ? 0 : options_.continuations;
     maxFrames_ = Frames(options_.maxSeconds);
-    return true;
-}
-
-bool SimSession::LoadLevels(std::string& error) {
-    if (!options_.levelFile && !options_.levelConfigFile) return true;
-    auto& loader = *host_->assets().loader;
-    Corvane::SO::LevelConfig config;
-    if (options_.levelFile) {
-        auto level = loader.LoadGameLevelData(*options_.levelFile);
-        if (!level) {
-            error = level.error;
-            return false;
-        }
-        config.levelNoToLoopFrom = 1;
-        config.LevelSOList.push_back(level.asset);
-        config.levelPaths.push_back(options_.levelFile->string());
-    } else {
-        auto list = loader.LoadLevelConfig(*options_.levelConfigFile);
-        if (!list) {
-            error = list.error;
-            return false;
-        }
-        for (size_t i = 0; i < list.asset->LevelSOList.size(); ++i) {
-            if (list.asset->LevelSOList[i]) continue;
-            // The list keeps a level that failed as none; loading it again gives its reason from the cache.
-            const std::string path =
-                i < list.asset->levelPaths.size() ? list.asset->levelPaths[i] : std::string();
-            auto level = loader.LoadGameLevelData(path);
-            error = level.error.empty() ? options_.levelConfigFile->string() + ": level " +
-                                              std::to_string(i + 1) + " cannot be loaded"
-                                        : level.error;
-            return false;
-        }
-        config = *list.asset;
-    }
-    // The configuration installer bound the level list the level manager will read when it is made.
-    auto* bound = host_->container().TryResolve<Corvane::SO::LevelConfig>();
-    if (!bound) {
-        error = "the game has no level list to replace";
-        return false;
-    }
-    *bound = std::move(config);
-
-    // One level loops from itself. Without remote values of their own, the level options say so too,
-    // so the game does not have to correct a loop start beyond its one level.
-    const char* env = std::getenv("COUNTERMARCH_REMOTE_CONFIG");
-    if (options_.levelFile && !options_.remoteConfigPath && !(env && *env)) {
-        const auto& remote = host_->assets().flow.remoteOptions;
-        auto values = std::make_shared<engine::RecordingRemoteValues>();
-        values->Set(remote ? remote->levelConfig.key : std::string("levelConfig"),
-                    R"({"levelConfigs": [], "levelToLoopFrom": 1})");
-        engine::Sdk::SetRemoteValues(values);
-    }
     return true;
 }
 

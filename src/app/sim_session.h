@@ -82,7 +82,6 @@ class SimSession {
     const SimOptions& options() const { return options_; }
 
   private:
-    bool LoadLevels(std::string& error);
     void StepFrame();
     void OnBoard();
     void OnLevelEnded(bool won);

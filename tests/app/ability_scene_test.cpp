@@ -34,7 +34,8 @@ using Marlune::MatchArea::AbilityController;
 using Marlune::MatchArea::AbilityOutcome;
 using Marlune::MatchArea::AbiltyState;
 
-const fs::path kLevelOne = fs::path(COUNTERMARCH_SOURCE_ASSETS) / "levels" / "level_001.json";
+// The first of the earlier layouts, kept for the tests whose taps are written against it.
+const fs::path kLevelOne = fs::path(COUNTERMARCH_FIXTURES) / "sim" / "legacy" / "level_001.json";
 
 // A save file of a player who has finished `level - 1` levels and holds `gold`.
 fs::path PresetSave(const std::string& name, int level, float gold) {
@@ -49,7 +50,7 @@ fs::path PresetSave(const std::string& name, int level, float gold) {
     return dir / "save.db";
 }
 
-// The shipped first level's board (exit row first): 0 1 0 1 over . 0 1 . ; its enemies are 4 and 6.
+// That level's board (exit row first): 0 1 0 1 over . 0 1 . ; its enemies are 4 and 6.
 class AbilityScene : public ::testing::Test {
   protected:
     void SetUp() override { engine::Log::SetStderrEnabled(false); }

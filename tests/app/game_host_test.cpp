@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/game_host.h"
 #include "content/level_config.h"
@@ -200,6 +202,48 @@ TEST_F(HeadlessGame, RealServicesKeepProgressAnalyticsAndRemoteOptionsInFiles) {
     ASSERT_TRUE(UntilLevelStarted());
     EXPECT_EQ(LevelName(), "level_003");
     EXPECT_EQ(Levels()->levelCounter, 1);
+}
+
+TEST_F(HeadlessGame, ALevelFileOrListOfTheOptionsTakesTheShippedListsPlace) {
+    const fs::path fixtures = COUNTERMARCH_FIXTURES;
+    struct Case {
+        const char* name;
+        std::optional<fs::path> levelFile, levelConfigFile;
+        std::string error;  // what levelError() names; empty: the options' levels are played
+        size_t levels;
+        int loopFrom;
+        std::string first;
+    };
+    const std::vector<Case> cases = {
+        {"one level", fixtures / "sim" / "win.json", {}, "", 1, 1, "win"},
+        {"a list", {}, fixtures / "sim" / "legacy" / "level_config.json", "", 3, 2, "level_001"},
+        {"a missing list", {}, fixtures / "sim" / "no_such_list.json", "no_such_list.json", 22, 2, "level_001"},
+        {"a list with a broken level", {}, fixtures / "content" / "level_config.json", "broken_value.json", 22,
+         2, "level_001"},
+        {"a broken level", fixtures / "sim" / "invalid.json", {}, "invalid.json", 22, 2, "level_001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store = std::make_shared<engine::MemorySaveStore>();
+        engine::SaveStore::SetCurrent(store);
+        host = std::make_unique<app::GameHost>(app::GameHostOptions{.assetsDir = COUNTERMARCH_SOURCE_ASSETS,
+                                                                    .installServices = false,
+                                                                    .levelFile = c.levelFile,
+                                                                    .levelConfigFile = c.levelConfigFile});
+        EXPECT_EQ(host->Start(), c.error.empty());
+        if (c.error.empty()) {
+            EXPECT_EQ(host->levelError(), "");
+        } else {
+            EXPECT_NE(host->levelError().find(c.error), std::string::npos) << host->levelError();
+        }
+        // The level manager is made with the game scene: it reads the list as it stands then.
+        ASSERT_TRUE(UntilLevelStarted());
+        const auto* list = host->container().TryResolve<Corvane::SO::LevelConfig>();
+        EXPECT_EQ(list->LevelSOList.size(), c.levels);
+        EXPECT_EQ(list->levelNoToLoopFrom, c.loopFrom);
+        EXPECT_EQ(LevelName(), c.first);
+        host.reset();
+    }
 }
 
 TEST(CountermarchBinary, HeadlessRunStartsLevelOneWithTheRealServices) {

@@ -1,7 +1,8 @@
-// Shipped levels played headless through the real scenes, tap by tap: level 1 to a win, level 3 to a full
-// bar, level 2 to the fall of its last attacker.
+// The earlier first three levels (tests/fixtures/sim/legacy) played headless through the real scenes,
+// tap by tap: level 1 to a win, level 3 to a full bar, level 2 to the fall of its last attacker.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,7 +37,7 @@ namespace {
 
 using Managers::GameState;
 
-class ShippedLevel : public ::testing::Test {
+class LegacyLevel : public ::testing::Test {
   protected:
     void SetUp() override {
         engine::Log::SetStderrEnabled(false);
@@ -66,8 +67,10 @@ class ShippedLevel : public ::testing::Test {
         app::GameHostOptions options{.installServices = false};
         options.assetsDir = COUNTERMARCH_SOURCE_ASSETS;
         options.seed = 7;
+        options.levelConfigFile =
+            std::filesystem::path(COUNTERMARCH_FIXTURES) / "sim" / "legacy" / "level_config.json";
         host = std::make_unique<app::GameHost>(options);
-        host->Start();
+        ASSERT_TRUE(host->Start()) << host->levelError();
         ASSERT_TRUE(host->RunUntil(
             [&] {
                 auto* game = Game();
@@ -131,7 +134,7 @@ class ShippedLevel : public ::testing::Test {
     int failedListener = 0, successListener = 0;
 };
 
-TEST_F(ShippedLevel, LevelOneFromTheFirstTapToAWin) {
+TEST_F(LegacyLevel, LevelOneFromTheFirstTapToAWin) {
     Play(0);
     ASSERT_EQ(LevelName(), "level_001");
     EXPECT_EQ(GameMechanic::EnoughSoldierChecker::I()->CurrentAttackerCount, 2);
@@ -161,7 +164,7 @@ TEST_F(ShippedLevel, LevelOneFromTheFirstTapToAWin) {
     EXPECT_EQ(store->GetInt("playedLevelCount", -1), 1);
 }
 
-TEST_F(ShippedLevel, LevelThreeLostToAFullBar) {
+TEST_F(LegacyLevel, LevelThreeLostToAFullBar) {
     Play(2);
     ASSERT_EQ(LevelName(), "level_003");
     // The exit row, then the line below it: two of each colour and a fourth colour once.
@@ -176,7 +179,7 @@ TEST_F(ShippedLevel, LevelThreeLostToAFullBar) {
     for (auto& slot : bar->matchHolderPoints) EXPECT_TRUE(slot->HasItem());
 }
 
-TEST_F(ShippedLevel, LevelTwoLostWhenItsLastAttackerFalls) {
+TEST_F(LegacyLevel, LevelTwoLostWhenItsLastAttackerFalls) {
     Play(1);
     ASSERT_EQ(LevelName(), "level_002");
     EXPECT_EQ(GameMechanic::EnoughSoldierChecker::I()->CurrentAttackerCount, 3);

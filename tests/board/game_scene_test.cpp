@@ -1,7 +1,9 @@
-// The board in the real game scene, headless: the first shipped level is built through the boot and
-// game scenes, soldiers are clicked through their tiles' colliders and walk 0.15 s a tile into the bar.
+// The board in the real game scene, headless: the first level of the earlier layouts kept in
+// tests/fixtures/sim/legacy is built through the boot and game scenes, soldiers are clicked through their
+// tiles' colliders and walk 0.15 s a tile into the bar.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "app/game_host.h"
@@ -27,6 +29,10 @@ using GameMechanic::Grid::GridManager;
 using GameMechanic::Grid::GridTile;
 using GameMechanic::Grid::TileItem;
 
+// The earlier first three levels, whose layouts these tests are written against.
+const std::filesystem::path kLegacyLevels =
+    std::filesystem::path(COUNTERMARCH_FIXTURES) / "sim" / "legacy" / "level_config.json";
+
 class BoardInTheGameSceneTest : public ::testing::Test {
   protected:
     BoardInTheGameSceneTest() {
@@ -35,8 +41,11 @@ class BoardInTheGameSceneTest : public ::testing::Test {
         engine::Sdk::ResetToRecording();
         engine::Audio::SetOutput(nullptr);
         host = std::make_unique<app::GameHost>(app::GameHostOptions{
-            .assetsDir = COUNTERMARCH_SOURCE_ASSETS, .installServices = false, .seed = 7});
-        host->Start();
+            .assetsDir = COUNTERMARCH_SOURCE_ASSETS,
+            .installServices = false,
+            .seed = 7,
+            .levelConfigFile = kLegacyLevels});
+        EXPECT_TRUE(host->Start()) << host->levelError();
     }
     ~BoardInTheGameSceneTest() override { host.reset(); }
 

@@ -4,6 +4,7 @@
 // switch reaches the haptic manager.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,11 @@ namespace {
 using namespace Corvane::UIViewManager;
 using Managers::GameState;
 
+// The earlier first three levels: these tests play the game scene on a list that does not change with
+// the shipped curve.
+const std::filesystem::path kLegacyLevels =
+    std::filesystem::path(COUNTERMARCH_FIXTURES) / "sim" / "legacy" / "level_config.json";
+
 class ScreensInTheGameScene : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -57,8 +63,11 @@ class ScreensInTheGameScene : public ::testing::Test {
 
     void Start() {
         host = std::make_unique<app::GameHost>(app::GameHostOptions{
-            .assetsDir = COUNTERMARCH_SOURCE_ASSETS, .installServices = false, .seed = 7});
-        host->Start();
+            .assetsDir = COUNTERMARCH_SOURCE_ASSETS,
+            .installServices = false,
+            .seed = 7,
+            .levelConfigFile = kLegacyLevels});
+        ASSERT_TRUE(host->Start()) << host->levelError();
         ASSERT_TRUE(UntilPlaying());
     }
     bool UntilPlaying() {

@@ -17,7 +17,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "app/check_levels_reach.h"
 #include "app/game_host.h"
 #include "app/sim_runner.h"
 #include "app/sim_session.h"
@@ -451,6 +453,14 @@ class Search {
 
 LevelCheck CheckLevel(const std::filesystem::path& levelFile, const LevelCheckOptions& options) {
     LevelCheck result;
+    // A soldier no click reaches would make any search fail, and the designer fixes it by moving the board.
+    if (std::string unreachable =
+            DescribeUnreachable(levelFile, UnreachableTiles(levelFile, options.assetsDir));
+        !unreachable.empty()) {
+        result.outcome = LevelCheck::Outcome::Invalid;
+        result.error = std::move(unreachable);
+        return result;
+    }
     Search search(levelFile, options, result);
     if (!search.ready()) {
         result.outcome = LevelCheck::Outcome::Invalid;

@@ -3,6 +3,8 @@
 // the sound behaviour that replaced the failure.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +13,9 @@
 #include <sstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "app/check_levels_reach.h"
 #include "content/corvane_config.h"
 #include "content/level_config.h"
 #include "content/remote_config_utils.h"
@@ -132,30 +137,63 @@ TEST(FuzzedRemoteLevelOptions, LevelNumbersAndALoopStartAtTheIntLimitAreNoLevel)
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Level number -2147483648 is not in play"), 1);
 }
 
-// Found by the soak: on this 4 x 4 board (a shipped level for a while) the first line projects to 76
-// pixels above the bottom of the 540 x 960 screen, under the ability buttons (AddCollectTileButton spans
-// 220..320 x 25..125), which take the presses; its four soldiers could never be tapped and the level
-// never ended. Every soldier of a level must take a click.
-TEST(SoakFindings, EverySoldierOfAFourByFourBoardTakesAClick) {
-    const std::string level =
-        (fs::path(COUNTERMARCH_FIXTURES) / "reliability" / "first_line_under_the_ability_buttons.json")
-            .string();
+// Found by the soak: on this 4 x 4 board (a shipped level for a while) with cameraOffset (0, 0, 0) the
+// first line projects to 76 pixels above the bottom of the 540 x 960 screen, under the ability buttons,
+// which take the presses; its four soldiers could never be tapped and the level never ended. The camera
+// follows the board by the game's rule, so the level checker refuses such a level before its search and
+// names the tiles, what covers them and the designer's fix.
+std::string Countermarch(const std::string& arguments, int& status) {
     const std::string command =
-        std::string("COUNTERMARCH_REMOTE_CONFIG= \"") + COUNTERMARCH_BINARY + "\" sim --level \"" + level +
-        "\" --taps \"0,0 1,0 2,0 3,0 0,1 1,1 2,1 3,1\" --tap-gap 0.5 --max-seconds 6 --trace - 2>&1";
+        std::string("COUNTERMARCH_REMOTE_CONFIG= \"") + COUNTERMARCH_BINARY + "\" " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out, missed;
+    std::string out;
+    if (!pipe) return out;
     char buffer[4096];
-    int taps = 0;
-    while (fgets(buffer, sizeof buffer, pipe)) {
-        const std::string line = buffer;
-        if (line.find("\"event\":\"tap\"") != std::string::npos) ++taps;
-        if (line.find("the click reached no tile") != std::string::npos) missed += line;
-    }
-    EXPECT_EQ(pclose(pipe), 0);
-    EXPECT_EQ(taps, 8);
-    EXPECT_EQ(missed, "");
+    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    status = pclose(pipe);
+    return out;
+}
+
+const fs::path kUnderTheButtons =
+    fs::path(COUNTERMARCH_FIXTURES) / "reliability" / "first_line_under_the_ability_buttons.json";
+
+TEST(SoakFindings, TheCheckerRefusesALevelWhoseSoldiersLieUnderTheAbilityButtons) {
+    int status = -1;
+    const std::string out =
+        Countermarch("check-levels --jobs 1 \"" + kUnderTheButtons.string() + "\"", status);
+    ASSERT_TRUE(WIFEXITED(status)) << out;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+    EXPECT_NE(
+        out.find(kUnderTheButtons.string() +
+                 ": tile (0, 0) lies under RetakeButton, tile (1, 0) lies under "
+                 "AddCollectTileButton, tiles (2, 0), (3, 0) lie under InstantAddButton at 540x960; move "
+                 "the board with cameraOffset\n"),
+        std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("winnable"), std::string::npos) << out;
+
+    // The sim's taps on the covered line reach no tile; the second line takes its taps.
+    const std::string trace =
+        Countermarch("sim --level \"" + kUnderTheButtons.string() +
+                         "\" --taps \"1,0 1,1\" --tap-gap 0.5 --max-seconds 3 --trace -",
+                     status);
+    EXPECT_EQ(status, 0) << trace;
+    EXPECT_NE(trace.find("\"reason\":\"the click reached no tile\""), std::string::npos) << trace;
+    EXPECT_NE(trace.find("\"event\":\"tap\",\"x\":1,\"y\":1,"), std::string::npos) << trace;
+}
+
+// The designer's fix: the same board moved with cameraOffset, as shipped level 4 (also 4 x 4) is, takes
+// a click on every soldier.
+TEST(SoakFindings, TheSameBoardMovedWithCameraOffsetTakesEveryClick) {
+    std::ifstream in(kUnderTheButtons);
+    nlohmann::json level = nlohmann::json::parse(in);
+    ASSERT_EQ(app::UnreachableTiles(kUnderTheButtons, COUNTERMARCH_SOURCE_ASSETS).size(), 4u);
+    level["cameraOffset"] = {0, 0, -1};
+    const fs::path moved = fs::path(testing::TempDir()) / "reliability_board_moved.json";
+    std::ofstream(moved) << level.dump(1);
+    const auto unreachable = app::UnreachableTiles(moved, COUNTERMARCH_SOURCE_ASSETS);
+    EXPECT_TRUE(unreachable.empty()) << app::DescribeUnreachable(moved, unreachable);
+    fs::remove(moved);
 }
 
 }  // namespace

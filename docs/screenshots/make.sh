@@ -5,7 +5,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 bin="${1:-$here/../../build/release/countermarch}"
-taps="1,1 3,1 2,0 0,1 1,0 2,1"
+taps="0,0 1,0 2,0"  # level 1's winning taps, as `countermarch check-levels` finds them
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 run() {  # NAME AFTER [TAPS]
@@ -20,5 +20,5 @@ run() {  # NAME AFTER [TAPS]
   echo "$here/$1.png"
 }
 run board 1
-run fight 4.5 "$taps"
+run fight 3.3 "$taps"
 run win 9 "$taps"

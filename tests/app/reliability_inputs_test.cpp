@@ -137,6 +137,48 @@ TEST(FuzzedRemoteLevelOptions, LevelNumbersAndALoopStartAtTheIntLimitAreNoLevel)
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Level number -2147483648 is not in play"), 1);
 }
 
+// Remote option values come from outside as asset files do and have the same limits: a value over 1 MiB,
+// or nested deeper than 64 levels (also inside a string that holds the object's text), is refused with one
+// warning naming the key and the limit, and the authored options stay.
+TEST(RemoteOptionLimits, AreRefusedWithOneWarningNamingTheKeyAndTheLimit) {
+    struct Case {
+        const char* what;
+        std::string value;
+        const char* limit;  // empty: no limit is passed (the value may still be wrong for its record)
+    };
+    const std::string deep = std::string(64, '[') + std::string(64, ']');
+    const std::string allowed = std::string(63, '[') + std::string(63, ']');
+    const Case cases[] = {
+        {"over 1 MiB", "{\"levelToLoopFrom\": 2" + std::string(1024 * 1024, ' ') + "}", "larger than 1 MiB"},
+        {"65 levels deep", "{\"levelConfigs\": " + deep + "}", "JSON nesting deeper than 64 levels"},
+        {"65 levels deep in a string", nlohmann::json("{\"levelConfigs\": " + deep + "}").dump(),
+         "JSON nesting deeper than 64 levels"},
+        {"64 levels deep", "{\"levelConfigs\": " + allowed + "}", ""},
+    };
+    engine::Log::SetStderrEnabled(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto values = std::make_shared<engine::RecordingRemoteValues>();
+        values->Set("levelConfig", c.value);
+        engine::Sdk::SetRemoteValues(values);
+        engine::LogCapture log;
+        bool exists = false;
+        const auto options =
+            Corvane::RemoteConfig::RemoteConfigUtils::GetRemoteJSONValue<LevelConfigRemoteData>("levelConfig",
+                                                                                                exists);
+        EXPECT_TRUE(exists);
+        EXPECT_FALSE(options);
+        ASSERT_EQ(log.Count(engine::LogLevel::Warning), 1);
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning, "\"levelConfig\""), 1);
+        if (*c.limit)
+            EXPECT_EQ(log.Count(engine::LogLevel::Warning, c.limit), 1) << log.lines().back().text;
+        else
+            EXPECT_EQ(log.Count(engine::LogLevel::Warning, "nesting"), 0) << log.lines().back().text;
+    }
+    engine::Sdk::ResetToRecording();
+    engine::Log::SetStderrEnabled(true);
+}
+
 // Found by the soak: on this 4 x 4 board (a shipped level for a while) with cameraOffset (0, 0, 0) the
 // first line projects to 76 pixels above the bottom of the 540 x 960 screen, under the ability buttons,
 // which take the presses; its four soldiers could never be tapped and the level never ended. The camera

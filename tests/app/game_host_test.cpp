@@ -217,9 +217,10 @@ TEST_F(HeadlessGame, ALevelFileOrListOfTheOptionsTakesTheShippedListsPlace) {
     const std::vector<Case> cases = {
         {"one level", fixtures / "sim" / "win.json", {}, "", 1, 1, "win"},
         {"a list", {}, fixtures / "sim" / "legacy" / "level_config.json", "", 3, 2, "level_001"},
-        {"a missing list", {}, fixtures / "sim" / "no_such_list.json", "no_such_list.json", 22, 2, "level_001"},
-        {"a list with a broken level", {}, fixtures / "content" / "level_config.json", "broken_value.json", 22,
-         2, "level_001"},
+        {"a missing list", {}, fixtures / "sim" / "no_such_list.json", "no_such_list.json", 22, 2,
+         "level_001"},
+        {"a list with a broken level", {}, fixtures / "content" / "level_config.json", "broken_value.json",
+         22, 2, "level_001"},
         {"a broken level", fixtures / "sim" / "invalid.json", {}, "invalid.json", 22, 2, "level_001"},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 #include "platform/input.h"
 
 #include <array>
+#include <string_view>
 
 #include "platform/camera.h"
 #include "platform/physics.h"
@@ -10,7 +11,7 @@ namespace engine {
 namespace {
 struct KeyName {
     KeyCode key;
-    const char* name;
+    std::string_view name;  // a literal, so data() ends in a zero
 };
 constexpr KeyName kKeyNames[] = {
     {KeyCode::None, "None"}, {KeyCode::A, "A"}, {KeyCode::B, "B"}, {KeyCode::C, "C"}, {KeyCode::D, "D"},
@@ -37,13 +38,14 @@ constexpr KeyName kKeyNames[] = {
 
 const char* KeyCodeName(KeyCode key) {
     for (auto& k : kKeyNames)
-        if (k.key == key) return k.name;
+        if (k.key == key) return k.name.data();
     return "None";
 }
 
 std::optional<KeyCode> ParseKeyCode(const std::string& name) {
+    // Looked up every frame for each bound sound: compare lengths before letters.
     for (auto& k : kKeyNames)
-        if (name == k.name) return k.key;
+        if (k.name == name) return k.key;
     return std::nullopt;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "platform/runtime.h"
 
@@ -86,15 +85,32 @@ static bool Overlap(const Bounds3& a, const Bounds3& b) {
     return d.x <= e.x && d.y <= e.y && d.z <= e.z;
 }
 
+namespace {
+size_t g_rigidbodies = 0;
+
+bool Finite(const Bounds3& b) {
+    for (int a = 0; a < 3; ++a)
+        if (!std::isfinite(b.center[a]) || !std::isfinite(b.extents[a]) || b.extents[a] < 0) return false;
+    return true;
+}
+}  // namespace
+
+Rigidbody::Rigidbody() { ++g_rigidbodies; }
+Rigidbody::~Rigidbody() { --g_rigidbodies; }
+size_t Rigidbody::instanceCount() { return g_rigidbodies; }
+
 void Physics::FixedStep(float dt) {
     std::erase_if(colliders_, [](auto& r) { return !r; });
+    const bool anyBody = Rigidbody::instanceCount() > 0;
     // Move bodies.
-    std::vector<Rigidbody*> bodies;
-    for (auto& r : colliders_)
-        if (Collider* c = r.get())
-            if (Rigidbody* b = c->attachedRigidbody(); b && std::find(bodies.begin(), bodies.end(), b) == bodies.end())
-                bodies.push_back(b);
-    for (Rigidbody* b : bodies) {
+    bodies_.clear();
+    if (anyBody)
+        for (auto& r : colliders_)
+            if (Collider* c = r.get())
+                if (Rigidbody* b = c->attachedRigidbody();
+                    b && std::find(bodies_.begin(), bodies_.end(), b) == bodies_.end())
+                    bodies_.push_back(b);
+    for (Rigidbody* b : bodies_) {
         if (b->isKinematic) continue;
         if (b->useGravity) b->velocity += gravity * dt;
         Vec3 v = b->velocity;
@@ -111,28 +127,28 @@ void Physics::FixedStep(float dt) {
             b->transform().setRotation(glm::angleAxis(angle, math::Normalized(w)) * b->transform().rotation());
     }
     // Contacts: pairs where at least one side has a rigid body.
-    struct Item {
-        Ref<Collider> c;
-        Bounds3 b;
-        Rigidbody* body;
-    };
-    std::vector<Item> items;
+    items_.clear();
+    bool itemWithBody = false;
     for (auto& r : colliders_)
-        if (Collider* c = r.get(); c && c->isActiveAndEnabled()) items.push_back({r, c->bounds(), c->attachedRigidbody()});
-    std::set<std::pair<uint64_t, uint64_t>> now;
-    std::map<uint64_t, Ref<Collider>> byId;
-    for (auto& it : items) byId[it.c->instanceId()] = it.c;
-    for (size_t i = 0; i < items.size(); ++i)
-        for (size_t j = i + 1; j < items.size(); ++j) {
-            if (!items[i].body && !items[j].body) continue;
-            if (items[i].body && items[i].body == items[j].body) continue;
-            if (!Overlap(items[i].b, items[j].b)) continue;
-            uint64_t a = items[i].c->instanceId(), b = items[j].c->instanceId();
-            now.insert({std::min(a, b), std::max(a, b)});
+        if (Collider* c = r.get(); c && c->isActiveAndEnabled()) {
+            Rigidbody* body = anyBody ? c->attachedRigidbody() : nullptr;
+            itemWithBody = itemWithBody || body;
+            items_.push_back({r, c->instanceId(), body, Bounds3{}});
         }
+    now_.clear();
+    if (itemWithBody) FindContacts(now_);
+    if (now_.empty() && contacts_.empty()) return;
+
+    // By instance id, for the colliders of pairs that ended.
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.id < b.id; });
+    auto find = [&](uint64_t id) {
+        auto it = std::lower_bound(items_.begin(), items_.end(), id,
+                                   [](const Item& item, uint64_t v) { return item.id < v; });
+        return it != items_.end() && it->id == id ? it->collider : Ref<Collider>();
+    };
     auto notify = [&](uint64_t ida, uint64_t idb, int phase) {
-        Ref<Collider> ra = byId.count(ida) ? byId[ida] : Ref<Collider>();
-        Ref<Collider> rb = byId.count(idb) ? byId[idb] : Ref<Collider>();
+        Ref<Collider> ra = find(ida);
+        Ref<Collider> rb = find(idb);
         auto send = [&](Ref<Collider> self, Ref<Collider> other) {
             Collider* s = self.get();
             Collider* o = other.get();
@@ -158,11 +174,48 @@ void Physics::FixedStep(float dt) {
         send(ra, rb);
         send(rb, ra);
     };
-    auto previous = contacts_;
+    // Callbacks may touch the physics (register, unregister, even step): work on copies of the lists.
+    std::vector<Pair> now = now_;
+    std::vector<Pair> previous = std::move(contacts_);
     contacts_ = now;
-    for (auto& p : now) notify(p.first, p.second, previous.count(p) ? 1 : 0);
+    for (auto& p : now)
+        notify(p.first, p.second, std::binary_search(previous.begin(), previous.end(), p) ? 1 : 0);
     for (auto& p : previous)
-        if (!now.count(p)) notify(p.first, p.second, 2);
+        if (!std::binary_search(now.begin(), now.end(), p)) notify(p.first, p.second, 2);
+}
+
+void Physics::FindContacts(std::vector<Pair>& out) {
+    for (Item& item : items_) item.bounds = item.collider->bounds();
+    auto consider = [&](const Item& a, const Item& b) {
+        if (!a.body && !b.body) return;
+        if (a.body && a.body == b.body) return;
+        if (!Overlap(a.bounds, b.bounds)) return;
+        out.push_back({std::min(a.id, b.id), std::max(a.id, b.id)});
+    };
+    // Sweep along x over boxes sorted by their low edge; a box only meets those that start before its
+    // high edge. The margin keeps rounding from ever dropping a pair the exact test would take. Boxes
+    // that are not plain (not finite, negative extents) are tried against every other box.
+    sweep_.clear();
+    odd_.clear();
+    for (uint32_t i = 0; i < items_.size(); ++i) (Finite(items_[i].bounds) ? sweep_ : odd_).push_back(i);
+    auto low = [&](uint32_t i) { return items_[i].bounds.center.x - items_[i].bounds.extents.x; };
+    auto high = [&](uint32_t i) { return items_[i].bounds.center.x + items_[i].bounds.extents.x; };
+    float widest = 0;
+    for (uint32_t i : sweep_) widest = std::max(widest, items_[i].bounds.extents.x);
+    std::sort(sweep_.begin(), sweep_.end(), [&](uint32_t a, uint32_t b) { return low(a) < low(b); });
+    for (size_t i = 0; i < sweep_.size(); ++i) {
+        float hi = high(sweep_[i]);
+        for (size_t j = i + 1; j < sweep_.size(); ++j) {
+            float lo = low(sweep_[j]);
+            if (lo - hi > 1e-5f * (1.0f + std::fabs(lo) + std::fabs(hi) + 2.0f * widest)) break;
+            consider(items_[sweep_[i]], items_[sweep_[j]]);
+        }
+    }
+    for (size_t k = 0; k < odd_.size(); ++k) {
+        for (uint32_t i : sweep_) consider(items_[odd_[k]], items_[i]);
+        for (size_t m = k + 1; m < odd_.size(); ++m) consider(items_[odd_[k]], items_[odd_[m]]);
+    }
+    std::sort(out.begin(), out.end());
 }
 
 }  // namespace engine

@@ -2,7 +2,6 @@
 // colliders (at least one of them on a rigid body), and ray casts for clicks.
 #pragma once
 
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -48,6 +47,11 @@ enum RigidbodyConstraints : unsigned {
 
 class Rigidbody : public Component {
 public:
+    Rigidbody();
+    ~Rigidbody() override;
+    // Rigid bodies alive in the program: with none, no pair of colliders can touch.
+    static size_t instanceCount();
+
     Vec3 velocity{0.0f};
     Vec3 angularVelocity{0.0f};  // radians per second
     bool isKinematic = false;
@@ -81,8 +85,24 @@ public:
     size_t colliderCount() const { return colliders_.size(); }
 
 private:
+    using Pair = std::pair<uint64_t, uint64_t>;  // instance ids, smaller first
+    struct Item {
+        Ref<Collider> collider;
+        uint64_t id;
+        Rigidbody* body;
+        Bounds3 bounds;
+    };
+    void FindContacts(std::vector<Pair>& out);
+
     std::vector<Ref<Collider>> colliders_;
-    std::set<std::pair<uint64_t, uint64_t>> contacts_;  // instance ids, smaller first
+    std::vector<Pair> contacts_;  // sorted
+    // Scratch kept between steps so a step allocates nothing once warmed up.
+    std::vector<Item> items_;
+    std::vector<Rigidbody*> bodies_;
+    std::vector<uint32_t> sweep_;
+    std::vector<uint32_t> odd_;
+    std::vector<Pair> now_;
+    std::vector<Pair> previous_;
 };
 
 }  // namespace engine

@@ -14,12 +14,6 @@ std::size_t& Live() {
 }
 }  // namespace
 
-std::vector<ObjectRegistry::Slot>& ObjectRegistry::slots() {
-    // Slot 0 is never used so that index 0 can mean "none".
-    static std::vector<Slot> s(1);
-    return s;
-}
-
 ObjectRegistry::Id ObjectRegistry::Register(Object* object) {
     auto& s = slots();
     auto& free = FreeList();

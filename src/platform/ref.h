@@ -37,7 +37,11 @@ public:
     static std::size_t LiveCount();
 
 private:
-    static std::vector<Slot>& slots();
+    // Inline: every Ref read goes through it. Slot 0 is never used so that index 0 can mean "none".
+    static std::vector<Slot>& slots() {
+        static std::vector<Slot> s(1);
+        return s;
+    }
 };
 
 // Base of everything a Ref can point to. Not copyable: identity matters.

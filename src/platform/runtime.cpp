@@ -134,18 +134,23 @@ void Runtime::RemoveFrameHook(int id) {
 
 void Runtime::SetGui(Gui* gui) { gui_ = gui; }
 
-std::vector<Ref<Component>> Runtime::CollectLive() {
-    std::vector<Ref<Component>> out;
-    out.reserve(256);
-    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
-        if (!o.activeSelf_ || o.destroying_) return;
-        for (auto& c : o.components_)
-            if (c->live_ && c->started_) out.emplace_back(c.get());
-        for (auto& ch : o.children_) walk(*ch);
-    };
-    for (auto& r : persistent_->roots_) walk(*r);
-    for (auto& r : active_->roots_) walk(*r);
-    return out;
+std::shared_ptr<const Runtime::ComponentList> Runtime::CollectLive() {
+    if (liveList_ && liveVersion_ == structureVersion_) return liveList_;
+    if (!liveList_ || liveList_.use_count() > 1)
+        liveList_ = std::make_shared<ComponentList>();
+    else
+        liveList_->clear();
+    for (auto& r : persistent_->roots_) GatherLive(*r, *liveList_);
+    for (auto& r : active_->roots_) GatherLive(*r, *liveList_);
+    liveVersion_ = structureVersion_;
+    return liveList_;
+}
+
+void Runtime::GatherLive(SceneObject& o, ComponentList& out) {
+    if (!o.activeSelf_ || o.destroying_) return;
+    for (auto& c : o.components_)
+        if (c->live_ && c->started_) out.emplace_back(c.get());
+    for (auto& ch : o.children_) GatherLive(*ch, out);
 }
 
 std::vector<Ref<Component>> Runtime::CollectAll() {
@@ -167,13 +172,15 @@ void Runtime::RunStarts() {
         c->startPending_ = false;
         if (!c->started_ && c->live_ && c->isActiveAndEnabled()) {
             c->started_ = true;
+            MarkStructureChanged();
             c->Start();
         }
     }
 }
 
 void Runtime::RunUpdate(int phase) {
-    for (auto& ref : CollectLive()) {
+    auto list = CollectLive();
+    for (auto& ref : *list) {
         Component* c = ref.get();
         if (!c || !c->live_ || !c->started_) continue;
         switch (phase) {
@@ -186,7 +193,8 @@ void Runtime::RunUpdate(int phase) {
 
 void Runtime::RunGui() {
     Gui& gui = gui_ ? *gui_ : HeadlessGui();
-    for (auto& ref : CollectLive()) {
+    auto list = CollectLive();
+    for (auto& ref : *list) {
         Component* c = ref.get();
         if (c && c->live_) c->OnGUI(gui);
     }
@@ -195,6 +203,7 @@ void Runtime::RunGui() {
 // ---- Objects ----
 
 SceneObject* Runtime::CreateObject(const std::string& name, Transform* parent) {
+    MarkStructureChanged();
     std::unique_ptr<SceneObject> obj(new SceneObject(name));
     SceneObject* raw = obj.get();
     if (parent) {
@@ -257,6 +266,7 @@ void Runtime::EndConstruction() {
 }
 
 void Runtime::OnComponentAdded(Component& c) {
+    MarkStructureChanged();
     if (constructionDepth_ > 0) {
         constructed_.emplace_back(c.owner_);
         return;
@@ -293,6 +303,7 @@ void Runtime::Awaken(SceneObject& o) {
         if (!cref || !self || !o.activeInHierarchy()) continue;
         if (c->enabled() && !c->live_) {
             c->live_ = true;
+            MarkStructureChanged();
             c->OnEnable();
             if (cref) ScheduleStart(pendingStarts_, *c, c->startPending_, c->started_);
         }
@@ -344,6 +355,7 @@ void Runtime::OnActiveChanged(SceneObject& o, bool nowActive) {
             Component* c = ref.get();
             if (c && c->live_) {
                 c->live_ = false;
+                MarkStructureChanged();
                 c->OnDisable();
             }
         }
@@ -360,11 +372,13 @@ void Runtime::OnBehaviourEnabledChanged(Component& c, bool nowEnabled) {
         }
         if (!c.live_ && c.enabled()) {
             c.live_ = true;
+            MarkStructureChanged();
             c.OnEnable();
             ScheduleStart(pendingStarts_, c, c.startPending_, c.started_);
         }
     } else if (c.live_) {
         c.live_ = false;
+        MarkStructureChanged();
         c.OnDisable();
     }
 }
@@ -377,6 +391,7 @@ void Runtime::AdoptRoot(std::unique_ptr<SceneObject> object, Scene* scene) {
     setScene(*object);
     object->parent_ = nullptr;
     scene->roots_.push_back(std::move(object));
+    MarkStructureChanged();
 }
 
 std::unique_ptr<SceneObject> Runtime::DetachRoot(SceneObject& object) {
@@ -386,6 +401,7 @@ std::unique_ptr<SceneObject> Runtime::DetachRoot(SceneObject& object) {
     assert(it != s->roots_.end());
     auto out = std::move(*it);
     s->roots_.erase(it);
+    MarkStructureChanged();
     return out;
 }
 
@@ -422,6 +438,7 @@ void Runtime::TearDownObject(SceneObject& o) {
         if (!c || c->destroying_) continue;
         if (c->live_) {
             c->live_ = false;
+            MarkStructureChanged();
             c->OnDisable();
         }
     }
@@ -432,6 +449,7 @@ void Runtime::TearDownObject(SceneObject& o) {
         if (c->awoken_) c->OnDestroy();
     }
     o.destroying_ = true;
+    MarkStructureChanged();
 }
 
 void Runtime::ReleaseSubtree(SceneObject& o) {
@@ -447,6 +465,7 @@ void Runtime::ReleaseSubtree(SceneObject& o) {
 
 void Runtime::DestroyNow(SceneObject& o) {
     if (!o.alive()) return;
+    MarkStructureChanged();
     if (!o.destroying_) TearDownObject(o);
     if (!o.alive()) return;  // a callback destroyed it already
     ReleaseSubtree(o);
@@ -468,12 +487,15 @@ void Runtime::DestroyNow(SceneObject& o) {
     }
     // Memory lives to the flush point: a caller up the stack may still be inside one of its methods.
     if (owned) graveyard_.push_back(std::move(owned));
+    MarkStructureChanged();
 }
 
 void Runtime::DestroyComponentNow(Component& c) {
     if (c.destroying_ || !c.alive()) return;
+    MarkStructureChanged();
     if (c.live_) {
         c.live_ = false;
+        MarkStructureChanged();
         c.OnDisable();
     }
     c.destroying_ = true;
@@ -486,6 +508,7 @@ void Runtime::DestroyComponentNow(Component& c) {
         componentGraveyard_.push_back(std::move(*it));
         list.erase(it);
     }
+    MarkStructureChanged();
 }
 
 void Runtime::DontDestroyOnLoad(SceneObject& object) {
@@ -589,6 +612,7 @@ void Runtime::DoLoadScene(int buildIndex) {
     while (!active_->roots_.empty()) DestroyNow(*active_->roots_.back());
     auto old = std::move(active_);
     active_ = std::make_unique<Scene>();
+    MarkStructureChanged();
     active_->buildIndex_ = buildIndex;
     active_->name_ = it->second.name;
     old->loaded_ = false;

@@ -163,6 +163,10 @@ public:
     void OnBehaviourEnabledChanged(Component& c, bool nowEnabled);
     void AdoptRoot(std::unique_ptr<SceneObject> object, Scene* scene);
     std::unique_ptr<SceneObject> DetachRoot(SceneObject& object);
+    // Something that decides which components a frame phase runs changed: an object's place in the
+    // tree, its active flag, a component added, removed, enabled, disabled or started. One count for
+    // every runtime, so a change made while another runtime is current is not missed.
+    static void MarkStructureChanged() { ++structureVersion_; }
 
 private:
     struct RunningRoutine {
@@ -200,7 +204,12 @@ private:
     void TearDownObject(SceneObject& object);
     void ResumeRoutine(RunningRoutine& r);
     bool ScheduleRoutine(RunningRoutine& r);
-    std::vector<Ref<Component>> CollectLive();
+    using ComponentList = std::vector<Ref<Component>>;
+    // The components a frame phase runs (live and started, on active objects, in tree order). The list
+    // is kept between phases and gathered again only after a change of structure; a phase holds its
+    // own reference, so a list being run is never rewritten under it.
+    std::shared_ptr<const ComponentList> CollectLive();
+    void GatherLive(SceneObject& object, ComponentList& out);
     std::vector<Ref<Component>> CollectAll();
     void PurgeKilledRoutines();
     void ReleaseSubtree(SceneObject& o);
@@ -235,6 +244,9 @@ private:
     std::vector<RunningRoutine>* iterating_ = nullptr;
     uint64_t resumingId_ = 0;
     uint64_t killedWhileResuming_ = 0;
+    static inline uint64_t structureVersion_ = 1;
+    uint64_t liveVersion_ = 0;
+    std::shared_ptr<ComponentList> liveList_;
 
     friend class SceneObject;
 };

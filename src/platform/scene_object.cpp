@@ -2,11 +2,67 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 
 #include "platform/component.h"
 #include "platform/runtime.h"
 
 namespace engine {
+
+// ---- Component lookups ----
+
+namespace detail {
+namespace {
+struct CastEntry {
+    const std::type_info* type = nullptr;
+    const void* target = nullptr;
+    std::ptrdiff_t offset = 0;
+};
+// Open addressing, linear probing, kept at most half full; a program has a few hundred pairs.
+struct CastTable {
+    std::vector<CastEntry> slots = std::vector<CastEntry>(1024);
+    size_t used = 0;
+};
+size_t CastSlot(const std::type_info* type, const void* target, size_t mask) {
+    auto mix =
+        reinterpret_cast<uintptr_t>(type) * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(target);
+    return static_cast<size_t>((mix * 0xBF58476D1CE4E5B9ull) >> 20) & mask;
+}
+void CastInsert(CastTable& t, const CastEntry& e) {
+    size_t mask = t.slots.size() - 1;
+    for (size_t i = CastSlot(e.type, e.target, mask);; i = (i + 1) & mask)
+        if (!t.slots[i].type) {
+            t.slots[i] = e;
+            ++t.used;
+            return;
+        }
+}
+}  // namespace
+
+std::ptrdiff_t CastOffset(const std::type_info& dynamicType, const void* target, Component* c,
+                          CastProbe probe) {
+    thread_local CastTable table;
+    size_t mask = table.slots.size() - 1;
+    for (size_t i = CastSlot(&dynamicType, target, mask);; i = (i + 1) & mask) {
+        const CastEntry& e = table.slots[i];
+        if (e.type == &dynamicType && e.target == target) return e.offset;
+        if (!e.type) break;
+    }
+    void* t = probe(c);
+    std::ptrdiff_t offset =
+        t ? static_cast<std::ptrdiff_t>(reinterpret_cast<uintptr_t>(t) - reinterpret_cast<uintptr_t>(c))
+          : kNotA;
+    if (2 * (table.used + 1) > table.slots.size()) {
+        CastTable grown;
+        grown.slots.resize(table.slots.size() * 2);
+        for (const CastEntry& e : table.slots)
+            if (e.type) CastInsert(grown, e);
+        table = std::move(grown);
+    }
+    CastInsert(table, {&dynamicType, target, offset});
+    return offset;
+}
+}  // namespace detail
 
 // ---- Transform ----
 
@@ -101,6 +157,7 @@ void Transform::SetSiblingIndex(int index) {
     auto p = std::move(list[cur]);
     list.erase(list.begin() + cur);
     list.insert(list.begin() + index, std::move(p));
+    Runtime::Current().MarkStructureChanged();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(SiblingList(owner_).size()) - 1); }
@@ -136,6 +193,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
         self = rt.DetachRoot(owner_);
     }
     owner_.parent_ = np;
+    rt.MarkStructureChanged();
     if (np) {
         np->children_.push_back(std::move(self));
         // The subtree joins the new parent's scene.
@@ -174,6 +232,7 @@ void SceneObject::SetActive(bool active) {
     if (active == activeSelf_) return;
     bool was = activeInHierarchy();
     activeSelf_ = active;
+    Runtime::Current().MarkStructureChanged();
     bool now = activeInHierarchy();
     if (was != now) Runtime::Current().OnActiveChanged(*this, now);
 }

@@ -2,9 +2,12 @@
 // A scene object owns its children and its components; destroying it destroys them (children first).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/math.h"
@@ -16,6 +19,27 @@ class Component;
 class SceneObject;
 class Scene;
 class Runtime;
+
+namespace detail {
+// Component lookups by type run many times a frame, and a dynamic_cast compares type names along the
+// way. Whether a component is a T, and where its T part sits, depends only on its dynamic type, so the
+// answer is kept per (dynamic type, T) in a per-thread table. kNotA marks "not a T".
+inline constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+using CastProbe = void* (*)(Component*);
+std::ptrdiff_t CastOffset(const std::type_info& dynamicType, const void* target, Component* c,
+                          CastProbe probe);
+
+template <class T, class C>
+T* ComponentAs(C* c) {
+    static const char target = 0;  // one address per T
+    CastProbe probe = [](Component* x) -> void* {
+        return const_cast<std::remove_cv_t<T>*>(dynamic_cast<T*>(static_cast<C*>(x)));
+    };
+    std::ptrdiff_t offset = CastOffset(typeid(*c), &target, c, probe);
+    if (offset == kNotA) return nullptr;
+    return reinterpret_cast<T*>(reinterpret_cast<uintptr_t>(c) + static_cast<uintptr_t>(offset));
+}
+}  // namespace detail
 
 // Position, rotation and scale of a scene object relative to its parent. World values are derived.
 class Transform : public Object {
@@ -116,14 +140,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = detail::ComponentAs<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
         return out;
     }
     template <class T>
@@ -165,7 +189,7 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
         for (auto& ch : children_) ch->CollectInChildren<T>(out, includeInactive);
     }
 

@@ -32,11 +32,18 @@ void ForEachGroup(const SceneObject& object, const std::function<void(const Canv
 float Canvas::scaleFactor() const {
     if (!scaleWithScreenSize || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
     Vec2 screen = ScreenSize();
+    if (screen == scaledScreen_ && referenceResolution == scaledReference_ &&
+        matchWidthOrHeight == scaledMatch_)
+        return scale_;
     // Blending in log space keeps the scale fair between a wide and a tall screen.
     float logW = std::log2(screen.x / referenceResolution.x);
     float logH = std::log2(screen.y / referenceResolution.y);
     float logScale = math::Lerp(logW, logH, math::Clamp01(matchWidthOrHeight));
-    return std::exp2(logScale);
+    scale_ = std::exp2(logScale);
+    scaledScreen_ = screen;
+    scaledReference_ = referenceResolution;
+    scaledMatch_ = matchWidthOrHeight;
+    return scale_;
 }
 
 Vec2 Canvas::size() const { return ScreenSize() / scaleFactor(); }
@@ -65,11 +72,12 @@ void Canvas::SyncTransform() const {
 
 void Canvas::LayoutNow() {
     SyncTransform();
-    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
-        if (auto* rt = o.GetComponent<RectTransform>()) rt->Sync();
-        for (auto& child : o.children()) walk(*child);
-    };
-    for (auto& child : gameObject().children()) walk(*child);
+    // One pass, parents before children, each rectangle worked out once from its parent's. Nothing
+    // below this canvas is a root canvas.
+    SceneObject& self = gameObject();
+    if (self.children().empty()) return;
+    Rect below = RectTransform::RectBelow(self);
+    for (auto& child : self.children()) RectTransform::LayoutSubtree(*child, below);
 }
 
 void Canvas::Awake() { SyncTransform(); }
@@ -92,16 +100,35 @@ Rect RectTransform::ParentRect(const SceneObject& object) {
         Vec2 s = ScreenSize();
         return {0, 0, s.x, s.y};
     }
-    if (const Canvas* canvas = parent->GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) {
+    return RectBelow(*parent);
+}
+
+Rect RectTransform::RectBelow(const SceneObject& parent) {
+    if (const Canvas* canvas = parent.GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) {
         canvas->SyncTransform();
         Vec2 s = canvas->size();
         return {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
     }
-    if (const RectTransform* rt = parent->GetComponent<RectTransform>()) {
-        rt->Sync();
-        return rt->rect();
+    if (const RectTransform* rt = parent.GetComponent<RectTransform>()) {
+        Rect above = ParentRect(parent);
+        rt->Place(above);
+        return rt->RectIn(above);
     }
     return {};
+}
+
+void RectTransform::LayoutSubtree(SceneObject& object, const Rect& parent) {
+    Rect below{};
+    if (const RectTransform* rt = object.GetComponent<RectTransform>()) {
+        rt->Place(parent);
+        below = rt->RectIn(parent);
+    }
+    for (auto& child : object.children()) LayoutSubtree(*child, below);
+}
+
+Rect RectTransform::RectIn(const Rect& p) const {
+    Vec2 size = p.size() * (anchorMax - anchorMin) + sizeDelta;
+    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
 Rect RectTransform::rect() const {
@@ -109,9 +136,7 @@ Rect RectTransform::rect() const {
         Vec2 s = canvas->size();
         return {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
     }
-    Rect p = ParentRect(gameObject());
-    Vec2 size = p.size() * (anchorMax - anchorMin) + sizeDelta;
-    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+    return RectIn(ParentRect(gameObject()));
 }
 
 void RectTransform::Sync() const {
@@ -119,7 +144,10 @@ void RectTransform::Sync() const {
         canvas->SyncTransform();
         return;
     }
-    Rect p = ParentRect(gameObject());
+    Place(ParentRect(gameObject()));
+}
+
+void RectTransform::Place(const Rect& p) const {
     Vec2 reference = p.min() + p.size() * glm::mix(anchorMin, anchorMax, pivot);
     Transform& t = transform();
     Vec3 local = t.localPosition();
@@ -155,8 +183,16 @@ void RectTransform::SetStretch() {
 }
 
 Rect RectTransform::screenRect() const {
-    Sync();
-    Rect r = rect();
+    Rect r;
+    if (const Canvas* canvas = GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) {
+        canvas->SyncTransform();
+        Vec2 s = canvas->size();
+        r = {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
+    } else {
+        Rect above = ParentRect(gameObject());
+        Place(above);
+        r = RectIn(above);
+    }
     const Transform& t = transform();
     Vec2 lo{INFINITY, INFINITY}, hi{-INFINITY, -INFINITY};
     for (Vec2 corner : {r.min(), Vec2(r.x + r.width, r.y), Vec2(r.x, r.y + r.height), r.max()}) {

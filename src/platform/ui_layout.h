@@ -40,6 +40,14 @@ class Canvas : public Behaviour {
     void Awake() override;
     void OnEnable() override;
     void LateUpdate() override;
+
+  private:
+    // The scale factor is asked for by every rectangle laid out; it is worked out again only when the
+    // screen or the scaling settings differ from the last time.
+    mutable Vec2 scaledScreen_{-1.0f};
+    mutable Vec2 scaledReference_{-1.0f};
+    mutable float scaledMatch_ = -1.0f;
+    mutable float scale_ = 1.0f;
 };
 
 class RectTransform : public Component {
@@ -65,8 +73,17 @@ class RectTransform : public Component {
     void Awake() override;
 
   private:
-    // The rectangle of the parent object in its own space; parents are synced first.
+    friend class Canvas;
+    // The rectangle of the parent object in its own space; the rect transforms above are synced first,
+    // top down, each once.
     static Rect ParentRect(const SceneObject& object);
+    // What a child of `parent` takes as its parent rectangle.
+    static Rect RectBelow(const SceneObject& parent);
+    // The object's rectangle (own space) and its placement, for a given parent rectangle.
+    Rect RectIn(const Rect& parent) const;
+    void Place(const Rect& parent) const;
+    // Lays out this object and everything below it, none of which holds a root canvas.
+    static void LayoutSubtree(SceneObject& object, const Rect& parent);
 
     mutable Vec2 anchored_{0.0f};
     mutable Vec2 lastLocal_{0.0f};

@@ -2,6 +2,7 @@
 // reach widgets before (and instead of) the 3D world.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,99 @@ TEST_F(UiTest, MovingTheTransformMovesTheWidget) {
     Screen::SetSize(1080, 1920);
     Frame();
     EXPECT_NEAR(r->transform().position().x, 540 - 340, 1e-3f);
+}
+
+TEST_F(UiTest, EachFrameLaysOutAgainWhatItsParentsTheirAnchorsOrTheScreenChanged) {
+    // A panel, a child filling it less a 20-unit margin, and a 40 x 40 badge in the child's top-right
+    // corner. Positions are read from the transforms, which only the frame's layout writes.
+    RectTransform* panel =
+        AddRect("panel", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 400});
+    RectTransform* fill =
+        AddRect("fill", &panel->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40});
+    RectTransform* badge = AddRect("badge", &fill->transform(), {1, 1}, {1, 1}, {1, 1}, {0, 0}, {40, 40});
+    auto pixel = [](RectTransform* r) { return Vec2(r->transform().position()); };
+    auto expectAt = [&](RectTransform* r, Vec2 at) {
+        EXPECT_NEAR(pixel(r).x, at.x, 1e-3f) << r->gameObject().name();
+        EXPECT_NEAR(pixel(r).y, at.y, 1e-3f) << r->gameObject().name();
+    };
+    Frame();
+    expectAt(badge, {270 + 90, 480 + 90});
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        Vec2 fill, badge;  // pivots in pixels after the next frame
+    };
+    const Step steps[] = {
+        {"the panel grows",
+         [&] {
+             panel->sizeDelta = {600, 400};
+         },
+         {270, 480},
+         {270 + 140, 480 + 90}},
+        {"the panel moves",
+         [&] {
+             panel->setAnchoredPosition({100, -200});
+         },
+         {320, 380},
+         {320 + 140, 380 + 90}},
+        {"the panel's transform is moved",
+         [&] {
+             panel->transform().setPosition({200, 600, 0});
+         },
+         {200, 600},
+         {200 + 140, 600 + 90}},
+        {"the fill's anchors change",
+         [&] {
+             fill->anchorMin = {0.5f, 0};
+         },
+         {275, 600},
+         {340, 690}},
+        {"the fill's margin grows",
+         [&] {
+             fill->sizeDelta = {-80, -80};
+         },
+         {275, 600},
+         {330, 680}},
+        {"the screen doubles", [] { Screen::SetSize(1080, 1920); }, {550, 1200}, {660, 1360}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        Frame();
+        expectAt(fill, step.fill);
+        expectAt(badge, step.badge);
+    }
+    // Asking for a rectangle lays out the chain above it first, with no frame in between.
+    panel->sizeDelta = {800, 400};
+    ExpectRect(badge->screenRect(), {760 - 40, 1360 - 40, 40, 40});
+}
+
+TEST_F(UiTest, DeepTreesLayOutLikeShallowOnes) {
+    // Twenty nested rectangles, each its parent less a 10-unit margin all round.
+    RectTransform* r = nullptr;
+    for (int depth = 1; depth <= 20; ++depth) {
+        r = AddRect("level" + std::to_string(depth), r ? &r->transform() : nullptr, {0, 0}, {1, 1},
+                    {0.5f, 0.5f}, {0, 0}, {-20, -20});
+        float inset = 5.0f * static_cast<float>(depth);  // half a pixel per canvas unit
+        ExpectRect(r->screenRect(), {inset, inset, 540 - 2 * inset, 960 - 2 * inset});
+    }
+    r->transform().setLocalPosition({10, 0, 0});  // taken over as an offset from the anchors
+    Frame();
+    ExpectRect(r->screenRect(), {105, 100, 340, 760});
+}
+
+TEST_F(UiTest, TheScaleFollowsTheCanvasSettingsOnAnUnchangedScreen) {
+    EXPECT_NEAR(canvas->scaleFactor(), 0.5f, 1e-6f);
+    canvas->referenceResolution = {540, 960};
+    EXPECT_NEAR(canvas->scaleFactor(), 1.0f, 1e-6f);
+    canvas->referenceResolution = {1080, 960};
+    canvas->matchWidthOrHeight = 1;
+    EXPECT_NEAR(canvas->scaleFactor(), 1.0f, 1e-6f);
+    canvas->matchWidthOrHeight = 0;
+    EXPECT_NEAR(canvas->scaleFactor(), 0.5f, 1e-6f);
+    canvas->scaleWithScreenSize = false;
+    EXPECT_EQ(canvas->scaleFactor(), 1.0f);
 }
 
 TEST_F(UiTest, ButtonTakesTheTapAndTheWorldBehindGetsNone) {

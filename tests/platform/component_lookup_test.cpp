@@ -1,0 +1,86 @@
+// Component lookups by type: the first match in list order, through base classes and interfaces that
+// sit at an offset inside the component, the same answer on every object of a type (the lookup keeps
+// what it learnt per type), and nothing for a component that is not one.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/runtime.h"
+
+using namespace engine;
+
+namespace {
+
+// An interface that is not a component: a lookup for it is a cross-cast to a base at an offset.
+struct Damageable {
+    virtual ~Damageable() = default;
+    virtual int health() const = 0;
+    int padding[3] = {1, 2, 3};
+};
+struct Named {
+    virtual ~Named() = default;
+    std::string label = "named";
+};
+
+class Plain : public Behaviour {};
+class Unit : public Behaviour, public Named, public Damageable {
+  public:
+    int hp = 0;
+    int health() const override { return hp; }
+};
+class Boss : public Unit {};
+class Crate : public Component, public Damageable {
+  public:
+    int health() const override { return 7; }
+};
+
+}  // namespace
+
+TEST(ComponentLookupTest, FindsBasesAndInterfacesOnEveryObjectOfAType) {
+    Runtime rt;
+    std::vector<Unit*> units;
+    std::vector<SceneObject*> objects;
+    for (int i = 0; i < 5; ++i) {
+        SceneObject* o = CreateObject("unit" + std::to_string(i));
+        o->AddComponent<Plain>();
+        Unit* u = i % 2 ? o->AddComponent<Boss>() : o->AddComponent<Unit>();
+        u->hp = 10 + i;
+        objects.push_back(o);
+        units.push_back(u);
+    }
+    SceneObject* crate = CreateObject("crate");
+    Crate* c = crate->AddComponent<Crate>();
+
+    // Twice over, so the second round answers from what the first learnt.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        for (int i = 0; i < 5; ++i) {
+            SceneObject* o = objects[i];
+            EXPECT_EQ(o->GetComponent<Unit>(), units[i]);
+            EXPECT_EQ(o->GetComponent<Behaviour>(), o->GetComponent<Plain>());  // the first in list order
+            Damageable* d = o->GetComponent<Damageable>();
+            ASSERT_EQ(d, static_cast<Damageable*>(units[i]));
+            EXPECT_EQ(d->health(), 10 + i);
+            EXPECT_EQ(o->GetComponent<Named>()->label, "named");
+            EXPECT_EQ(o->GetComponent<Boss>() != nullptr, i % 2 == 1);
+            EXPECT_EQ(o->GetComponent<Crate>(), nullptr);
+            EXPECT_EQ(o->GetComponents<Behaviour>().size(), 2u);
+            const SceneObject& constObject = *o;
+            EXPECT_EQ(constObject.GetComponent<const Damageable>(), d);
+        }
+        EXPECT_EQ(crate->GetComponent<Damageable>(), static_cast<Damageable*>(c));
+        EXPECT_EQ(crate->GetComponent<Damageable>()->health(), 7);
+        EXPECT_EQ(crate->GetComponent<Behaviour>(), nullptr);
+        EXPECT_EQ(crate->GetComponent<Unit>(), nullptr);
+    }
+
+    // Through the hierarchy: in children depth first, in parents nearest first.
+    objects[1]->transform().SetParent(&objects[0]->transform());
+    crate->transform().SetParent(&objects[1]->transform());
+    EXPECT_EQ(objects[0]->GetComponentsInChildren<Damageable>(),
+              (std::vector<Damageable*>{units[0], units[1], c}));
+    EXPECT_EQ(crate->GetComponentInParent<Unit>(), units[1]);
+    EXPECT_EQ(crate->GetComponentInParent<Boss>(), static_cast<Boss*>(units[1]));
+}

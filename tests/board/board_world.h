@@ -37,6 +37,7 @@
 #include "platform/save/save_store.h"
 #include "platform/sdk/recording.h"
 #include "platform/sdk/sdk.h"
+#include "support/game_world.h"
 
 namespace board_test {
 
@@ -48,104 +49,28 @@ using Corvane::SO::SoldierSpawnerDirection;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
+// The shared cell makers and text boards, under the names these tests use.
 inline ItemData Soldier(int colour, const std::string& value = "+1", bool unknown = false) {
-    ItemData d;
-    d.close = false;
-    d.itemType = ItemType::Soldier;
-    d.soldierData.materialIndex = colour;
-    d.soldierData.value = value;
-    d.soldierData.unknown = unknown;
-    return d;
+    return test_support::SoldierCell(colour, value, unknown);
+}
+using test_support::BlockedCell;
+using test_support::EmptyCell;
+inline ItemData Spawner(SoldierSpawnerDirection direction, const std::vector<int>& queueColours) {
+    return test_support::SpawnerCell(direction, queueColours);
 }
 
-inline ItemData EmptyCell() {
-    ItemData d;
-    d.close = false;
-    d.itemType = ItemType::Empty;
-    d.soldierData.materialIndex = -1;
-    return d;
-}
-
-inline ItemData BlockedCell() { return ItemData{}; }
-
-inline ItemData Spawner(SoldierSpawnerDirection direction, std::vector<int> queueColours) {
-    ItemData d;
-    d.close = false;
-    d.itemType = ItemType::SoldierSpawner;
-    d.soldierData.materialIndex = -1;
-    Corvane::SO::SoldierSpawnerData data;
-    data.Direction = direction;
-    for (int c : queueColours) data.SpawnitemDataList.push_back(Soldier(c, "+2"));
-    d.soldierSpawnerData = data;
-    return d;
-}
-
-// Rows from the exit row (top line) down to row 0 (last line). '.' empty, '#' blocked, '0'..'5' a soldier
-// of that colour, 'a'..'f' a hidden soldier of colour 0..5, 'v' '>' '^' '<' a spawner feeding down,
-// right, up, left whose queue is `queues[{x, y}]` (colours; none: an empty queue).
+// Rows from the exit row (top line) down to row 0 (last line); see test_support::TextBoard.
 inline std::shared_ptr<GameLevelData> Board(
     const std::vector<std::string>& rows,
     const std::map<std::pair<int, int>, std::vector<int>>& queues = {}) {
-    auto level = std::make_shared<GameLevelData>();
-    level->name = "test board";
-    const int h = static_cast<int>(rows.size());
-    level->LevelSoldierDataColumn.resize(static_cast<size_t>(h));
-    for (int y = 0; y < h; ++y) {
-        const std::string& line = rows[static_cast<size_t>(h - 1 - y)];
-        auto& cells = level->LevelSoldierDataColumn[static_cast<size_t>(y)].LevelSoldierDataRowList;
-        for (int x = 0; x < static_cast<int>(line.size()); ++x) {
-            const char c = line[static_cast<size_t>(x)];
-            ItemData d;
-            auto queue = [&] {
-                auto it = queues.find({x, y});
-                return it == queues.end() ? std::vector<int>{} : it->second;
-            };
-            if (c == '.')
-                d = EmptyCell();
-            else if (c == '#')
-                d = BlockedCell();
-            else if (c >= '0' && c <= '5')
-                d = Soldier(c - '0');
-            else if (c >= 'a' && c <= 'f')
-                d = Soldier(c - 'a', "+1", true);
-            else if (c == 'v')
-                d = Spawner(SoldierSpawnerDirection::Down, queue());
-            else if (c == '>')
-                d = Spawner(SoldierSpawnerDirection::Right, queue());
-            else if (c == '^')
-                d = Spawner(SoldierSpawnerDirection::Up, queue());
-            else if (c == '<')
-                d = Spawner(SoldierSpawnerDirection::Left, queue());
-            else
-                ADD_FAILURE() << "unknown cell '" << c << "'";
-            cells.push_back({d});
-        }
-    }
-    return level;
+    return test_support::TextBoard(rows, queues);
 }
 
 class BoardWorld {
   public:
     BoardWorld() {
-        engine::Log::SetStderrLevel(engine::LogLevel::Error);
-        Corvane::Core::StartupHooks::RunAll();
-        engine::PrefabRegistry::Clear();
-        engine::MaterialLibrary::Clear();
-        engine::SaveStore::SetCurrent(std::make_shared<engine::MemorySaveStore>());
-        engine::Sdk::ResetToRecording();
-        engine::Audio::SetOutput(nullptr);
-
-        auto colours = std::make_shared<Corvane::SO::SoldierMaterialSettings>();
-        for (int i = 0; i < 6; ++i) {
-            engine::Material m;
-            m.name = "TestColour" + std::to_string(i);
-            m.color = engine::Rgba(0.1f * static_cast<float>(i), 0.5f, 0.5f, 1.0f);
-            m.floats["_OutlineWidth"] = 0.0f;
-            colours->SoldierMaterialDatas.push_back({i, std::make_shared<engine::Material>(m)});
-        }
-        assets.soldierMaterialSettings = colours;
-        app::RegisterBoardTemplates(assets);
-        app::LoadBoardAssets(assets, COUNTERMARCH_SOURCE_ASSETS);
+        test_support::ResetEngine();
+        test_support::LoadTemplates(assets, {.board = true});
 
         // Managers the board reads, made without injection: this world has no configuration.
         engine::SceneObject* managers = engine::CreateObject("Managers");
@@ -163,9 +88,7 @@ class BoardWorld {
         haptics->hapticData.push_back({"Click", engine::HapticPreset::LightImpact});
         Managers::HapticManager::I()->hapticSettings = haptics;
 
-        camera = engine::CreateObject("Main Camera");
-        camera->setTag("MainCamera");
-        camera->AddComponent<engine::Camera>();
+        camera = test_support::MainCamera();
         engine::SceneObject* canvas = engine::CreateObject("Canvas");
         {
             engine::ConstructionScope scope;

@@ -42,6 +42,7 @@
 #include "platform/save/save_store.h"
 #include "platform/sdk/recording.h"
 #include "platform/sdk/sdk.h"
+#include "support/game_world.h"
 
 namespace ability_test {
 
@@ -58,53 +59,12 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kEnemyHealth = 90;
 inline const std::string kGoldKey = "TestGold";
 
-// Rows from the exit row (first line) down to row 0 (last line): '.' empty, '#' blocked, '0'..'5' a
-// soldier of that colour (value "+2"), '^' a spawner feeding the tile above it with `queues[{x, y}]`.
+// A text board (see test_support::TextBoard) whose soldiers, delivered ones included, are all "+2", with
+// the one strong enemy.
 inline std::shared_ptr<Corvane::SO::GameLevelData> Board(
     const std::vector<std::string>& rows,
     const std::map<std::pair<int, int>, std::vector<int>>& queues = {}) {
-    using Corvane::SO::ItemData;
-    using Corvane::SO::ItemType;
-    auto soldier = [](int colour) {
-        ItemData d;
-        d.close = false;
-        d.itemType = ItemType::Soldier;
-        d.soldierData.materialIndex = colour;
-        d.soldierData.value = "+2";
-        return d;
-    };
-    auto level = std::make_shared<Corvane::SO::GameLevelData>();
-    level->name = "ability test board";
-    const int h = static_cast<int>(rows.size());
-    level->LevelSoldierDataColumn.resize(static_cast<size_t>(h));
-    for (int y = 0; y < h; ++y) {
-        const std::string& line = rows[static_cast<size_t>(h - 1 - y)];
-        auto& cells = level->LevelSoldierDataColumn[static_cast<size_t>(y)].LevelSoldierDataRowList;
-        for (int x = 0; x < static_cast<int>(line.size()); ++x) {
-            const char c = line[static_cast<size_t>(x)];
-            ItemData d;  // blocked
-            if (c == '.') {
-                d.close = false;
-                d.itemType = ItemType::Empty;
-                d.soldierData.materialIndex = -1;
-            } else if (c >= '0' && c <= '5') {
-                d = soldier(c - '0');
-            } else if (c == '^') {
-                d.close = false;
-                d.itemType = ItemType::SoldierSpawner;
-                d.soldierData.materialIndex = -1;
-                Corvane::SO::SoldierSpawnerData data;
-                data.Direction = Corvane::SO::SoldierSpawnerDirection::Up;
-                auto it = queues.find({x, y});
-                if (it != queues.end())
-                    for (int q : it->second) data.SpawnitemDataList.push_back(soldier(q));
-                d.soldierSpawnerData = data;
-            } else if (c != '#') {
-                ADD_FAILURE() << "unknown cell '" << c << "'";
-            }
-            cells.push_back({d});
-        }
-    }
+    auto level = test_support::TextBoard(rows, queues, {.soldier = "+2", .delivered = "+2"});
     Corvane::SO::EnemyDataColumn enemies;
     enemies.EnemyDataRowList.push_back({{kEnemyHealth}});
     level->EnemyDataColumnList.push_back(enemies);
@@ -114,30 +74,9 @@ inline std::shared_ptr<Corvane::SO::GameLevelData> Board(
 class AbilityWorld {
   public:
     explicit AbilityWorld(int levelNumber = 10, float gold = 0.0f) {
-        engine::Log::SetStderrLevel(engine::LogLevel::Error);
-        Corvane::Core::StartupHooks::RunAll();
-        engine::PrefabRegistry::Clear();
-        engine::MaterialLibrary::Clear();
         store = std::make_shared<engine::MemorySaveStore>();
-        engine::SaveStore::SetCurrent(store);
-        engine::Sdk::ResetToRecording();
-        engine::Audio::SetOutput(nullptr);
-
-        auto colours = std::make_shared<Corvane::SO::SoldierMaterialSettings>();
-        for (int i = 0; i < 6; ++i) {
-            engine::Material m;
-            m.name = "TestColour" + std::to_string(i);
-            m.color = engine::Rgba(0.1f * static_cast<float>(i), 0.5f, 0.5f, 1.0f);
-            m.floats["_OutlineWidth"] = 0.0f;
-            colours->SoldierMaterialDatas.push_back({i, std::make_shared<engine::Material>(m)});
-        }
-        assets.soldierMaterialSettings = colours;
-        app::RegisterBoardTemplates(assets);
-        app::RegisterBattleTemplates(assets);
-        app::RegisterMatchBarTemplates(assets);
-        app::LoadBoardAssets(assets, COUNTERMARCH_SOURCE_ASSETS);
-        app::LoadBattleAssets(assets, COUNTERMARCH_SOURCE_ASSETS);
-        app::LoadMatchBarAssets(assets, COUNTERMARCH_SOURCE_ASSETS);
+        test_support::ResetEngine(store);
+        test_support::LoadTemplates(assets, {.board = true, .battle = true, .matchBar = true});
 
         engine::SceneObject* managers = engine::CreateObject("Managers");
         gameManager = managers->AddComponent<Managers::GameManager>();
@@ -157,9 +96,7 @@ class AbilityWorld {
         goldAsset->SoftCurrencyType = CurrencySystem::SoftCurrencyType::Gold;
         goldAsset->UniqueSaveKey = kGoldKey;
 
-        camera = engine::CreateObject("Main Camera");
-        camera->setTag("MainCamera");
-        camera->AddComponent<engine::Camera>();
+        camera = test_support::MainCamera();
         engine::SceneObject* canvas = engine::CreateObject("Canvas");
         {
             engine::ConstructionScope scope;

@@ -45,6 +45,7 @@
 #include "platform/save/save_store.h"
 #include "platform/sdk/recording.h"
 #include "platform/sdk/sdk.h"
+#include "support/game_world.h"
 
 namespace bar_test {
 
@@ -72,30 +73,10 @@ inline std::shared_ptr<Corvane::SO::GameLevelData> EnemyLevel(const std::vector<
 class BarWorld {
   public:
     BarWorld() {
-        engine::Log::SetStderrLevel(engine::LogLevel::Error);
-        Corvane::Core::StartupHooks::RunAll();
-        engine::PrefabRegistry::Clear();
-        engine::MaterialLibrary::Clear();
-        engine::SaveStore::SetCurrent(std::make_shared<engine::MemorySaveStore>());
-        engine::Sdk::ResetToRecording();
+        test_support::ResetEngine();
         analytics = std::make_shared<engine::RecordingAnalytics>();
         engine::Sdk::SetAnalytics(analytics);
-
-        auto colours = std::make_shared<Corvane::SO::SoldierMaterialSettings>();
-        for (int i = 0; i < 6; ++i) {
-            engine::Material m;
-            m.name = "TestColour" + std::to_string(i);
-            m.color = engine::Rgba(0.1f * static_cast<float>(i), 0.5f, 0.5f, 1.0f);
-            m.floats["_OutlineWidth"] = 0.0f;
-            colours->SoldierMaterialDatas.push_back({i, std::make_shared<engine::Material>(m)});
-        }
-        assets.soldierMaterialSettings = colours;
-        app::RegisterBoardTemplates(assets);
-        app::RegisterBattleTemplates(assets);
-        app::RegisterMatchBarTemplates(assets);
-        app::LoadBoardAssets(assets, COUNTERMARCH_SOURCE_ASSETS);
-        app::LoadBattleAssets(assets, COUNTERMARCH_SOURCE_ASSETS);
-        app::LoadMatchBarAssets(assets, COUNTERMARCH_SOURCE_ASSETS);
+        test_support::LoadTemplates(assets, {.board = true, .battle = true, .matchBar = true});
 
         engine::SceneObject* managers = engine::CreateObject("Managers");
         gameManager = managers->AddComponent<Managers::GameManager>();
@@ -104,9 +85,7 @@ class BarWorld {
         container.Bind<Marlune::Managers::LevelManager>(levelManager);
         rt.SetContainer(&container);
 
-        camera = engine::CreateObject("Main Camera");
-        camera->setTag("MainCamera");
-        camera->AddComponent<engine::Camera>();
+        camera = test_support::MainCamera();
         engine::SceneObject* canvas = engine::CreateObject("Canvas");
         {
             engine::ConstructionScope scope;

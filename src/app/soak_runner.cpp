@@ -113,6 +113,14 @@ class Soak {
                 if (report_.errorLines++ == 0) report_.firstError = text;
             } else if (level == engine::LogLevel::Warning) {
                 ++report_.warningLines;
+                // A bounded tally: the soak must not grow by what it watches.
+                auto it = warnings_.find(text);
+                if (it == warnings_.end() && warnings_.size() < 256) it = warnings_.emplace(text, 0).first;
+                const int seen = it == warnings_.end() ? 0 : ++it->second;
+                if (seen > report_.commonWarningCount) {
+                    report_.commonWarningCount = seen;
+                    report_.commonWarning = text;
+                }
             }
         });
         try {
@@ -425,6 +433,7 @@ class Soak {
     const LevelSolution* solution_ = nullptr;
     Entry entry_ = Entry::Boot;
     std::map<std::tuple<int, Entry>, std::pair<size_t, size_t>> counts_;
+    std::map<std::string, int> warnings_;  // warning text -> times seen
 };
 
 }  // namespace
@@ -461,6 +470,8 @@ void PrintSoakReport(const SoakReport& r, std::ostream& out) {
     std::snprintf(line, sizeof line, "log: %d errors, %d warnings\n", r.errorLines, r.warningLines);
     out << line;
     if (r.errorLines > 0) out << "first error: " << r.firstError << "\n";
+    if (r.commonWarningCount > 0)
+        out << "most frequent warning (" << r.commonWarningCount << " times): " << r.commonWarning << "\n";
     std::snprintf(line, sizeof line, "simulated %.0f game seconds in %.1f wall seconds\n", r.gameSeconds,
                   r.wallSeconds);
     out << line;

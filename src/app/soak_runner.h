@@ -48,6 +48,8 @@ struct SoakReport {
 
     int errorLines = 0, warningLines = 0;
     std::string firstError;
+    std::string commonWarning;  // the warning seen most often, and how often
+    int commonWarningCount = 0;
     double gameSeconds = 0, wallSeconds = 0;
 
     bool Passed() const;

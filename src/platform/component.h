@@ -78,6 +78,7 @@ private:
     bool started_ = false;
     bool startPending_ = false;
     bool destroying_ = false;
+    unsigned char phases_ = detail::kAllPhases;  // the frame phases this component's type takes part in
 };
 
 class Behaviour : public Component {

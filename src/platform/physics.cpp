@@ -139,12 +139,14 @@ void Physics::FixedStep(float dt) {
     if (itemWithBody) FindContacts(now_);
     if (now_.empty() && contacts_.empty()) return;
 
-    // By instance id, for the colliders of pairs that ended.
-    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.id < b.id; });
+    // Callbacks may touch the physics (register, unregister, even step): the notices work on lists of
+    // their own. By instance id, for the colliders of pairs that ended.
+    std::vector<Item> items = std::move(items_);
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.id < b.id; });
     auto find = [&](uint64_t id) {
-        auto it = std::lower_bound(items_.begin(), items_.end(), id,
+        auto it = std::lower_bound(items.begin(), items.end(), id,
                                    [](const Item& item, uint64_t v) { return item.id < v; });
-        return it != items_.end() && it->id == id ? it->collider : Ref<Collider>();
+        return it != items.end() && it->id == id ? it->collider : Ref<Collider>();
     };
     auto notify = [&](uint64_t ida, uint64_t idb, int phase) {
         Ref<Collider> ra = find(ida);
@@ -174,7 +176,6 @@ void Physics::FixedStep(float dt) {
         send(ra, rb);
         send(rb, ra);
     };
-    // Callbacks may touch the physics (register, unregister, even step): work on copies of the lists.
     std::vector<Pair> now = now_;
     std::vector<Pair> previous = std::move(contacts_);
     contacts_ = now;
@@ -182,6 +183,7 @@ void Physics::FixedStep(float dt) {
         notify(p.first, p.second, std::binary_search(previous.begin(), previous.end(), p) ? 1 : 0);
     for (auto& p : previous)
         if (!std::binary_search(now.begin(), now.end(), p)) notify(p.first, p.second, 2);
+    if (items_.empty()) items_ = std::move(items);  // keeps the storage for the next step
 }
 
 void Physics::FindContacts(std::vector<Pair>& out) {

@@ -134,22 +134,31 @@ void Runtime::RemoveFrameHook(int id) {
 
 void Runtime::SetGui(Gui* gui) { gui_ = gui; }
 
-std::shared_ptr<const Runtime::ComponentList> Runtime::CollectLive() {
+std::shared_ptr<const Runtime::PhaseLists> Runtime::CollectLive() {
     if (liveList_ && liveVersion_ == structureVersion_) return liveList_;
-    if (!liveList_ || liveList_.use_count() > 1)
-        liveList_ = std::make_shared<ComponentList>();
-    else
-        liveList_->clear();
+    if (!liveList_ || liveList_.use_count() > 1) {
+        liveList_ = std::make_shared<PhaseLists>();
+    } else {
+        liveList_->fixed.clear();
+        liveList_->update.clear();
+        liveList_->late.clear();
+        liveList_->gui.clear();
+    }
     for (auto& r : persistent_->roots_) GatherLive(*r, *liveList_);
     for (auto& r : active_->roots_) GatherLive(*r, *liveList_);
     liveVersion_ = structureVersion_;
     return liveList_;
 }
 
-void Runtime::GatherLive(SceneObject& o, ComponentList& out) {
+void Runtime::GatherLive(SceneObject& o, PhaseLists& out) {
     if (!o.activeSelf_ || o.destroying_) return;
-    for (auto& c : o.components_)
-        if (c->live_ && c->started_) out.emplace_back(c.get());
+    for (auto& c : o.components_) {
+        if (!c->live_ || !c->started_) continue;
+        if (c->phases_ & detail::kFixedPhase) out.fixed.emplace_back(c.get());
+        if (c->phases_ & detail::kUpdatePhase) out.update.emplace_back(c.get());
+        if (c->phases_ & detail::kLatePhase) out.late.emplace_back(c.get());
+        if (c->phases_ & detail::kGuiPhase) out.gui.emplace_back(c.get());
+    }
     for (auto& ch : o.children_) GatherLive(*ch, out);
 }
 
@@ -179,8 +188,9 @@ void Runtime::RunStarts() {
 }
 
 void Runtime::RunUpdate(int phase) {
-    auto list = CollectLive();
-    for (auto& ref : *list) {
+    auto lists = CollectLive();
+    const ComponentList& list = phase == 0 ? lists->fixed : phase == 1 ? lists->update : lists->late;
+    for (auto& ref : list) {
         Component* c = ref.get();
         if (!c || !c->live_ || !c->started_) continue;
         switch (phase) {
@@ -193,8 +203,8 @@ void Runtime::RunUpdate(int phase) {
 
 void Runtime::RunGui() {
     Gui& gui = gui_ ? *gui_ : HeadlessGui();
-    auto list = CollectLive();
-    for (auto& ref : *list) {
+    auto lists = CollectLive();
+    for (auto& ref : lists->gui) {
         Component* c = ref.get();
         if (c && c->live_) c->OnGUI(gui);
     }

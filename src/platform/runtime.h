@@ -205,11 +205,15 @@ private:
     void ResumeRoutine(RunningRoutine& r);
     bool ScheduleRoutine(RunningRoutine& r);
     using ComponentList = std::vector<Ref<Component>>;
-    // The components a frame phase runs (live and started, on active objects, in tree order). The list
-    // is kept between phases and gathered again only after a change of structure; a phase holds its
-    // own reference, so a list being run is never rewritten under it.
-    std::shared_ptr<const ComponentList> CollectLive();
-    void GatherLive(SceneObject& object, ComponentList& out);
+    struct PhaseLists {
+        ComponentList fixed, update, late, gui;
+    };
+    // The components each frame phase runs (live and started, on active objects, in tree order, of a
+    // type that has something to do in that phase). The lists are kept between phases and gathered
+    // again only after a change of structure; a phase holds its own reference, so a list being run is
+    // never rewritten under it.
+    std::shared_ptr<const PhaseLists> CollectLive();
+    void GatherLive(SceneObject& object, PhaseLists& out);
     std::vector<Ref<Component>> CollectAll();
     void PurgeKilledRoutines();
     void ReleaseSubtree(SceneObject& o);
@@ -246,7 +250,7 @@ private:
     uint64_t killedWhileResuming_ = 0;
     static inline uint64_t structureVersion_ = 1;
     uint64_t liveVersion_ = 0;
-    std::shared_ptr<ComponentList> liveList_;
+    std::shared_ptr<PhaseLists> liveList_;
 
     friend class SceneObject;
 };

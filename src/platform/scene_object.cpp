@@ -237,8 +237,9 @@ void SceneObject::SetActive(bool active) {
     if (was != now) Runtime::Current().OnActiveChanged(*this, now);
 }
 
-void SceneObject::AttachComponent(std::unique_ptr<Component> c) {
+void SceneObject::AttachComponent(std::unique_ptr<Component> c, unsigned char phases) {
     c->owner_ = this;
+    c->phases_ = phases;
     Component& ref = *c;
     components_.push_back(std::move(c));
     Runtime::Current().OnComponentAdded(ref);

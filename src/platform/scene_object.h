@@ -19,6 +19,7 @@ class Component;
 class SceneObject;
 class Scene;
 class Runtime;
+class Gui;
 
 namespace detail {
 // Component lookups by type run many times a frame, and a dynamic_cast compares type names along the
@@ -28,6 +29,31 @@ inline constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
 using CastProbe = void* (*)(Component*);
 std::ptrdiff_t CastOffset(const std::type_info& dynamicType, const void* target, Component* c,
                           CastProbe probe);
+
+// The frame phases a component type takes part in: those of its callbacks it (or a class between it
+// and Component) declares. A callback it only inherits from Component does nothing, so the phase can
+// pass it by. Anything the check cannot tell (a name made ambiguous by a second base) counts as
+// taking part.
+enum PhaseBits : unsigned char {
+    kFixedPhase = 1,
+    kUpdatePhase = 2,
+    kLatePhase = 4,
+    kGuiPhase = 8,
+    kAllPhases = 15
+};
+template <class T>
+constexpr unsigned char PhasesOf() {
+    unsigned char bits = kAllPhases;
+    if constexpr (requires { requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>; })
+        bits &= ~kFixedPhase;
+    if constexpr (requires { requires std::is_same_v<decltype(&T::Update), void (Component::*)()>; })
+        bits &= ~kUpdatePhase;
+    if constexpr (requires { requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>; })
+        bits &= ~kLatePhase;
+    if constexpr (requires { requires std::is_same_v<decltype(&T::OnGUI), void (Component::*)(Gui&)>; })
+        bits &= ~kGuiPhase;
+    return bits;
+}
 
 template <class T, class C>
 T* ComponentAs(C* c) {
@@ -132,7 +158,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
-        AttachComponent(std::move(c));
+        AttachComponent(std::move(c), detail::PhasesOf<T>());
         return raw;
     }
 
@@ -183,7 +209,7 @@ private:
     friend class Transform;
     friend class Scene;
     explicit SceneObject(std::string name);
-    void AttachComponent(std::unique_ptr<Component> c);
+    void AttachComponent(std::unique_ptr<Component> c, unsigned char phases);
 
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {

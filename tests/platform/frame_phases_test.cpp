@@ -126,3 +126,27 @@ TEST(FramePhasesTest, ChangesMadeDuringUpdateReachTheLaterPhasesOfTheSameFrame) 
         EXPECT_EQ(g_log, c.next);
     }
 }
+
+namespace {
+class Ticking : public Behaviour {
+  public:
+    void Update() override { g_log.push_back("tick"); }
+};
+// Takes its Update from the class above: it still runs.
+class Inheriting : public Ticking {};
+// A second base with a callback of the same name: the component still takes part in every phase.
+struct Steppable {
+    virtual ~Steppable() = default;
+    virtual void Update() { g_log.push_back("steppable"); }
+};
+class TwoBases : public Behaviour, public Steppable {};
+}  // namespace
+
+TEST(FramePhasesTest, CallbacksInheritedFromAClassBetweenRunToo) {
+    g_log.clear();
+    Runtime rt;
+    CreateObject("inheriting")->AddComponent<Inheriting>();
+    CreateObject("two bases")->AddComponent<TwoBases>();
+    rt.Step(1.0f / 60);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"tick"}));
+}

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "app/game_host.h"
+#include "app/sim_options.h"
 #include "app/sim_session.h"
 #include "app/trace_recorder.h"
 #include "core/game_events.h"
@@ -31,8 +32,10 @@ std::optional<AbilityPress> ParseAbilityPress(const std::string& text, std::stri
     const char* begin = text.data() + at + 1;
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(begin, end, press.seconds);
-    if (begin == end || ec != std::errc() || ptr != end || !(press.seconds >= 0.0)) {
-        error = "\"" + text + "\": SECONDS must be a number of 0 or more";
+    if (begin == end || ec != std::errc() || ptr != end || !(press.seconds >= 0.0) ||
+        press.seconds > kMostRunSeconds) {
+        error = "\"" + text + "\": SECONDS must be a number from 0 to " +
+                std::to_string(static_cast<long long>(kMostRunSeconds));
         return std::nullopt;
     }
     return press;

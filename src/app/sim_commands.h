@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "app/sim_options.h"
+
 namespace app {
 
 struct ToolCommands {
@@ -21,8 +23,5 @@ ToolCommands AddToolCommands(CLI::App& cli);
 
 // A number of seconds above 0 and at most `most`: refuses "nan", "inf" and values no run can mean.
 CLI::Validator SecondsUpTo(double most);
-// The longest run a command line may ask for (one day of game time) and the longest gap between taps.
-inline constexpr double kMostRunSeconds = 86400.0;
-inline constexpr double kMostTapGapSeconds = 3600.0;
 
 }  // namespace app

@@ -17,6 +17,10 @@ namespace app {
 // After a level ended: leave it, press the win panel's next-level button, or the retry button.
 enum class SimThen { None, Next, Retry };
 
+// The longest run a command line may ask for (one day of game time) and the longest gap between taps.
+inline constexpr double kMostRunSeconds = 86400.0;
+inline constexpr double kMostTapGapSeconds = 3600.0;
+
 struct SimOptions {
     std::filesystem::path assetsDir;                       // empty: the shipped assets
     std::optional<std::filesystem::path> levelFile;        // the only entry of the level list (loop from 1)

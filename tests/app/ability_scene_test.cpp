@@ -241,8 +241,8 @@ TEST(AbilitySim, ReadsIdAtSecondsAndRejectsAnythingElse) {
     auto byNumber = app::ParseAbilityPress("2@0", error);
     ASSERT_TRUE(byNumber);
     EXPECT_EQ(byNumber->id, AbiltyState::InstantAdd);
-    for (const char* bad :
-         {"", "Retake", "@3", "Undo@1", "3@1", "Retake@", "Retake@-1", "Retake@1s", "Retake@nan"}) {
+    for (const char* bad : {"", "Retake", "@3", "Undo@1", "3@1", "Retake@", "Retake@-1", "Retake@1s",
+                            "Retake@nan", "Retake@1e30"}) {
         error.clear();
         EXPECT_FALSE(app::ParseAbilityPress(bad, error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;

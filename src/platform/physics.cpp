@@ -102,6 +102,7 @@ size_t Rigidbody::instanceCount() { return g_rigidbodies; }
 void Physics::FixedStep(float dt) {
     std::erase_if(colliders_, [](auto& r) { return !r; });
     const bool anyBody = Rigidbody::instanceCount() > 0;
+    if (!anyBody && contacts_.empty()) return;  // nothing moves, nothing touches, nothing ends
     // Move bodies.
     bodies_.clear();
     if (anyBody)

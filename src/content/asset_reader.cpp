@@ -4,6 +4,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <vector>
 
 #include "platform/log.h"
 
@@ -52,9 +53,16 @@ bool ReadAssetText(const std::filesystem::path& file, std::string& text, std::st
 namespace {
 
 // Finds the first place where brackets nest deeper than the limit, before the parser builds anything
-// that deep. Strings are skipped so that brackets inside them do not count.
+// that deep, and names it by line, column and the JSON path that leads there. Strings are skipped so
+// that brackets inside them do not count; the last one read is the key when a colon follows it.
 bool CheckNesting(std::string_view text, std::string& reason) {
-    int depth = 0;
+    struct Frame {
+        bool array = false;
+        int index = 0;
+        std::string key;
+    };
+    std::vector<Frame> frames;
+    std::string lastString;
     int line = 1, column = 0;
     bool inString = false, escaped = false;
     for (char c : text) {
@@ -71,18 +79,33 @@ bool CheckNesting(std::string_view text, std::string& reason) {
                 escaped = true;
             else if (c == '"')
                 inString = false;
+            if (inString && lastString.size() < 64) lastString += c;
             continue;
         }
         if (c == '"') {
             inString = true;
+            lastString.clear();
+        } else if (c == ':') {
+            if (!frames.empty() && !frames.back().array) frames.back().key = lastString;
+        } else if (c == ',') {
+            if (!frames.empty() && frames.back().array) ++frames.back().index;
         } else if (c == '[' || c == '{') {
-            if (++depth > kMaxJsonDepth) {
+            if (static_cast<int>(frames.size()) + 1 > kMaxJsonDepth) {
+                std::string path;
+                for (const Frame& f : frames) {
+                    if (f.array)
+                        path += "[" + std::to_string(f.index) + "]";
+                    else
+                        path += (path.empty() ? "" : ".") + f.key;
+                }
                 reason = "JSON nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels at line " +
-                         std::to_string(line) + ", column " + std::to_string(column);
+                         std::to_string(line) + ", column " + std::to_string(column) + ", in " +
+                         (path.empty() ? "the top value" : path);
                 return false;
             }
+            frames.push_back({c == '[', 0, {}});
         } else if (c == ']' || c == '}') {
-            if (depth > 0) --depth;
+            if (!frames.empty()) frames.pop_back();
         }
     }
     return true;

@@ -321,8 +321,15 @@ TEST_F(LevelLoading, FileProblemsAreReportedWithoutAPath) {
         {"syntax", dir.Write("syntax.json", "{\n  \"LevelSoldierDataColumn\": [\n    {\"a\": 1,}\n  ]\n}"),
          "invalid JSON at line 3, column 13: "},
         {"empty", dir.Write("empty.json", ""), "invalid JSON at line 1, column 1: "},
-        {"too deep", dir.Write("deep.json", "{\"a\":\n" + std::string(64, '[') + std::string(64, ']') + "}"),
-         "JSON nesting deeper than 64 levels at line 2, column 64"},
+        {"too deep",
+         dir.Write("deep.json",
+                   "{\"a\": [1, {\"b\":\n" + std::string(63, '[') + std::string(63, ']') + "}]}"),
+         "JSON nesting deeper than 64 levels at line 2, column 62, in a[1].b" +
+             [] {
+                 std::string indexes;
+                 for (int i = 0; i < 61; ++i) indexes += "[0]";
+                 return indexes;
+             }()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

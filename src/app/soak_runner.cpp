@@ -147,6 +147,7 @@ class Soak {
         hostOptions.savePath = (dir / "save.db").string();
         hostOptions.remoteConfigPath = "";  // the authored options only, whatever the environment says
         hostOptions.seed = options_.seed;
+        hostOptions.levelConfigFile = options_.levelConfigFile;
         host_ = std::make_unique<GameHost>(hostOptions);
         const int boardId = GameEvents::AfterAllLevelSpawned.AddListener([this] { OnBoard(); });
         const int wonId = GameEvents::GameSuccessEvent.AddListener([this] { decided_ = true; });
@@ -160,8 +161,11 @@ class Soak {
             }
         } unsubscribe{boardId, wonId, lostId};
 
-        host_->Start();
-        if (options_.levelConfigFile && !ReplaceLevelList(*options_.levelConfigFile)) return;
+        if (!host_->Start()) {
+            report_.crashes = 1;
+            report_.crash = host_->levelError();
+            return;
+        }
         // After Start: the host installed its own analytics back end, which this one replaces.
         engine::Sdk::SetAnalytics(std::make_shared<SoakAnalytics>([this](bool won) { OnLevelEnded(won); }));
         waitingSince_ = Frame();
@@ -191,20 +195,6 @@ class Soak {
         }
         report_.gameSeconds = host_->runtime().time().unscaledTime;
         host_->Quit();
-    }
-
-    // As `countermarch sim --level-config`: the bound level list is replaced before the level manager
-    // that reads it is made.
-    bool ReplaceLevelList(const fs::path& file) {
-        auto list = host_->assets().loader->LoadLevelConfig(file);
-        auto* bound = host_->container().TryResolve<Corvane::SO::LevelConfig>();
-        if (!list || !bound) {
-            report_.crashes = 1;
-            report_.crash = list ? "the game has no level list to replace" : list.error;
-            return false;
-        }
-        *bound = *list.asset;
-        return true;
     }
 
     long Frame() const { return host_->runtime().time().frameCount; }

@@ -73,6 +73,7 @@ void AbilityController::OnEnable() {
     _activateListener = GameEvents::ActivateAbiltyEvent.AddListener([this](AbiltyState id) { Activate(id); });
     _clickedListener = GameEvents::ClickedSoldierEvent.AddListener(
         [this](TileSoldier* soldier) { OnClickedSoldier(soldier); });
+    _takenListener = MatchGameManager::OnItemTaken.AddListener([this](MatchItem& item) { Stamp(item); });
     if (_levelManager) _levelLoadedListener = _levelManager->OnLevelLoaded.Add([this] { OnLevelLoaded(); });
     RefreshButtons();
 }
@@ -81,8 +82,9 @@ void AbilityController::OnDisable() {
     using Corvane::Core::GameEvents;
     GameEvents::ActivateAbiltyEvent.RemoveListener(_activateListener);
     GameEvents::ClickedSoldierEvent.RemoveListener(_clickedListener);
+    MatchGameManager::OnItemTaken.RemoveListener(_takenListener);
     if (_levelManager && _levelLoadedListener) _levelManager->OnLevelLoaded.Remove(_levelLoadedListener);
-    _activateListener = _clickedListener = _levelLoadedListener = 0;
+    _activateListener = _clickedListener = _takenListener = _levelLoadedListener = 0;
 }
 
 void AbilityController::Update() { RefreshButtons(); }
@@ -170,7 +172,7 @@ std::string AbilityController::PlanRetake(RetakePlan& plan) {
     MatchManager* bar = Bar();
     if (!bar) return kNothingToTakeBack;
     const std::vector<MatchItem*> items = bar->GetItems().value_or(std::vector<MatchItem*>{});
-    // The soldier sent last; a colour standing three times is a match on its way and stays. Soldiers
+    // The soldier placed last; a colour standing three times is a match on its way and stays. Soldiers
     // nobody numbered rank first from the right, as the bar's own last-item service takes them.
     MatchItem* last = nullptr;
     for (MatchItem* item : items) {
@@ -338,7 +340,6 @@ void AbilityController::DoInstantAdd(const InstantAddPlan& plan) {
     tile->isWalkable = !refill;
     tile->tileItem.reset();
     grid->CheckAllTilesForValidPath();
-    Stamp(*item);
     MatchGameManager::I()->ProcessSelectedItem(item, true);
 }
 
@@ -348,13 +349,11 @@ void AbilityController::Stamp(MatchItem& item) { item.uniqueIndex = ++_sendCount
 
 void AbilityController::OnClickedSoldier(TileSoldier* soldier) {
     if (!soldier) return;
-    // Every step of a walk raises the event; the first one numbers the soldier.
+    // Every step of a walk raises the event; the first one counts the soldier as on its way.
     for (const auto& ref : _walking)
         if (ref.get() == soldier) return;
-    auto* item = soldier->GetComponent<MatchItem>();
-    if (!item) return;
+    if (!soldier->GetComponent<MatchItem>()) return;
     _walking.emplace_back(soldier);
-    Stamp(*item);
 }
 
 void AbilityController::OnLevelLoaded() {

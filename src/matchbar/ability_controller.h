@@ -1,6 +1,6 @@
 // The game scene's three abilities. While enabled it carries out every GameEvents::ActivateAbiltyEvent,
 // and only while the game is Playıng:
-//   Retake          the soldier the player sent last (and not part of a match) jumps back to its tile;
+//   Retake          the soldier the bar placed last (and not part of a match) jumps back to its tile;
 //   AddCollectTile  the merge controller's extra tile becomes the bar's last slot until the next level;
 //   InstantAdd      a colour standing twice in the bar gets its third soldier straight from the board.
 // Each ability unlocks at a level number, gives free uses per level, then costs gold. An ability that
@@ -130,12 +130,14 @@ class AbilityController : public engine::Behaviour {
     int _levelLoadedListener = 0;
     int _activateListener = 0;
     int _clickedListener = 0;
+    int _takenListener = 0;
     std::array<int, kAbilityCount> _freeUsesSpent{};
     bool _extraTileUsed = false;
     engine::Ref<MatchHolderPoint> _shownExtraSlot;
     bool _holderShifted = false;
     // Soldiers sent off the board by a tap that have not reached the bar yet, and the count that orders
-    // every soldier the player sends (MatchItem::uniqueIndex), so the one sent last can be taken back.
+    // every soldier the bar takes (MatchItem::uniqueIndex), so the one it placed last can be taken back:
+    // a soldier with a long walk tapped before one with a short walk is placed after it.
     std::vector<engine::Ref<GameMechanic::Grid::TileSoldier>> _walking;
     int _sendCount = 0;
 };

@@ -21,6 +21,7 @@ void MatchGameManager::ProcessSelectedItem(MatchItem* matchItem, bool isAutoMatc
     engine::tween::KillAll(matchItem->transform());
     matchItem->SetColorToOrigs();
     matchItem->isAutoMatched = isAutoMatch;
+    OnItemTaken.Invoke(*matchItem);
     manager->HoldItem(matchItem);
 }
 

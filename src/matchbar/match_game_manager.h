@@ -2,6 +2,7 @@
 // ProcessSelectedItem. Also a plain service of the injection container (its hooks do nothing).
 #pragma once
 
+#include "core/multicast.h"
 #include "core/singleton.h"
 #include "platform/di/hooks.h"
 #include "platform/ref.h"
@@ -30,6 +31,10 @@ class MatchGameManager : public Corvane::Core::Singleton<MatchGameManager>,
 
     // Stops the item's walk tweens, restores its colours, then places it and reorders the bar.
     void ProcessSelectedItem(MatchItem* matchItem, bool isAutoMatch);
+
+    // Told of every item the bar is about to take, in the order the bar takes them (the take-back
+    // ability numbers them by it). A listener must leave the item and the bar as they are.
+    static inline constinit Corvane::Core::Multicast<MatchItem&> OnItemTaken;
 
     // Binds this manager as a plain service of `container`, so its hooks run with the container's; the
     // binding goes away with the manager (the game scene is rebuilt on every retry).

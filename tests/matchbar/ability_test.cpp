@@ -58,6 +58,27 @@ TEST(Retake, TheSoldierSentLastJumpsBackAndIsTappedAgainIntoAMatch) {
     EXPECT_EQ(w.gameFailedEvents, 0);
 }
 
+TEST(Retake, TakesTheSoldierTheBarPlacedLastNotTheOneTappedLast) {
+    AbilityWorld w;
+    w.Load(Board({".2", "..", "..", "1."}));
+    TileSoldier* far = w.SoldierAt(0, 0);
+    TileSoldier* near = w.SoldierAt(1, 3);
+    // The far 1 is tapped first but walks longest: the 2 tapped after it reaches the bar first.
+    w.Tap(0, 0);
+    w.Tap(1, 3);
+    w.Advance(0.3f);
+    ASSERT_TRUE(AbilityWorld::Item(near)->isHeld);
+    ASSERT_FALSE(AbilityWorld::Item(far)->isHeld);
+    w.Advance(0.5f);
+    ASSERT_EQ(w.BarColours(), (std::vector<int>{2, 1, N, N, N, N, N}));
+
+    const AbilityOutcome o = w.Press(AbiltyState::Retake);
+    EXPECT_TRUE(o.used) << o.reason;
+    EXPECT_EQ(w.BarColours(), (std::vector<int>{2, N, N, N, N, N, N}));
+    w.Advance(0.32f);
+    EXPECT_EQ(w.SoldierAt(0, 0), far);
+}
+
 TEST(Retake, RefusesWithNothingToTakeBackAndWhileItsTileIsSpokenFor) {
     AbilityWorld w(10, 500.0f);
     w.Load(Board({"0", "^"}, {{{0, 0}, {4}}}));

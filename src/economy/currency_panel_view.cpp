@@ -49,6 +49,12 @@ void CurrencyPanelView::OnDisable() {
     listener_ = 0;
 }
 
+void CurrencyPanelView::Start() {
+    CurrencyDisplayView::Start();
+    if (engine::Text* text = softCurrencyText.get(); text && goldBeforeReward_)
+        text->text = softCurrencyPrefix + AmountText(*goldBeforeReward_);
+}
+
 void CurrencyPanelView::LoadGoldAmount() {
     const CurrencySO* gold = Gold();
     if (!gold) return;
@@ -84,9 +90,11 @@ void CurrencyPanelView::UpdateCurrencyOnSuccess(float setDelay) {
 
     auto counter = std::make_shared<int>(start);
     engine::Ref<engine::Text> label = softCurrencyText;
+    engine::Ref<CurrencyPanelView> self(this);
     engine::tween::To([counter] { return *counter; },
-                      [counter, label](int value) {
+                      [counter, label, self](int value) {
                           *counter = value;
+                          if (CurrencyPanelView* panel = self.get()) panel->goldBeforeReward_.reset();
                           if (engine::Text* text = label.get()) text->text = std::to_string(value);
                       },
                       end, kCountDuration)
@@ -101,6 +109,7 @@ void CurrencyPanelView::UpdateCurrencyOnSuccess(float setDelay) {
     if (CurrencyManager* manager = CurrencyManager::I()) {
         for (BaseCurrency& wallet : manager->currencies) {
             if (wallet.CurrencySo && wallet.CurrencySo->SameTypesAs(*gold)) {
+                if (!goldBeforeReward_) goldBeforeReward_ = wallet.GetAmount();
                 wallet.SetAmount(static_cast<float>(end), false);
                 break;
             }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "content/level_coin_container.h"
 #include "economy/currency_display_view.h"
@@ -20,6 +21,7 @@ class CurrencyPanelView : public CurrencyDisplayView {
 
     void OnEnable() override;
     void OnDisable() override;
+    void Start() override;
 
     // Saves gold + reward at once and brings the gold wallet level without announcing it; the label
     // counts from the old to the new amount over half a second, starting after setDelay seconds. Calling
@@ -34,6 +36,10 @@ class CurrencyPanelView : public CurrencyDisplayView {
     const CurrencySO* Gold() const;
 
     int listener_ = 0;
+    // The wallet's gold before a reward whose count has not begun yet. The win panel's enable list pays
+    // the reward before this panel's first start, which shows the wallet, already brought level with the
+    // reward: the label keeps this amount instead until the count begins.
+    std::optional<float> goldBeforeReward_;
 };
 
 }  // namespace CurrencySystem

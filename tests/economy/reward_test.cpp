@@ -110,6 +110,21 @@ TEST_F(RewardTest, TheRewardIsSavedAtOnceAndCountedUpAfterTheDelay) {
     }
 }
 
+TEST_F(RewardTest, ARewardPaidBeforeThePanelsFirstFrameCountsFromTheAmountBeforeIt) {
+    // The win panel's enable list pays the reward as the panel appears, before its first frame.
+    store->SetFloat("gold", 50.0f);
+    store->SetInt("playedLevelCount", 1);
+    CurrencyPanelView& panel = MakeView<CurrencyPanelView>("CurrencyPanel");
+    panel.UpdateCurrencyOnSuccess(1.0f);
+    rt.Step(1.0f / 60);
+    EXPECT_EQ(Gold(panel), "G 50") << "the paid total is what the count reaches, not where it starts";
+    rt.Advance(0.9f);
+    EXPECT_EQ(Gold(panel), "G 50");
+    rt.Advance(0.7f);
+    EXPECT_EQ(Gold(panel), "60");
+    EXPECT_EQ(CurrencyManager::I()->GetAmount(gold.get()), 60.0f);
+}
+
 TEST_F(RewardTest, TheViewsShowTheManagersAmountsAndFollowTheirChannels) {
     CurrencyManager& manager = *CurrencyManager::I();
     store->SetFloat("gold", 300.0f);  // written past the manager, as a reward is

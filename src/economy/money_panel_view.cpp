@@ -7,6 +7,14 @@ namespace CurrencySystem {
 void MoneyPanelView::OnEnable() {
     listener_ = EventManager::OnCurrencyChanged.AddListener(
         [this](const CurrencySO* currencySo, float amount) { OnCurrencyChanged(currencySo, amount); });
+    // The reward was paid past the manager's notification while the panel was hidden: left alone, it
+    // would show the gold from before the win through the whole next level.
+    if (started_) SetInitialValues();
+}
+
+void MoneyPanelView::Start() {
+    started_ = true;
+    CurrencyDisplayView::Start();
 }
 
 void MoneyPanelView::OnDisable() {

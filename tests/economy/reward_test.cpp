@@ -125,6 +125,22 @@ TEST_F(RewardTest, ARewardPaidBeforeThePanelsFirstFrameCountsFromTheAmountBefore
     EXPECT_EQ(CurrencyManager::I()->GetAmount(gold.get()), 60.0f);
 }
 
+TEST_F(RewardTest, TheMoneyPanelShownAgainAfterAWinShowsTheGoldTheRewardBrought) {
+    store->SetInt("playedLevelCount", 1);
+    MoneyPanelView& money = MakeView<MoneyPanelView>("MoneyPanel");
+    CurrencyPanelView& panel = MakeView<CurrencyPanelView>("CurrencyPanel");
+    rt.Step(1.0f / 60);
+    ASSERT_EQ(Gold(money), "G 50");
+    // The win hides the money panel and pays the reward; the next level shows the panel again.
+    money.gameObject().SetActive(false);
+    panel.UpdateCurrencyOnSuccess(0.0f);
+    rt.Advance(1.0f);
+    EXPECT_EQ(Gold(money), "G 50") << "hidden, it is left as it was";
+    money.gameObject().SetActive(true);
+    EXPECT_EQ(Gold(money), "G 60");
+    EXPECT_EQ(Gems(money), "D 0");
+}
+
 TEST_F(RewardTest, TheViewsShowTheManagersAmountsAndFollowTheirChannels) {
     CurrencyManager& manager = *CurrencyManager::I();
     store->SetFloat("gold", 300.0f);  // written past the manager, as a reward is

@@ -40,7 +40,9 @@ SceneObject& AddCamera() {
 SceneObject& AddCanvas() {
     SceneObject* canvas = engine::CreateObject("Canvas");
     canvas->AddComponent<engine::RectTransform>();
-    canvas->AddComponent<engine::Canvas>();
+    // The interface is drawn for a portrait phone; on a wider screen (landscape) it keeps its
+    // proportions and stays whole instead of growing with the width.
+    canvas->AddComponent<engine::Canvas>()->screenMatchMode = engine::ScreenMatchMode::Expand;
     return *canvas;
 }
 

@@ -33,16 +33,27 @@ float Canvas::scaleFactor() const {
     if (!scaleWithScreenSize || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
     Vec2 screen = ScreenSize();
     if (screen == scaledScreen_ && referenceResolution == scaledReference_ &&
-        matchWidthOrHeight == scaledMatch_)
+        matchWidthOrHeight == scaledMatch_ && screenMatchMode == scaledMode_)
         return scale_;
-    // Blending in log space keeps the scale fair between a wide and a tall screen.
-    float logW = std::log2(screen.x / referenceResolution.x);
-    float logH = std::log2(screen.y / referenceResolution.y);
-    float logScale = math::Lerp(logW, logH, math::Clamp01(matchWidthOrHeight));
-    scale_ = std::exp2(logScale);
+    const float byWidth = screen.x / referenceResolution.x;
+    const float byHeight = screen.y / referenceResolution.y;
+    switch (screenMatchMode) {
+        case ScreenMatchMode::Expand:
+            scale_ = std::min(byWidth, byHeight);
+            break;
+        case ScreenMatchMode::Shrink:
+            scale_ = std::max(byWidth, byHeight);
+            break;
+        case ScreenMatchMode::MatchWidthOrHeight:
+            // Blending in log space keeps the scale fair between a wide and a tall screen.
+            scale_ = std::exp2(
+                math::Lerp(std::log2(byWidth), std::log2(byHeight), math::Clamp01(matchWidthOrHeight)));
+            break;
+    }
     scaledScreen_ = screen;
     scaledReference_ = referenceResolution;
     scaledMatch_ = matchWidthOrHeight;
+    scaledMode_ = screenMatchMode;
     return scale_;
 }
 

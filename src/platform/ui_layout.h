@@ -15,15 +15,21 @@ namespace engine {
 
 enum class RenderMode { ScreenSpaceOverlay };
 
+// How a canvas that scales with the screen fits its reference resolution: matching the width, the height
+// or a blend of both (matchWidthOrHeight); Expand, so that the whole reference area stays on screen
+// whatever the aspect (the smaller of the two ratios); Shrink, so that it fills the screen (the larger).
+enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
+
 // The root of an interface tree, drawn over the 3D scene. Canvas units follow a reference resolution
-// (1080 x 1920) scaled to the screen by matching its width, its height or a blend of both. Later
-// canvases with a higher sortingOrder draw on top.
+// (1080 x 1920) scaled to the screen as its match mode says. Later canvases with a higher sortingOrder
+// draw on top.
 class Canvas : public Behaviour {
   public:
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;
     bool scaleWithScreenSize = true;  // false: one canvas unit per pixel
     Vec2 referenceResolution{1080.0f, 1920.0f};
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0.0f;  // 0 matches the width, 1 the height
 
     float scaleFactor() const;
@@ -47,6 +53,7 @@ class Canvas : public Behaviour {
     mutable Vec2 scaledScreen_{-1.0f};
     mutable Vec2 scaledReference_{-1.0f};
     mutable float scaledMatch_ = -1.0f;
+    mutable ScreenMatchMode scaledMode_ = ScreenMatchMode::MatchWidthOrHeight;
     mutable float scale_ = 1.0f;
 };
 

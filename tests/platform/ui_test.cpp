@@ -212,6 +212,17 @@ TEST_F(UiTest, TheScaleFollowsTheCanvasSettingsOnAnUnchangedScreen) {
     EXPECT_NEAR(canvas->scaleFactor(), 1.0f, 1e-6f);
     canvas->matchWidthOrHeight = 0;
     EXPECT_NEAR(canvas->scaleFactor(), 0.5f, 1e-6f);
+    // Expand keeps the whole reference area on screen, Shrink fills the screen with it.
+    canvas->referenceResolution = {1080, 1920};
+    Screen::SetSize(960, 540);
+    canvas->screenMatchMode = ScreenMatchMode::Expand;
+    EXPECT_NEAR(canvas->scaleFactor(), 540.0f / 1920.0f, 1e-6f);
+    EXPECT_NEAR(canvas->size().y, 1920.0f, 1e-3f);
+    canvas->screenMatchMode = ScreenMatchMode::Shrink;
+    EXPECT_NEAR(canvas->scaleFactor(), 960.0f / 1080.0f, 1e-6f);
+    Screen::SetSize(540, 960);
+    canvas->screenMatchMode = ScreenMatchMode::Expand;
+    EXPECT_NEAR(canvas->scaleFactor(), 0.5f, 1e-6f);
     canvas->scaleWithScreenSize = false;
     EXPECT_EQ(canvas->scaleFactor(), 1.0f);
 }

@@ -42,11 +42,42 @@ void UIObjectTransition::Awake() {
     if (isInitPosSet) return;
     isInitPosSet = true;
     initPos = WorldPosition();
+    if (auto* rect = GetComponent<engine::RectTransform>()) {
+        hasLayout_ = true;
+        restingAnchoredPosition_ = rect->anchoredPosition();
+    }
+    screenWidth_ = engine::Screen::width();
+    screenHeight_ = engine::Screen::height();
 }
 
 void UIObjectTransition::OnEnable() {
+    FollowScreenSize();
     SetStartSettings();
     if (turnOnAtStart) TurnOnTransitionWithDelay();
+}
+
+void UIObjectTransition::LateUpdate() { FollowScreenSize(); }
+
+void UIObjectTransition::FollowScreenSize() {
+    if (!hasLayout_ || !isInitPosSet) return;
+    if (engine::Screen::width() == screenWidth_ && engine::Screen::height() == screenHeight_) return;
+    screenWidth_ = engine::Screen::width();
+    screenHeight_ = engine::Screen::height();
+    auto* rect = GetComponent<engine::RectTransform>();
+    const engine::Vec2 now = rect->anchoredPosition();
+    rect->setAnchoredPosition(restingAnchoredPosition_);
+    initPos = WorldPosition();
+    rect->setAnchoredPosition(now);
+    rect->Sync();
+    if (isSlidePosSet) {
+        SetPosBeforeSlide();
+        SetPosAfterSlide();
+    }
+    // A slide under way was aimed at the old screen's pixels: it ends now, at the new place.
+    if (slide_.IsActive()) {
+        slide_.Complete();
+        if (slidingIn_) SetPosition(initPos);
+    }
 }
 
 void UIObjectTransition::SetStartSettings() {
@@ -157,13 +188,15 @@ void UIObjectTransition::ScaleDownAnim() {
 
 void UIObjectTransition::SlideInAnim() {
     if (auto* rect = GetComponent<engine::RectTransform>()) rect->Sync();
-    Eased(engine::tween::Move(transform(), initPos, turnOnDuration));
+    slidingIn_ = true;
+    slide_ = Eased(engine::tween::Move(transform(), initPos, turnOnDuration));
 }
 
 void UIObjectTransition::SlideOutAnim() {
     if (auto* rect = GetComponent<engine::RectTransform>()) rect->Sync();
     // Parked at the slide-in start once hidden, so the next slide-in needs no set-up.
-    Eased(engine::tween::Move(transform(), afterSlidePos, turnOnDuration)).OnComplete([this] {
+    slidingIn_ = false;
+    slide_ = Eased(engine::tween::Move(transform(), afterSlidePos, turnOnDuration)).OnComplete([this] {
         gameObject().SetActive(false);
         SetPosition(beforeSlidePos);
     });

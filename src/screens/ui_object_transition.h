@@ -2,6 +2,9 @@
 // nothing, a fade of its image, or a slide in from or out to a side of the screen. Each time the object
 // becomes active it is put into its start state (and, with turnOnAtStart, turned on after a delay);
 // TurnOffTransition hides it, and only the slide-out deactivates it, once the slide has ended.
+// Positions are screen pixels; when the screen changes size (a resized window, a turn to landscape)
+// they are worked out again from the object's layout, and a slide under way ends at once where it was
+// going.
 #pragma once
 
 #include "platform/component.h"
@@ -9,10 +12,7 @@
 #include "platform/ref.h"
 #include "platform/tween/curve.h"
 #include "platform/tween/ease.h"
-
-namespace engine {
-class Tween;
-}
+#include "platform/tween/tween.h"
 
 namespace Corvane::UIViewManager {
 
@@ -46,6 +46,7 @@ class UIObjectTransition : public engine::Behaviour {
 
     void Awake() override;
     void OnEnable() override;
+    void LateUpdate() override;
 
     void TurnOnTransitionWithDelay();
     void TurnOnTransition();
@@ -64,6 +65,14 @@ class UIObjectTransition : public engine::Behaviour {
     engine::Vec3 WorldPosition() const;
     float SlideDistance(SlideDirection direction) const;
     engine::Tween Eased(engine::Tween tween) const;
+    // After a change of screen size: the resting place from the layout, the slide ends from it.
+    void FollowScreenSize();
+
+    engine::Vec2 restingAnchoredPosition_{0.0f};  // the layout's place for initPos
+    bool hasLayout_ = false;
+    int screenWidth_ = 0, screenHeight_ = 0;  // the screen the positions were worked out for
+    engine::Tween slide_;
+    bool slidingIn_ = false;
 };
 
 }  // namespace Corvane::UIViewManager

@@ -23,8 +23,10 @@
 #include "platform/runtime.h"
 #include "platform/save/memory_save_store.h"
 #include "platform/sdk/recording.h"
+#include "platform/screen.h"
 #include "platform/sdk/sdk.h"
 #include "platform/ui.h"
+#include "platform/ui_layout.h"
 #include "screens/corvane_ui_button.h"
 #include "screens/panel_views.h"
 #include "screens/settings_panel_view.h"
@@ -62,11 +64,10 @@ class ScreensInTheGameScene : public ::testing::Test {
     }
 
     void Start() {
-        host = std::make_unique<app::GameHost>(app::GameHostOptions{
-            .assetsDir = COUNTERMARCH_SOURCE_ASSETS,
-            .installServices = false,
-            .seed = 7,
-            .levelConfigFile = kLegacyLevels});
+        host = std::make_unique<app::GameHost>(app::GameHostOptions{.assetsDir = COUNTERMARCH_SOURCE_ASSETS,
+                                                                    .installServices = false,
+                                                                    .seed = 7,
+                                                                    .levelConfigFile = kLegacyLevels});
         ASSERT_TRUE(host->Start()) << host->levelError();
         ASSERT_TRUE(UntilPlaying());
     }
@@ -201,6 +202,25 @@ TEST_F(ScreensInTheGameScene, TheVibrationChoiceReachesTheHapticManager) {
     EXPECT_TRUE(haptics->isHapticOn);
     EXPECT_TRUE(store->GetBool("VibrationsEnabled", false));
     EXPECT_TRUE(settings->vibrationOnImg->activeSelf());
+}
+
+// A turn to landscape (or a resized window) while the panels slide in: they end on the new screen, whole.
+TEST_F(ScreensInTheGameScene, AfterATurnToLandscapeEveryPanelLiesOnTheScreen) {
+    Start();
+    engine::Screen::SetSize(960, 540);
+    host->Advance(1.0f);
+    auto onScreen = [](const engine::Component* view) {
+        const auto* rect = view ? view->GetComponent<engine::RectTransform>() : nullptr;
+        if (!rect) return std::string("no rectangle");
+        const engine::Rect r = rect->screenRect();
+        const bool inside = r.x >= 0 && r.y >= 0 && r.x + r.width <= 960.5f && r.y + r.height <= 540.5f;
+        return inside ? std::string("on screen")
+                      : "at " + std::to_string(r.x) + ", " + std::to_string(r.y) + " size " +
+                            std::to_string(r.width) + " x " + std::to_string(r.height);
+    };
+    EXPECT_EQ(onScreen(View<CurrencySystem::MoneyPanelView>()), "on screen");
+    EXPECT_EQ(onScreen(View<GamePanelView>()), "on screen");
+    engine::Screen::SetSize(540, 960);
 }
 
 }  // namespace

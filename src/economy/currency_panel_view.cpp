@@ -60,6 +60,15 @@ void CurrencyPanelView::LoadGoldAmount() {
     if (!gold) return;
     CurrencySaveManager* saver = CurrencySaveManager::I();
     if (!saver) return;
+    // A reward paid as the win panel appears (its enable list runs before this panel is enabled) is
+    // already in the store: the panel shows the gold from before it until the count begins. A fixed
+    // hundred less than the store fits only a reward of a hundred; the shipped rewards are smaller and
+    // it showed a balance below the real one, negative after a cheap level.
+    if (goldBeforeReward_) {
+        if (engine::Text* text = softCurrencyText.get())
+            text->text = softCurrencyPrefix + AmountText(*goldBeforeReward_);
+        return;
+    }
     OnCurrencyChanged(gold,
                       saver->LoadCurrency(gold->UniqueSaveKey, gold->InitialAmount) - kShownGoldReduction);
 }
@@ -85,7 +94,9 @@ void CurrencyPanelView::UpdateCurrencyOnSuccess(float setDelay) {
     const CurrencySO* gold = Gold();
     CurrencySaveManager* saver = CurrencySaveManager::I();
     if (!gold || !saver) return;
-    const int start = Truncated(saver->LoadCurrency(gold->UniqueSaveKey, gold->InitialAmount));
+    const float saved = saver->LoadCurrency(gold->UniqueSaveKey, gold->InitialAmount);
+    if (!goldBeforeReward_) goldBeforeReward_ = saved;
+    const int start = Truncated(saved);
     const int end = Truncated(static_cast<double>(start) + reward);
 
     auto counter = std::make_shared<int>(start);
@@ -109,7 +120,6 @@ void CurrencyPanelView::UpdateCurrencyOnSuccess(float setDelay) {
     if (CurrencyManager* manager = CurrencyManager::I()) {
         for (BaseCurrency& wallet : manager->currencies) {
             if (wallet.CurrencySo && wallet.CurrencySo->SameTypesAs(*gold)) {
-                if (!goldBeforeReward_) goldBeforeReward_ = wallet.GetAmount();
                 wallet.SetAmount(static_cast<float>(end), false);
                 break;
             }

@@ -14,7 +14,8 @@ namespace CurrencySystem {
 class CurrencyPanelView : public CurrencyDisplayView {
   public:
     static constexpr float kCountDuration = 0.5f;
-    // What the panel subtracts from the saved gold when it is shown again (see LoadGoldAmount).
+    // What the panel subtracts from the saved gold when it is shown again without a reward on its way
+    // (see LoadGoldAmount).
     static constexpr float kShownGoldReduction = 100.0f;
 
     std::shared_ptr<const Corvane::SO::LevelCoinContainer> levelGoldContainer;
@@ -36,9 +37,9 @@ class CurrencyPanelView : public CurrencyDisplayView {
     const CurrencySO* Gold() const;
 
     int listener_ = 0;
-    // The wallet's gold before a reward whose count has not begun yet. The win panel's enable list pays
-    // the reward before this panel's first start, which shows the wallet, already brought level with the
-    // reward: the label keeps this amount instead until the count begins.
+    // The saved gold before a reward whose count has not begun yet. The win panel's enable list pays the
+    // reward before this panel is enabled and started, so both would show an amount that already holds
+    // it: the label shows this one instead until the count begins.
     std::optional<float> goldBeforeReward_;
 };
 

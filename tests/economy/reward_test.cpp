@@ -125,6 +125,26 @@ TEST_F(RewardTest, ARewardPaidBeforeThePanelsFirstFrameCountsFromTheAmountBefore
     EXPECT_EQ(CurrencyManager::I()->GetAmount(gold.get()), 60.0f);
 }
 
+TEST_F(RewardTest, ALaterWinShowsTheGoldBeforeItsRewardUntilTheCountNotTheSavedGoldLessAHundred) {
+    store->SetFloat("gold", 50.0f);
+    store->SetInt("playedLevelCount", 1);
+    CurrencyPanelView& panel = MakeView<CurrencyPanelView>("CurrencyPanel");
+    panel.UpdateCurrencyOnSuccess(0.0f);
+    rt.Advance(1.0f);
+    ASSERT_EQ(Gold(panel), "60");
+    panel.gameObject().SetActive(false);
+
+    // The second win: the win panel (the parent) pays as it is shown, before this panel is enabled.
+    store->SetInt("playedLevelCount", 2);
+    panel.UpdateCurrencyOnSuccess(1.0f);
+    panel.gameObject().SetActive(true);
+    EXPECT_EQ(Gold(panel), "G 60") << "80 saved less 100 would show -20";
+    rt.Advance(0.9f);
+    EXPECT_EQ(Gold(panel), "G 60");
+    rt.Advance(0.7f);
+    EXPECT_EQ(Gold(panel), "80");
+}
+
 TEST_F(RewardTest, TheMoneyPanelShownAgainAfterAWinShowsTheGoldTheRewardBrought) {
     store->SetInt("playedLevelCount", 1);
     MoneyPanelView& money = MakeView<MoneyPanelView>("MoneyPanel");

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <random>
@@ -73,6 +74,14 @@ long PeakResidentKiB() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+// Resident memory now, from /proc (0 where it cannot be read).
+long ResidentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long sizePages = 0, residentPages = 0;
+    if (!(statm >> sizePages >> residentPages)) return 0;
+    return residentPages * (::sysconf(_SC_PAGESIZE) / 1024);
 }
 
 // Hears the analytics level events, which mark a level's end exactly once, and keeps nothing.
@@ -233,8 +242,13 @@ class Soak {
             if (won) ++report_.randomWon;
         }
         const long peak = PeakResidentKiB();
-        if (report_.played == report_.referenceLevel) report_.peakAtReferenceKiB = peak;
+        const long resident = ResidentKiB();
+        if (report_.played == report_.referenceLevel) {
+            report_.peakAtReferenceKiB = peak;
+            report_.residentAtReferenceKiB = resident;
+        }
         report_.peakAtEndKiB = peak;
+        report_.residentAtEndKiB = resident;
         if (options_.progressEvery > 0 && report_.played % options_.progressEvery == 0) {
             char line[200];
             std::snprintf(line, sizeof line,
@@ -252,6 +266,7 @@ class Soak {
         ++report_.stalled;
         ++report_.played;
         report_.peakAtEndKiB = PeakResidentKiB();
+        report_.residentAtEndKiB = ResidentKiB();
         Press(Entry::Retry);
     }
 
@@ -457,6 +472,12 @@ void PrintSoakReport(const SoakReport& r, std::ostream& out) {
         static_cast<double>(r.peakAtEndKiB) / 1024.0, r.played, r.growthPercent(),
         SoakReport::kMaxGrowthPercent);
     out << line;
+    if (r.residentAtReferenceKiB > 0) {
+        std::snprintf(line, sizeof line, "resident memory: %.1f MiB at level %d, %.1f MiB at level %d\n",
+                      static_cast<double>(r.residentAtReferenceKiB) / 1024.0, r.referenceLevel,
+                      static_cast<double>(r.residentAtEndKiB) / 1024.0, r.played);
+        out << line;
+    }
     std::snprintf(line, sizeof line, "log: %d errors, %d warnings\n", r.errorLines, r.warningLines);
     out << line;
     if (r.errorLines > 0) out << "first error: " << r.firstError << "\n";

@@ -44,6 +44,10 @@ struct SoakReport {
     long peakAtReferenceKiB = 0;   // peak resident memory when that level ended
     long peakAtEndKiB = 0;         // ... and when the last one ended
     double growthPercent() const;  // from the reference to the end
+    // Resident memory at those two moments (the peak is reached at start-up, so a slow leak below it
+    // shows only here); reported beside the peak, not judged: allocators keep freed pages a while.
+    long residentAtReferenceKiB = 0;
+    long residentAtEndKiB = 0;
     static constexpr double kMaxGrowthPercent = 5.0;
 
     int errorLines = 0, warningLines = 0;

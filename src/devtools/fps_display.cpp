@@ -39,7 +39,7 @@ void FPSDisplay::OnGUI(engine::Gui& gui) {
     const int stripHeight = h * 2 / 100;
     const engine::GuiRect rect{0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h) * 2.0f / 100.0f};
     const std::string text = FormatText(deltaTime);
-    gui.Label(rect, text, stripHeight, displayColor);
+    gui.Label(rect, text, stripHeight, displayColor, displayPosition);
     if (!gui.visible()) {
         // Nobody sees the strip headless; a line a second keeps the measurement in the trace.
         const double now = engine::Time::unscaledTime();

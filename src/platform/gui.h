@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/math.h"
+#include "platform/ui_types.h"
 
 namespace engine {
 
@@ -15,8 +16,10 @@ struct GuiRect {
 class Gui {
 public:
     virtual ~Gui() = default;
-    virtual void Label(GuiRect rect, const std::string& text, int fontSize = 14, Rgba color = Rgba::White()) {
-        (void)rect, (void)text, (void)fontSize, (void)color;
+    // `alignment` places the text within the rectangle.
+    virtual void Label(GuiRect rect, const std::string& text, int fontSize = 14, Rgba color = Rgba::White(),
+                       TextAnchor alignment = TextAnchor::MiddleLeft) {
+        (void)rect, (void)text, (void)fontSize, (void)color, (void)alignment;
     }
     virtual void Box(GuiRect rect, const std::string& text) { (void)rect, (void)text; }
     // True in the frame the button is pressed.

@@ -21,17 +21,20 @@ TEST(FPSDisplayText, MillisecondsWithOneDecimalAndAWholeRate) {
 
 class CapturingGui : public engine::Gui {
   public:
-    void Label(engine::GuiRect rect, const std::string& text, int fontSize, engine::Rgba color) override {
+    void Label(engine::GuiRect rect, const std::string& text, int fontSize, engine::Rgba color,
+               engine::TextAnchor alignment) override {
         lastRect = rect;
         lastText = text;
         lastFont = fontSize;
         lastColor = color;
+        lastAlignment = alignment;
     }
     bool visible() const override { return true; }
     engine::GuiRect lastRect;
     std::string lastText;
     int lastFont = 0;
     engine::Rgba lastColor;
+    engine::TextAnchor lastAlignment = engine::TextAnchor::MiddleLeft;
 };
 
 TEST(FPSDisplayFrames, SmoothsRealFrameTimeAndDrawsAStripAtTheTop) {
@@ -39,6 +42,7 @@ TEST(FPSDisplayFrames, SmoothsRealFrameTimeAndDrawsAStripAtTheTop) {
     engine::Screen::SetSize(540, 960);
     auto* display = engine::CreateObject("Game")->AddComponent<FPSDisplay>();
     display->displayColor = engine::Rgba(1, 1, 0, 1);
+    display->displayPosition = engine::TextAnchor::UpperRight;
     engine::Time::setTimeScale(0.0f);  // real time: the game speed does not matter
     rt.Advance(3.0f);
     EXPECT_NEAR(display->deltaTime, 1.0f / 60, 1e-4f);
@@ -52,6 +56,7 @@ TEST(FPSDisplayFrames, SmoothsRealFrameTimeAndDrawsAStripAtTheTop) {
     EXPECT_FLOAT_EQ(gui.lastRect.width, 540.0f);
     EXPECT_FLOAT_EQ(gui.lastRect.height, 19.2f);
     EXPECT_EQ(gui.lastColor, engine::Rgba(1, 1, 0, 1));
+    EXPECT_EQ(gui.lastAlignment, engine::TextAnchor::UpperRight);
 
     // Headless, the line goes to the log once a second.
     engine::LogCapture log;

@@ -43,15 +43,20 @@ void ImGuiGui::Place(const engine::GuiRect& rect) {
     ImGui::PushID(nextId_++);
 }
 
-void ImGuiGui::Label(engine::GuiRect rect, const std::string& text, int fontSize, engine::Rgba color) {
+void ImGuiGui::Label(engine::GuiRect rect, const std::string& text, int fontSize, engine::Rgba color,
+                     engine::TextAnchor alignment) {
     if (!drawing_) return;
     Place(rect);
     float size = fontSize > 0 ? static_cast<float>(fontSize) : ImGui::GetFontSize();
     ImVec2 pos = ImGui::GetCursorScreenPos();
-    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), size,
-                                        ImVec2(pos.x, pos.y + std::max(0.0f, (rect.height - size) * 0.5f)),
-                                        ToImColor(color), text.c_str());
     ImVec2 textSize = ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());
+    // The anchors run upper, middle, lower; each as left, centre, right.
+    const int anchor = static_cast<int>(alignment);
+    const float across = static_cast<float>(anchor % 3) * 0.5f;
+    const float down = static_cast<float>(anchor / 3) * 0.5f;
+    ImVec2 at(pos.x + std::max(0.0f, (rect.width - textSize.x) * across),
+              pos.y + std::max(0.0f, (rect.height - size) * down));
+    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), size, at, ToImColor(color), text.c_str());
     ImGui::Dummy(ImVec2(std::max(1.0f, std::min(rect.width, textSize.x)), std::max(1.0f, rect.height)));
     ImGui::PopID();
 }

@@ -21,7 +21,8 @@ class ImGuiGui : public engine::Gui {
     // Whether the player closed the window with its title-bar button this frame.
     bool closedByUser() const { return closedByUser_; }
 
-    void Label(engine::GuiRect rect, const std::string& text, int fontSize, engine::Rgba color) override;
+    void Label(engine::GuiRect rect, const std::string& text, int fontSize, engine::Rgba color,
+               engine::TextAnchor alignment) override;
     void Box(engine::GuiRect rect, const std::string& text) override;
     bool Button(engine::GuiRect rect, const std::string& text) override;
     std::string TextField(engine::GuiRect rect, const std::string& text) override;

@@ -11,9 +11,15 @@ namespace CurrencySystem {
 namespace {
 
 std::string Describe(const CurrencySO& so) {
-    return "(" + std::to_string(static_cast<int>(so.CurrencyType)) + ", " +
-           std::to_string(static_cast<int>(so.SoftCurrencyType)) + ", " +
-           std::to_string(static_cast<int>(so.HardCurrencyType)) + ")";
+    // Appended rather than "(" + ...: GCC 12's optimiser warns falsely (-Wrestrict) on a literal put
+    // before a temporary string.
+    return std::string("(")
+        .append(std::to_string(static_cast<int>(so.CurrencyType)))
+        .append(", ")
+        .append(std::to_string(static_cast<int>(so.SoftCurrencyType)))
+        .append(", ")
+        .append(std::to_string(static_cast<int>(so.HardCurrencyType)))
+        .append(")");
 }
 
 // The shared matching rule of the two triple look-ups.

@@ -36,7 +36,9 @@ int Score::DecreaseScore(int amount) {
 }
 
 int Score::UpdateScore() {
-    if (engine::Text* text = scoreText.get()) text->text = "$" + std::to_string(score);
+    // Appended rather than "$" + ...: GCC 12's optimiser warns falsely (-Wrestrict) on a literal put
+    // before a temporary string.
+    if (engine::Text* text = scoreText.get()) text->text = std::string("$").append(std::to_string(score));
     return score;
 }
 

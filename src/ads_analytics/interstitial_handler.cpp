@@ -1,5 +1,7 @@
 #include "ads_analytics/interstitial_handler.h"
 
+#include <limits>
+
 #include "core/keys.h"
 #include "core/save_manager.h"
 #include "platform/log.h"
@@ -39,7 +41,9 @@ engine::Routine InterstitialHandler::InterstitialCycle() {
 
 void InterstitialHandler::ShowInterWithTolvexEvents() {
     using Corvane::SaveManager;
-    const int n = SaveManager::LoadValue<int>(Keys::INTER_LEVEL_NO, 0) + 1;
+    // A save edited up to the largest int would overflow the count: the number stays at the limit.
+    const int saved = SaveManager::LoadValue<int>(Keys::INTER_LEVEL_NO, 0);
+    const int n = saved < std::numeric_limits<int>::max() ? saved + 1 : saved;
     engine::Sdk::Analytics().LevelStarted(n);
     engine::Sdk::Analytics().LevelCompleted(n);
     SaveManager::SaveValue<int>(Keys::INTER_LEVEL_NO, n);

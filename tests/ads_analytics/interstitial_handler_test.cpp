@@ -1,6 +1,8 @@
 // The interstitial cadence: the countdown in game time, the persistent report number, stop and restart.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "ads_analytics/interstitial_handler.h"
 #include "ads_fixture.h"
 #include "platform/log.h"
@@ -67,6 +69,14 @@ TEST_F(InterstitialTest, ManualTriggerNeverCountsAndNumbersContinueAcrossRestart
     }
     EXPECT_EQ(Reported(), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(engine::SaveStore::Current().GetInt("interLevelNo", 0), 3);
+}
+
+TEST_F(InterstitialTest, ASavedNumberAtTheLargestIntStaysThereInsteadOfOverflowing) {
+    engine::Runtime rt;
+    engine::SaveStore::Current().SetInt("interLevelNo", std::numeric_limits<int>::max());
+    InterstitialHandler::ShowInterWithTolvexEvents();
+    EXPECT_EQ(Reported(), std::vector<int>{std::numeric_limits<int>::max()});
+    EXPECT_EQ(engine::SaveStore::Current().GetInt("interLevelNo", 0), std::numeric_limits<int>::max());
 }
 
 TEST_F(InterstitialTest, StopBeforeAnyStartDoesNothingAndStopDuringTheCountdownEndsIt) {

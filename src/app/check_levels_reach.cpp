@@ -117,7 +117,8 @@ std::string DescribeUnreachable(const std::filesystem::path& levelFile,
         text += list.size() == 1 ? "tile " : "tiles ";
         for (size_t i = 0; i < list.size(); ++i) {
             if (i > 0) text += ", ";
-            text += "(" + std::to_string(list[i].x) + ", " + std::to_string(list[i].y) + ")";
+            text.append("(").append(std::to_string(list[i].x)).append(", ");
+            text.append(std::to_string(list[i].y)).append(")");
         }
         const bool one = list.size() == 1;
         switch (why) {

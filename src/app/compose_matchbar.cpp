@@ -5,7 +5,6 @@
 #include "battle/match_process_controller.h"
 #include "content/asset_reader.h"
 #include "matchbar/ability_controller.h"
-#include "content/asset_reader.h"
 #include "matchbar/match_game_manager.h"
 #include "matchbar/match_holder_point.h"
 #include "matchbar/match_manager.h"

@@ -210,6 +210,20 @@ TEST(SimTrace, ABarFullOfPairsLosesTheLevel) {
     EXPECT_EQ(r.trace.back()["playedLevelCount"], 0);
 }
 
+// The shipped curve can be lost as well as won: on level 4 (4 x 4, four colours) these seven taps, the
+// level checker's --seek-loss answer, fill the bar with no three of a colour.
+TEST(SimTrace, AShippedLevelIsLostToAFullBar) {
+    const std::string assets = COUNTERMARCH_SOURCE_ASSETS;
+    const Result r =
+        Countermarch("sim --assets '" + assets + "' --level '" + assets +
+                     "/levels/level_004.json' --tap-gap 1.5 --taps '0,3 0,2 0,1 1,0 3,1 1,1 1,2'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Events(r, "tap").size(), 7u);
+    EXPECT_TRUE(Events(r, "merge").empty());
+    EXPECT_LT(IndexOf(r, "game_failed"), IndexOf(r, "level_failed"));
+    EXPECT_EQ(r.trace.back()["result"], "lost");
+}
+
 TEST(SimTrace, TheLastAttackerFallingLosesTheLevel) {
     const Result r = Sim("last_attacker.json", "0,0 1,0 2,0");
     ASSERT_EQ(r.status, 0) << r.err;

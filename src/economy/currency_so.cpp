@@ -1,13 +1,11 @@
 #include "economy/currency_so.h"
 
 #include <array>
-#include <exception>
 #include <string_view>
 #include <utility>
 
 #include "content/asset_reader.h"
 #include "content/enum_info.h"
-#include "platform/log.h"
 
 namespace Corvane::SO {
 
@@ -72,7 +70,8 @@ void ReadCurrencySO(const JsonNode& node, CurrencySO& so) {
 
 std::shared_ptr<CurrencySO> LoadCurrencySO(const std::filesystem::path& file) {
     auto so = std::make_shared<CurrencySO>();
-    if (!Corvane::SO::ReadJsonAssetFile(file, [&](const JsonNode& root) { ReadCurrencySO(root, *so); })) return nullptr;
+    if (!Corvane::SO::ReadJsonAssetFile(file, [&](const JsonNode& root) { ReadCurrencySO(root, *so); }))
+        return nullptr;
     const std::filesystem::path normal = file.lexically_normal();
     so->name = normal.stem().string();
     so->assetPath = normal.generic_string();

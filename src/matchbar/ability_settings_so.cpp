@@ -5,7 +5,6 @@
 
 #include "content/asset_reader.h"
 #include "content/enum_info.h"
-#include "content/asset_reader.h"
 
 namespace Corvane::SO {
 template <>
@@ -87,7 +86,8 @@ std::shared_ptr<AbilitySettingsSO> LoadAbilitySettings(const std::filesystem::pa
     auto settings = std::make_shared<AbilitySettingsSO>();
     settings->name = file.stem().string();
     settings->assetPath = file.lexically_normal().generic_string();
-    if (!Corvane::SO::ReadJsonAssetFile(file, [&](const JsonNode& root) { ReadAll(root, *settings); })) return nullptr;
+    if (!Corvane::SO::ReadJsonAssetFile(file, [&](const JsonNode& root) { ReadAll(root, *settings); }))
+        return nullptr;
     return settings;
 }
 

@@ -1,11 +1,7 @@
 // Reading of the match bar's tuning asset, with the content loaders' file and member checks.
 #include "matchbar/animations_config_so.h"
 
-#include <nlohmann/json.hpp>
-
 #include "content/asset_reader.h"
-#include "content/asset_reader.h"
-#include "platform/log.h"
 
 namespace Marlune::MatchArea {
 
@@ -138,7 +134,8 @@ std::shared_ptr<AnimationsConfigSO> LoadAnimationsConfig(const std::filesystem::
     auto config = std::make_shared<AnimationsConfigSO>();
     config->name = file.stem().string();
     config->assetPath = file.lexically_normal().generic_string();
-    if (!Corvane::SO::ReadJsonAssetFile(file, [&](const JsonNode& root) { ReadAll(root, *config); })) return nullptr;
+    if (!Corvane::SO::ReadJsonAssetFile(file, [&](const JsonNode& root) { ReadAll(root, *config); }))
+        return nullptr;
     return config;
 }
 

@@ -102,7 +102,6 @@ private:
     std::vector<uint32_t> sweep_;
     std::vector<uint32_t> odd_;
     std::vector<Pair> now_;
-    std::vector<Pair> previous_;
 };
 
 }  // namespace engine

@@ -25,6 +25,12 @@ void ForEachGroup(const SceneObject& object, const std::function<void(const Canv
     }
 }
 
+// A root canvas's own rectangle: the whole screen in canvas units, centred on the canvas.
+Rect CanvasRect(const Canvas& canvas) {
+    Vec2 s = canvas.size();
+    return {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
+}
+
 }  // namespace
 
 // ---- Canvas ----
@@ -117,8 +123,7 @@ Rect RectTransform::ParentRect(const SceneObject& object) {
 Rect RectTransform::RectBelow(const SceneObject& parent) {
     if (const Canvas* canvas = parent.GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) {
         canvas->SyncTransform();
-        Vec2 s = canvas->size();
-        return {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
+        return CanvasRect(*canvas);
     }
     if (const RectTransform* rt = parent.GetComponent<RectTransform>()) {
         Rect above = ParentRect(parent);
@@ -143,10 +148,8 @@ Rect RectTransform::RectIn(const Rect& p) const {
 }
 
 Rect RectTransform::rect() const {
-    if (const Canvas* canvas = GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) {
-        Vec2 s = canvas->size();
-        return {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
-    }
+    if (const Canvas* canvas = GetComponent<Canvas>(); canvas && canvas->isRootCanvas())
+        return CanvasRect(*canvas);
     return RectIn(ParentRect(gameObject()));
 }
 
@@ -197,8 +200,7 @@ Rect RectTransform::screenRect() const {
     Rect r;
     if (const Canvas* canvas = GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) {
         canvas->SyncTransform();
-        Vec2 s = canvas->size();
-        r = {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
+        r = CanvasRect(*canvas);
     } else {
         Rect above = ParentRect(gameObject());
         Place(above);

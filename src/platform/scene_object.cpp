@@ -157,7 +157,7 @@ void Transform::SetSiblingIndex(int index) {
     auto p = std::move(list[cur]);
     list.erase(list.begin() + cur);
     list.insert(list.begin() + index, std::move(p));
-    Runtime::Current().MarkStructureChanged();
+    Runtime::MarkStructureChanged();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(SiblingList(owner_).size()) - 1); }
@@ -193,7 +193,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
         self = rt.DetachRoot(owner_);
     }
     owner_.parent_ = np;
-    rt.MarkStructureChanged();
+    Runtime::MarkStructureChanged();
     if (np) {
         np->children_.push_back(std::move(self));
         // The subtree joins the new parent's scene.
@@ -232,7 +232,7 @@ void SceneObject::SetActive(bool active) {
     if (active == activeSelf_) return;
     bool was = activeInHierarchy();
     activeSelf_ = active;
-    Runtime::Current().MarkStructureChanged();
+    Runtime::MarkStructureChanged();
     bool now = activeInHierarchy();
     if (was != now) Runtime::Current().OnActiveChanged(*this, now);
 }

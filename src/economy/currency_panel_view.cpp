@@ -51,6 +51,10 @@ void CurrencyPanelView::OnDisable() {
 
 void CurrencyPanelView::Start() {
     CurrencyDisplayView::Start();
+    ShowGoldBeforeReward();
+}
+
+void CurrencyPanelView::ShowGoldBeforeReward() {
     if (engine::Text* text = softCurrencyText.get(); text && goldBeforeReward_)
         text->text = softCurrencyPrefix + AmountText(*goldBeforeReward_);
 }
@@ -65,8 +69,7 @@ void CurrencyPanelView::LoadGoldAmount() {
     // hundred less than the store fits only a reward of a hundred; the shipped rewards are smaller and
     // it showed a balance below the real one, negative after a cheap level.
     if (goldBeforeReward_) {
-        if (engine::Text* text = softCurrencyText.get())
-            text->text = softCurrencyPrefix + AmountText(*goldBeforeReward_);
+        ShowGoldBeforeReward();
         return;
     }
     OnCurrencyChanged(gold,

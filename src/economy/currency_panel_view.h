@@ -35,6 +35,8 @@ class CurrencyPanelView : public CurrencyDisplayView {
   private:
     void LoadGoldAmount();
     const CurrencySO* Gold() const;
+    // Puts goldBeforeReward_, when there is one, on the gold label.
+    void ShowGoldBeforeReward();
 
     int listener_ = 0;
     // The saved gold before a reward whose count has not begun yet. The win panel's enable list pays the

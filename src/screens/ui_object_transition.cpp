@@ -68,7 +68,6 @@ void UIObjectTransition::FollowScreenSize() {
     rect->setAnchoredPosition(restingAnchoredPosition_);
     initPos = WorldPosition();
     rect->setAnchoredPosition(now);
-    rect->Sync();
     if (isSlidePosSet) {
         SetPosBeforeSlide();
         SetPosAfterSlide();

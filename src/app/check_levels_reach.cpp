@@ -6,6 +6,7 @@
 
 #include "app/game_host.h"
 #include "app/sim_session.h"
+#include "app/tile_screen_point.h"
 #include "board/grid_manager.h"
 #include "board/grid_tile.h"
 #include "board/tile_item.h"
@@ -54,8 +55,7 @@ std::vector<UnreachableTile> Look(engine::Runtime& runtime) {
             if (!item || !item->GetComponent<TileSoldier>()) continue;
             engine::Collider* box = tile->collider();
             if (!box || !box->isActiveAndEnabled()) continue;
-            // The point a tap on this tile presses: the middle of its click box, as sim and soak tap it.
-            const engine::Vec3 s = camera->WorldToScreenPoint(box->bounds().center);
+            const engine::Vec3 s = TileScreenPoint(*tile, *camera);
             const engine::Vec2 point{s.x, s.y};
             if (s.z <= 0.0f || !screen.Contains(point)) {
                 out.push_back({{x, y}, UnreachableTile::Why::OffScreen, {}});

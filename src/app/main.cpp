@@ -25,12 +25,12 @@
 #include "app/trace_recorder.h"
 #include "battle/enemy_base.h"
 #include "app/sim_options.h"
+#include "app/tile_screen_point.h"
 #include "board/grid_manager.h"
 #include "board/grid_tile.h"
 #include "frontend/sdl/desktop.h"
 #include "platform/camera.h"
 #include "platform/input.h"
-#include "platform/physics.h"
 #include "platform/runtime.h"
 #include "platform/sdk/jsonl_analytics.h"
 #endif
@@ -171,7 +171,7 @@ int RunWindowed(const std::filesystem::path& assetsDir, const std::optional<std:
                                  ") to tap on this board");
             return;
         }
-        const engine::Vec3 s = camera->WorldToScreenPoint(target->collider()->bounds().center);
+        const engine::Vec3 s = app::TileScreenPoint(*target, *camera);
         if (recorder) recorder->PrepareClick({s.x, s.y});
         rt.input().Tap({s.x, s.y});
     };

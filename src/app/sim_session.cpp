@@ -6,6 +6,7 @@
 
 #include "app/game_host.h"
 #include "app/paths.h"
+#include "app/tile_screen_point.h"
 #include "app/trace_recorder.h"
 #include "board/grid_manager.h"
 #include "board/grid_tile.h"
@@ -14,7 +15,6 @@
 #include "platform/di/container.h"
 #include "platform/input.h"
 #include "platform/log.h"
-#include "platform/physics.h"
 #include "platform/runtime.h"
 #include "platform/save/memory_save_store.h"
 #include "platform/save/save_store.h"
@@ -264,10 +264,7 @@ bool SimSession::Tap(engine::Int2 tile) {
     GameMechanic::Grid::GridTile* target = grid ? grid->GetGridTile(tile.x, tile.y) : nullptr;
     engine::Camera* camera = engine::Camera::main();
     if (target && camera) {
-        // The tile's screen point: the middle of its click box.
-        engine::Vec3 point = target->transform().position();
-        if (engine::Collider* box = target->collider()) point = box->bounds().center;
-        engine::Vec3 s = camera->WorldToScreenPoint(point);
+        const engine::Vec3 s = TileScreenPoint(*target, *camera);
         screen = {s.x, s.y};
     }
     if (!target || !camera) {

@@ -21,6 +21,7 @@
 #include "app/game_host.h"
 #include "app/paths.h"
 #include "app/sim_options.h"
+#include "app/tile_screen_point.h"
 #include "board/grid_manager.h"
 #include "board/grid_tile.h"
 #include "board/tile_soldier.h"
@@ -34,7 +35,6 @@
 #include "platform/di/container.h"
 #include "platform/input.h"
 #include "platform/log.h"
-#include "platform/physics.h"
 #include "platform/runtime.h"
 #include "platform/sdk/sdk.h"
 #include "platform/tween/tween_manager.h"
@@ -383,9 +383,7 @@ class Soak {
         GameMechanic::Grid::GridTile* target = grid ? grid->GetGridTile(tile.x, tile.y) : nullptr;
         engine::Camera* camera = engine::Camera::main();
         if (target && camera) {
-            engine::Vec3 point = target->transform().position();
-            if (engine::Collider* box = target->collider()) point = box->bounds().center;
-            const engine::Vec3 s = camera->WorldToScreenPoint(point);
+            const engine::Vec3 s = TileScreenPoint(*target, *camera);
             host_->runtime().input().Tap({s.x, s.y});
         }
         host_->Step(static_cast<float>(1.0 / kFramesPerSecond));

@@ -265,6 +265,8 @@ void TraceRecorder::OnBoard() {
 }
 
 void TraceRecorder::PrepareClick(engine::Vec2 screen) {
+    // A front end that never finishes its clicks leaves the last probe behind; one tile's probe at a time.
+    FinishClick();
     clickTile_.reset();
     clickItem_.reset();
     clickPath_.clear();
@@ -291,7 +293,11 @@ void TraceRecorder::PrepareClick(engine::Vec2 screen) {
 }
 
 void TraceRecorder::FinishClick() {
-    if (TraceTapProbe* probe = clickProbe_.get()) engine::Destroy(probe);
+    // The probe goes at the end of the frame; until then it must not report a click of its own.
+    if (TraceTapProbe* probe = clickProbe_.get()) {
+        probe->onClick = nullptr;
+        engine::Destroy(probe);
+    }
     clickProbe_.reset();
 }
 

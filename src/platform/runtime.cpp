@@ -502,7 +502,6 @@ void Runtime::DestroyNow(SceneObject& o) {
 
 void Runtime::DestroyComponentNow(Component& c) {
     if (c.destroying_ || !c.alive()) return;
-    MarkStructureChanged();
     if (c.live_) {
         c.live_ = false;
         MarkStructureChanged();

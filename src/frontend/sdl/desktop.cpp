@@ -156,18 +156,22 @@ void DesktopWindow::ApplyOrientation() {
 
 int DesktopWindow::Open() {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!x11 || !*x11) && (!wayland || !*wayland) && !std::getenv("SDL_VIDEODRIVER")) {
-        if (!captureRun()) {
-            std::cerr << kNoDisplayLine << "\n";
-            return 2;
+    auto named = [](const char* variable) {
+        const char* value = std::getenv(variable);
+        return value && *value;
+    };
+    if (!std::getenv("SDL_VIDEODRIVER") && !named("WAYLAND_DISPLAY")) {
+        if (!named("DISPLAY")) {
+            if (!captureRun()) {
+                std::cerr << kNoDisplayLine << "\n";
+                return 2;
+            }
+            // A picture needs no screen: draw into memory without probing for displays that are not there.
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        } else {
+            // Only an X display is named: asking the other drivers would just print their complaints.
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, captureRun() ? "x11,offscreen" : "x11");
         }
-        // A picture needs no screen: draw into memory without probing for displays that are not there.
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    } else if (x11 && *x11 && (!wayland || !*wayland) && !std::getenv("SDL_VIDEODRIVER")) {
-        // Only an X display is named: asking the other drivers would just print their complaints.
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, captureRun() ? "x11,offscreen" : "x11");
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << kNoDisplayLine << "\n";
@@ -426,7 +430,6 @@ int DesktopWindow::Run() {
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
         return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
     };
-    double processAtStart = 0;
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     int status = 0;
@@ -434,7 +437,7 @@ int DesktopWindow::Run() {
     bool benchDone = options_.benchFrames <= 0;
     while (running_) {
         const auto frameStart = Clock::now();
-        processAtStart = processMs();
+        const double processAtStart = processMs();
         float dt = captureRun()
                        ? kFixedStep
                        : std::clamp(std::chrono::duration<float>(frameStart - last).count(), 0.0f, kMaxStep);

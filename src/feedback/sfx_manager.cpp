@@ -83,7 +83,8 @@ void SFXManager::PlayClipAtPointWithInfo(const AudioClipInfo& soundInfo) {
 }
 
 void SFXManager::OnGUI(engine::Gui&) {
-    if (!soundConfig) return;
+    // Most frames press nothing: the key names are then not looked at.
+    if (!soundConfig || !engine::input::anyKeyDown()) return;
     // Each pressed key plays every entry bound to it, in table order.
     for (const auto& info : soundConfig->allSounds) {
         auto key = engine::ParseKeyCode(info.keyCode);

@@ -43,7 +43,7 @@ const char* KeyCodeName(KeyCode key) {
 }
 
 std::optional<KeyCode> ParseKeyCode(const std::string& name) {
-    // Looked up every frame for each bound sound: compare lengths before letters.
+    // Views compare lengths before letters.
     for (auto& k : kKeyNames)
         if (k.name == name) return k.key;
     return std::nullopt;

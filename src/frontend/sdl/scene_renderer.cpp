@@ -49,7 +49,8 @@ void main() {
 }
 )";
 
-const char* kLitFragment = R"(#version 330 core
+// The vertex colour as it stands: the lit shapes' and the plain interface shapes' fragments.
+const char* kColorFragment = R"(#version 330 core
 in vec4 vColor;
 out vec4 oColor;
 void main() { oColor = vColor; }
@@ -135,14 +136,6 @@ void main() {
 }
 )";
 
-// Plain coloured shapes (most of the interface) skip the distance-field work above: a software
-// rasteriser runs every branch of a shader for every pixel.
-const char* kSolidFragment = R"(#version 330 core
-in vec4 vColor;
-out vec4 oColor;
-void main() { oColor = vColor; }
-)";
-
 // Points the instance attributes of the bound vertex array at the instance buffer from `offset` bytes.
 void SetInstanceAttributes(size_t offset) {
     const GLsizei stride = static_cast<GLsizei>(sizeof(float) * 34);
@@ -192,10 +185,12 @@ SceneRenderer::~SceneRenderer() {
 bool SceneRenderer::Init(const SdfFont& font) {
     font_ = &font;
     static_assert(sizeof(Instance) == sizeof(float) * 34);
-    if (!lit_.Build("lit", kLitVertex, kLitFragment) ||
+    if (!lit_.Build("lit", kLitVertex, kColorFragment) ||
         !outline_.Build("outline", kOutlineVertex, kOutlineFragment) ||
         !batch_.Build("batch", kBatchVertex, kBatchFragment) ||
-        !solid_.Build("solid", kBatchVertex, kSolidFragment))
+        // Plain coloured shapes (most of the interface) skip the batch's distance-field work: a
+        // software rasteriser runs every branch of a shader for every pixel.
+        !solid_.Build("solid", kBatchVertex, kColorFragment))
         return false;
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &batchVao_);

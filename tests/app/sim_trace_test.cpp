@@ -2,7 +2,6 @@
 // full bar, the last attacker's fall, a spawner's refills, the buttons after a level, bad arguments.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -35,21 +35,7 @@ std::string Slurp(const fs::path& file) {
     return s.str();
 }
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "sim-test-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data()) ? fs::path(pattern) : fs::temp_directory_path();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using test_support::TempDir;
 
 Result Countermarch(const std::string& args) {
     TempDir dir;

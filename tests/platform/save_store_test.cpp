@@ -17,27 +17,14 @@
 #include "platform/save/save_path.h"
 #include "platform/save/save_store.h"
 #include "platform/save/sqlite_save_store.h"
+#include "support/temp_dir.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string templ = (fs::path(testing::TempDir()) / "save-XXXXXX").string();
-        path_ = mkdtemp(templ.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using TempDir = test_support::TempDir;
 
 std::vector<fs::path> AsideFiles(const fs::path& db) {
     std::vector<fs::path> out;

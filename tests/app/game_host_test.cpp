@@ -3,7 +3,6 @@
 // service back ends with a save file, an analytics file and a remote values file.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -27,6 +26,7 @@
 #include "platform/save/sqlite_save_store.h"
 #include "platform/sdk/recording.h"
 #include "platform/sdk/sdk.h"
+#include "support/program_run.h"
 
 namespace app_test {
 namespace {
@@ -252,13 +252,8 @@ TEST(CountermarchBinary, HeadlessRunStartsLevelOneWithTheRealServices) {
     std::string command = std::string("COUNTERMARCH_REMOTE_CONFIG= \"") + COUNTERMARCH_BINARY +
                           "\" sim --max-seconds 3 --trace - --save \"" + (dir / "save.db").string() +
                           "\" 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buffer[4096];
-    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    int status = pclose(pipe);
-    EXPECT_EQ(status, 0) << out;
+    const auto [exitCode, out] = test_support::RunProgram(command);
+    EXPECT_EQ(exitCode, 0) << out;
     EXPECT_NE(out.find("\"event\":\"level_started\",\"level\":1"), std::string::npos) << out;
     EXPECT_TRUE(fs::exists(dir / "analytics.jsonl"));
 }

@@ -4,11 +4,10 @@
 // to two game seconds where the case allows it.)
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <ostream>
 #include <string>
+
+#include "support/program_run.h"
 
 namespace reliability_test {
 namespace {
@@ -26,14 +25,8 @@ TEST_P(CommandLineNumbers, AreRefusedOutsideTheirRange) {
     const Refusal& r = GetParam();
     const std::string command =
         std::string("COUNTERMARCH_REMOTE_CONFIG= \"") + COUNTERMARCH_BINARY + "\" " + r.arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    const int status = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 2) << out;
+    const auto [exitCode, out] = test_support::RunProgram(command);
+    EXPECT_EQ(exitCode, 2) << out;
     EXPECT_NE(out.find(r.named), std::string::npos) << out;
 }
 

@@ -3,10 +3,7 @@
 // the sound behaviour that replaced the failure.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <climits>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -29,6 +26,7 @@
 #include "platform/save/memory_save_store.h"
 #include "platform/sdk/recording.h"
 #include "platform/sdk/sdk.h"
+#include "support/program_run.h"
 
 namespace reliability_test {
 namespace {
@@ -184,27 +182,17 @@ TEST(RemoteOptionLimits, AreRefusedWithOneWarningNamingTheKeyAndTheLimit) {
 // which take the presses; its four soldiers could never be tapped and the level never ended. The camera
 // follows the board by the game's rule, so the level checker refuses such a level before its search and
 // names the tiles, what covers them and the designer's fix.
-std::string Countermarch(const std::string& arguments, int& status) {
-    const std::string command =
-        std::string("COUNTERMARCH_REMOTE_CONFIG= \"") + COUNTERMARCH_BINARY + "\" " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    if (!pipe) return out;
-    char buffer[4096];
-    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    status = pclose(pipe);
-    return out;
+test_support::ProgramRun Countermarch(const std::string& arguments) {
+    return test_support::RunProgram(std::string("COUNTERMARCH_REMOTE_CONFIG= \"") + COUNTERMARCH_BINARY +
+                                    "\" " + arguments + " 2>&1");
 }
 
 const fs::path kUnderTheButtons =
     fs::path(COUNTERMARCH_FIXTURES) / "reliability" / "first_line_under_the_ability_buttons.json";
 
 TEST(SoakFindings, TheCheckerRefusesALevelWhoseSoldiersLieUnderTheAbilityButtons) {
-    int status = -1;
-    const std::string out =
-        Countermarch("check-levels --jobs 1 \"" + kUnderTheButtons.string() + "\"", status);
-    ASSERT_TRUE(WIFEXITED(status)) << out;
-    EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+    const auto [exitCode, out] = Countermarch("check-levels --jobs 1 \"" + kUnderTheButtons.string() + "\"");
+    EXPECT_EQ(exitCode, 1) << out;
     EXPECT_NE(
         out.find(kUnderTheButtons.string() +
                  ": tile (0, 0) lies under RetakeButton, tile (1, 0) lies under "
@@ -215,11 +203,10 @@ TEST(SoakFindings, TheCheckerRefusesALevelWhoseSoldiersLieUnderTheAbilityButtons
     EXPECT_EQ(out.find("winnable"), std::string::npos) << out;
 
     // The sim's taps on the covered line reach no tile; the second line takes its taps.
-    const std::string trace =
+    const auto [simExitCode, trace] =
         Countermarch("sim --level \"" + kUnderTheButtons.string() +
-                         "\" --taps \"1,0 1,1\" --tap-gap 0.5 --max-seconds 3 --trace -",
-                     status);
-    EXPECT_EQ(status, 0) << trace;
+                     "\" --taps \"1,0 1,1\" --tap-gap 0.5 --max-seconds 3 --trace -");
+    EXPECT_EQ(simExitCode, 0) << trace;
     EXPECT_NE(trace.find("\"reason\":\"the click reached no tile\""), std::string::npos) << trace;
     EXPECT_NE(trace.find("\"event\":\"tap\",\"x\":1,\"y\":1,"), std::string::npos) << trace;
 }

@@ -4,7 +4,6 @@
 // within 5% between level 25 and level 50. The reader of the checker's lines is tested on its own.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -13,6 +12,7 @@
 #include "app/soak_solutions.h"
 #include "platform/audio.h"
 #include "platform/log.h"
+#include "support/program_run.h"
 
 namespace reliability_test {
 namespace {
@@ -68,13 +68,8 @@ TEST(Soak, FiftyLevelsBackToBack) {
         std::string("COUNTERMARCH_REMOTE_CONFIG= ASAN_OPTIONS=quarantine_size_mb=8:") +
         "malloc_context_size=4 \"" + COUNTERMARCH_BINARY + "\" soak --levels 50 --seed 3 --level-config \"" +
         levels + "/level_config.json\" --solutions \"" + levels + "/solutions.txt\" 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    const int status = pclose(pipe);
-    EXPECT_EQ(status, 0) << out;
+    const auto [exitCode, out] = test_support::RunProgram(command);
+    EXPECT_EQ(exitCode, 0) << out;
     EXPECT_NE(out.find("levels played 50: "), std::string::npos) << out;
     EXPECT_NE(out.find(" 0 abandoned; crashes 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find(" checked, 0 with other counts\n"), std::string::npos) << out;

@@ -1,25 +1,19 @@
 // `countermarch demo` run as a program: the first three shipped levels are won with the checker's taps,
 // and the account tells the taps, the merges, the falls and each level's reward.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <memory>
 #include <regex>
 #include <string>
+
+#include "support/program_run.h"
 
 namespace {
 
 TEST(Demo, WinsTheFirstThreeLevelsAndTellsHow) {
     const std::string command =
         std::string(COUNTERMARCH_BINARY) + " demo --assets '" + COUNTERMARCH_SOURCE_ASSETS + "' 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    ASSERT_TRUE(pipe);
-    std::string out;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
-    const int raw = pclose(pipe.release());
-    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0) << out;
+    const auto [exitCode, out] = test_support::RunProgram(command);
+    EXPECT_EQ(exitCode, 0) << out;
 
     EXPECT_TRUE(std::regex_search(out, std::regex(R"(\n0\.50 s  tap \(\d+, \d+\): walks \d+ tiles?\n)")))
         << out;

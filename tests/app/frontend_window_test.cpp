@@ -155,59 +155,73 @@ class XServer {
     std::string display_;
 };
 
-// A press and release of the left button at a root-window point, made by the X server itself.
-bool XClick(const std::string& display, int x, int y) {
-    void* x11 = dlopen("libX11.so.6", RTLD_NOW);
-    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
-    if (!x11 || !xtst) return false;
-    using Display = void;
-    auto openDisplay = reinterpret_cast<Display* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
-    auto sync = reinterpret_cast<int (*)(Display*, int)>(dlsym(x11, "XSync"));
-    auto closeDisplay = reinterpret_cast<int (*)(Display*)>(dlsym(x11, "XCloseDisplay"));
-    auto motion = reinterpret_cast<int (*)(Display*, int, int, int, unsigned long)>(
-        dlsym(xtst, "XTestFakeMotionEvent"));
-    auto button = reinterpret_cast<int (*)(Display*, unsigned, int, unsigned long)>(
-        dlsym(xtst, "XTestFakeButtonEvent"));
-    if (!openDisplay || !sync || !closeDisplay || !motion || !button) return false;
-    Display* d = openDisplay(display.c_str());
-    if (!d) return false;
-    motion(d, -1, x, y, 0);
-    sync(d, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    button(d, 1, 1, 0);
-    sync(d, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    button(d, 1, 0, 0);
-    sync(d, 0);
-    closeDisplay(d);
-    return true;
-}
+// The X server's test extension, opened on one display: it makes presses the server itself delivers.
+// The libraries are loaded at run time so that the suite builds and runs where they are missing.
+class XTest {
+  public:
+    explicit XTest(const std::string& display) {
+        void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+        void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+        if (!x11 || !xtst) return;
+        auto openDisplay = reinterpret_cast<Display* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
+        sync_ = reinterpret_cast<int (*)(Display*, int)>(dlsym(x11, "XSync"));
+        closeDisplay_ = reinterpret_cast<int (*)(Display*)>(dlsym(x11, "XCloseDisplay"));
+        toKeycode_ =
+            reinterpret_cast<unsigned char (*)(Display*, unsigned long)>(dlsym(x11, "XKeysymToKeycode"));
+        motion_ = reinterpret_cast<int (*)(Display*, int, int, int, unsigned long)>(
+            dlsym(xtst, "XTestFakeMotionEvent"));
+        button_ = reinterpret_cast<int (*)(Display*, unsigned, int, unsigned long)>(
+            dlsym(xtst, "XTestFakeButtonEvent"));
+        key_ = reinterpret_cast<int (*)(Display*, unsigned, int, unsigned long)>(
+            dlsym(xtst, "XTestFakeKeyEvent"));
+        if (!openDisplay || !sync_ || !closeDisplay_ || !toKeycode_ || !motion_ || !button_ || !key_) return;
+        display_ = openDisplay(display.c_str());
+    }
+    ~XTest() {
+        if (display_) closeDisplay_(display_);
+    }
+    XTest(const XTest&) = delete;
+    XTest& operator=(const XTest&) = delete;
 
-// A press and release of the key with this X key symbol (as XK_1 is 0x31).
-bool XKey(const std::string& display, unsigned long keysym) {
-    void* x11 = dlopen("libX11.so.6", RTLD_NOW);
-    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
-    if (!x11 || !xtst) return false;
+    // A press and release of the left button at a root-window point.
+    bool Click(int x, int y) {
+        if (!display_) return false;
+        motion_(display_, -1, x, y, 0);
+        sync_(display_, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        button_(display_, 1, 1, 0);
+        sync_(display_, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        button_(display_, 1, 0, 0);
+        sync_(display_, 0);
+        return true;
+    }
+
+    // A press and release of the key with this X key symbol (as XK_1 is 0x31).
+    bool Key(unsigned long keysym) {
+        if (!display_) return false;
+        unsigned code = toKeycode_(display_, keysym);
+        key_(display_, code, 1, 0);
+        sync_(display_, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        key_(display_, code, 0, 0);
+        sync_(display_, 0);
+        return code != 0;
+    }
+
+  private:
     using Display = void;
-    auto openDisplay = reinterpret_cast<Display* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
-    auto sync = reinterpret_cast<int (*)(Display*, int)>(dlsym(x11, "XSync"));
-    auto closeDisplay = reinterpret_cast<int (*)(Display*)>(dlsym(x11, "XCloseDisplay"));
-    auto toKeycode =
-        reinterpret_cast<unsigned char (*)(Display*, unsigned long)>(dlsym(x11, "XKeysymToKeycode"));
-    auto key =
-        reinterpret_cast<int (*)(Display*, unsigned, int, unsigned long)>(dlsym(xtst, "XTestFakeKeyEvent"));
-    if (!openDisplay || !sync || !closeDisplay || !toKeycode || !key) return false;
-    Display* d = openDisplay(display.c_str());
-    if (!d) return false;
-    unsigned code = toKeycode(d, keysym);
-    key(d, code, 1, 0);
-    sync(d, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    key(d, code, 0, 0);
-    sync(d, 0);
-    closeDisplay(d);
-    return code != 0;
-}
+    Display* display_ = nullptr;
+    int (*sync_)(Display*, int) = nullptr;
+    int (*closeDisplay_)(Display*) = nullptr;
+    unsigned char (*toKeycode_)(Display*, unsigned long) = nullptr;
+    int (*motion_)(Display*, int, int, int, unsigned long) = nullptr;
+    int (*button_)(Display*, unsigned, int, unsigned long) = nullptr;
+    int (*key_)(Display*, unsigned, int, unsigned long) = nullptr;
+};
+
+bool XClick(const std::string& display, int x, int y) { return XTest(display).Click(x, y); }
+bool XKey(const std::string& display, unsigned long keysym) { return XTest(display).Key(keysym); }
 
 bool HasXTest() { return dlopen("libX11.so.6", RTLD_NOW) && dlopen("libXtst.so.6", RTLD_NOW); }
 

@@ -22,7 +22,8 @@ void Tracker::Log(const std::string& eventName) const {
 
 void Tracker::Send(const std::string& eventName, int level, engine::AnalyticsParams parameters) const {
     Log(eventName);
-    parameters.insert_or_assign("level", level);
+    // A caller's own "level" parameter is theirs to keep; the level number fills it only when absent.
+    parameters.try_emplace("level", level);
     engine::Sdk::Analytics().CustomEvent(eventName, parameters);
 }
 

@@ -1,6 +1,6 @@
 // The game's facade for custom analytics events and for the social app-event milestones of watched
 // rewarded videos and interstitials. The analytics back end's custom event carries no level of its own,
-// so the tracker sends the level as the parameter "level".
+// so the tracker sends the level as the parameter "level", unless the caller gave a "level" of its own.
 #pragma once
 
 #include <array>

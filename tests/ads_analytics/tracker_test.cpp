@@ -71,13 +71,16 @@ TEST_F(TrackerTest, TrackSendsTheLevelAndEchoesOnlyWhenAsked) {
     tracker->Track("shop_opened");
     tracker->Track("boss", 7);
     tracker->Track("bought", engine::AnalyticsParams{{"item", std::string("hat")}});
+    tracker->Track("room", engine::AnalyticsParams{{"level", std::string("cellar")}});
     EXPECT_TRUE(log.lines().empty());
     const auto& events = analytics().events();
-    ASSERT_EQ(events.size(), 3u);
+    ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[0].name, "shop_opened");
     EXPECT_EQ(events[0].params, (engine::AnalyticsParams{{"level", 1}}));
     EXPECT_EQ(events[1].params, (engine::AnalyticsParams{{"level", 7}}));
     EXPECT_EQ(events[2].params, (engine::AnalyticsParams{{"item", std::string("hat")}, {"level", 1}}));
+    // The caller's own "level" stays as given.
+    EXPECT_EQ(events[3].params, (engine::AnalyticsParams{{"level", std::string("cellar")}}));
 
     tracker->logsEnabled = true;
     tracker->Track("");

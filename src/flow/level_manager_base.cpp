@@ -30,8 +30,9 @@ int IndexOfLevelNumber(int levelNumber) { return levelNumber >= 1 ? levelNumber 
 // far inside int leaves room for every +1 and loop offset the progression and the level label add.
 constexpr int kMaxProgressCounter = 1'000'000'000;
 
+// A counter below 0 is damaged too: it would show and report a level number below 1.
 int CheckedCounter(const char* key, int value) {
-    const int kept = std::clamp(value, -kMaxProgressCounter, kMaxProgressCounter);
+    const int kept = std::clamp(value, 0, kMaxProgressCounter);
     if (kept != value)
         engine::Log::Warning("Saved \"" + std::string(key) + "\" " + std::to_string(value) +
                              " is out of range; " + std::to_string(kept) + " is used");
@@ -73,7 +74,9 @@ void LevelManagerBase::OnMaxLevelCountSet() {
 
 void LevelManagerBase::CheckLoopStart() {
     auto& options = LevelOptions();
-    if (!useRemoteLevelConfig)
+    // The level list's loop start holds unless remote loop control is on and the remote level options
+    // name one of their own (0 is a level options record without it).
+    if (!useRemoteLevelConfig || options.levelToLoopFrom == 0)
         options.levelToLoopFrom = corvaneLevelConfig ? corvaneLevelConfig->levelNoToLoopFrom : 2;
     if (options.levelToLoopFrom > maxLevelCount) {
         engine::Log::Warning(
@@ -130,8 +133,7 @@ int LevelManagerBase::CalculatedCurrentLevel() {
     startByLevelNumber = false;
 
     // Damage was reported when the counters were loaded; the position is only kept in range here.
-    int s = std::clamp(Corvane::SaveManager::LoadValue<int>(Keys::CURRENT_LEVEL, 0), -kMaxProgressCounter,
-                       kMaxProgressCounter);
+    int s = std::clamp(Corvane::SaveManager::LoadValue<int>(Keys::CURRENT_LEVEL, 0), 0, kMaxProgressCounter);
     currentLevelIndex = s;
 
     const bool firstPass = levelCounter < maxLevelCount && maxLevelCount > 0;
@@ -179,8 +181,16 @@ void LevelManagerBase::LoadNextLevel() {
 }
 
 void LevelManagerBase::SetNextLevel() {
-    if (levelCounter < kMaxProgressCounter) ++levelCounter;
-    if (currentLevelIndex < kMaxProgressCounter) ++currentLevelIndex;
+    // A counter at the limit steps back by whole turns of the list it selects from, so the level it
+    // points at stays the same and the +1 below still moves on to the next one.
+    if (levelCounter >= kMaxProgressCounter) {
+        const bool looping = levelCounter >= maxLevelCount;
+        const int turn = looping ? static_cast<int>(levelIndexesToUseAfterLoop.size()) : maxLevelCount;
+        levelCounter -= std::max(turn, 1);
+    }
+    if (currentLevelIndex >= kMaxProgressCounter) currentLevelIndex -= std::max(maxLevelCount, 1);
+    ++levelCounter;
+    ++currentLevelIndex;
     SaveValues();
 }
 

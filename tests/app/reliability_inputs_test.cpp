@@ -113,10 +113,11 @@ TEST(FuzzedRemoteLevelOptions, ALoopStartBelowOneWithADamagedCounterPlaysALevelO
     world.manager->LoadCurrentLevel();
     // Loop start -3 keeps every level in the loop: (1000000000 + 3 + 1) mod 10 = 4, the fifth level.
     EXPECT_EQ(world.Played(), "level 5");
-    // A won level at the bound keeps the counter there instead of wrapping around.
+    // A won level at the bound steps the counter back by a turn of the loop instead of wrapping around,
+    // and play moves on to the next level.
     world.manager->LoadNextLevel();
-    EXPECT_EQ(world.store->GetInt("playedLevelCount", 0), 1'000'000'000);
-    EXPECT_NE(world.Played(), "none");
+    EXPECT_EQ(world.store->GetInt("playedLevelCount", 0), 1'000'000'000 - 10 + 1);
+    EXPECT_EQ(world.Played(), "level 6");
 }
 
 TEST(FuzzedRemoteLevelOptions, LevelNumbersAndALoopStartAtTheIntLimitAreNoLevel) {

@@ -175,6 +175,46 @@ TEST(LevelProgression, RemoteLoopControlTakesTheLoopStartFromTheRemoteOptions) {
     EXPECT_EQ(PlaySequence(w, 10), (std::vector<int>{0, 1, 3, 4, 5, 6, 7, 8, 9, 3, 4}));
 }
 
+// Remote options that name no loop start of their own (a record without the member) leave the level
+// list's loop start in force, as they do with remote loop control off.
+TEST(LevelProgression, RemoteOptionsWithoutALoopStartKeepTheLevelListsOne) {
+    FlowWorld w({.levelCount = 5, .levelNoToLoopFrom = 3, .useRemoteLevelConfig = true,
+                 .remoteLevelToLoopFrom = 0});
+    w.Build();
+    EXPECT_EQ(w.levelManager->levelIndexesToUseAfterLoop, (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(PlaySequence(w, 6), (std::vector<int>{0, 1, 2, 3, 4, 2, 3}));
+}
+
+// Damaged saved counters are folded into range with a warning: below 0 the player starts from level 1;
+// at the upper limit each win still moves on to the next level of the loop.
+TEST(LevelProgression, DamagedCountersAreFoldedIntoRangeAndStillAdvance) {
+    {
+        engine::LogCapture log;
+        FlowWorld w;
+        w.store->SetInt("playedLevelCount", -4);
+        w.store->SetInt("currentLevel", -2);
+        w.Build();
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Saved \"playedLevelCount\" -4 is out of range; 0 is used"),
+                  1);
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Saved \"currentLevel\" -2 is out of range; 0 is used"), 1);
+        w.levelManager->LoadCurrentLevel();
+        EXPECT_EQ(w.ShownNumber(), 1);
+        EXPECT_EQ(w.PlayedIndex(), 0);
+    }
+    {
+        engine::LogCapture log;
+        FlowWorld w({.levelCount = 10, .levelNoToLoopFrom = 2});
+        w.store->SetInt("playedLevelCount", 2'000'000'000);
+        w.Build();
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning,
+                            "Saved \"playedLevelCount\" 2000000000 is out of range; 1000000000 is used"),
+                  1);
+        // (1000000000 - 2 + 1) mod 9 = 0: level 2, then 3, 4, 5 as after any other win.
+        EXPECT_EQ(PlaySequence(w, 3), (std::vector<int>{1, 2, 3, 4}));
+        EXPECT_LE(w.levelManager->levelCounter, 1'000'000'000);
+    }
+}
+
 TEST(LevelProgression, RequestedStartLevelIsPlayedFromItsFirstPassPosition) {
     FlowWorld w({.levelCount = 10,
                  .switchedOff = {RemoteLevelConfig{3, false}},

@@ -1,6 +1,7 @@
 // Remote values read from one JSON file, for the desktop and for trying remote options by hand. The
 // file holds an object whose members are the keys:
-//   {"levelOptions": {"levelToLoopFrom": 4, "levelConfigs": []}, "interWinWaitTime": 1.5}
+//   {"levelConfig": {"levelToLoopFrom": 4, "levelConfigs": []},
+//    "interstitialOptions": {"interPlacement": "LevelEnd", "interWinWaitTime": 1.5}}
 // An object or array value comes back from GetString as its compact JSON text, a string as the string
 // itself, a number or bool as its JSON text; null counts as no value. A missing, unreadable or invalid
 // file, or one that is not an object, gives one warning naming it and no remote values.

@@ -42,6 +42,17 @@ void EnoughSoldierChecker::RemoveSoldierCount(int soldierIndex) {
         }
 }
 
+void EnoughSoldierChecker::OnSoldiersMerged(int soldierIndex, int countBefore, int merged) {
+    if (merged <= 3) return;
+    const bool counted = std::any_of(elementCount.begin(), elementCount.end(),
+                                     [soldierIndex](const auto& entry) { return entry.first == soldierIndex; });
+    // A colour the win has cleared has no attackers left to recount.
+    if (!counted) return;
+    const int reckoned = std::max(countBefore, 0) / 3;
+    const int left = std::max(countBefore - merged, 0) / 3;
+    CurrentAttackerCount -= std::max(reckoned - 1 - left, 0);
+}
+
 int EnoughSoldierChecker::CountOf(int soldierIndex) const {
     for (const auto& [colour, count] : elementCount)
         if (colour == soldierIndex) return count;

@@ -25,6 +25,10 @@ class EnoughSoldierChecker : public Corvane::Core::Singleton<EnoughSoldierChecke
     void AddSoldierCount(int soldierIndex);
     // A colour without an entry (cleared by a win) is left alone.
     void RemoveSoldierCount(int soldierIndex);
+    // After a merge of `merged` soldiers of one colour that had `countBefore` unmerged: the attacker count
+    // reckons every colour in threes, so a merge of four takes a soldier it counted on for a later
+    // attacker, and the count drops where that leaves one attacker fewer.
+    void OnSoldiersMerged(int soldierIndex, int countBefore, int merged);
     void AddEnemyCount() { ++EnemyCount; }
     void RemoveEnemyCount() { --EnemyCount; }
     void OnAttackerDeath();

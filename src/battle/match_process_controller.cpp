@@ -65,8 +65,15 @@ int MatchProcessController::EvaluateOrder(const std::vector<Grid::TileSoldier*>&
 std::vector<Grid::TileSoldier*> MatchProcessController::FindMaxResult(
     std::vector<Grid::TileSoldier*> tileSoldiers) {
     auto* checker = EnoughSoldierChecker::I();
-    for (auto* soldier : tileSoldiers)
-        if (soldier && checker) checker->RemoveSoldierCount(soldier->ItemId);
+    if (checker) {
+        int merged = 0, colour = -1;
+        for (auto* soldier : tileSoldiers)
+            if (soldier) ++merged, colour = soldier->ItemId;
+        const int before = checker->CountOf(colour);
+        for (auto* soldier : tileSoldiers)
+            if (soldier) checker->RemoveSoldierCount(soldier->ItemId);
+        checker->OnSoldiersMerged(colour, before, merged);
+    }
     std::erase(tileSoldiers, nullptr);
     if (tileSoldiers.empty()) return {};
 

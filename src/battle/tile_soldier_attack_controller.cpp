@@ -54,6 +54,7 @@ void TileSoldierAttackController::Attack() {
     if (!target) return;
     // A soldier is never pulled two ways: the walk of its earlier attack ends here.
     KillAttackTweens();
+    const int serial = ++_attackSerial;
 
     auto* facade = _tileSoldierFacade.get();
     if (auto* anim = facade ? facade->GetAnimationController() : nullptr) anim->PlayAnimation(Anim::WALK);
@@ -70,19 +71,30 @@ void TileSoldierAttackController::Attack() {
     _animationTweenList.push_back(
         engine::tween::Move(transform(), dest, duration)
             .SetEase(engine::Ease::Linear)
-            .OnComplete([self, targetRef] {
+            .OnComplete([self, targetRef, serial] {
                 auto* me = self.get();
                 auto* enemy = targetRef.get();
                 if (!me || !enemy) return;
+                if (enemy->IsDead()) {
+                    me->AttackNextTarget(serial);
+                    return;
+                }
                 if (me->hitVFX)
                     engine::Instantiate(me->hitVFX.name, enemy->transform().position() + me->hitVFXOffset,
                                         engine::math::Identity());
                 if (auto* f = me->_tileSoldierFacade.get())
                     if (auto* anim = f->GetAnimationController()) anim->PlayAnimation(Anim::ATTACK);
-                engine::tween::DelayedCall(kHitDelay, [self, targetRef] {
+                engine::tween::DelayedCall(kHitDelay, [self, targetRef, serial] {
                     auto* attacker = self.get();
                     auto* struck = targetRef.get();
-                    if (attacker && struck) attacker->GiveDamage(struck);
+                    if (!attacker || !struck) return;
+                    // An enemy that fell in the meantime (to a soldier striking in step with this one)
+                    // is not struck again: its value is 0 or below and would heal the attacker.
+                    if (struck->IsDead()) {
+                        attacker->AttackNextTarget(serial);
+                        return;
+                    }
+                    attacker->GiveDamage(struck);
                 });
             }));
 }
@@ -97,6 +109,12 @@ void TileSoldierAttackController::GiveDamage(IDamageable* iDamageable) {
     iDamageable->TakeDamage(health->health);
     // The enemy's fall may have run this soldier's next attack (or the win) inside the call above.
     if (auto* h = healthRef.get()) h->TakeDamage(d);
+}
+
+void TileSoldierAttackController::AttackNextTarget(int serial) {
+    // The fall usually sent this soldier on already (a newer attack); otherwise it sets off now.
+    if (serial != _attackSerial || _victory) return;
+    Attack();
 }
 
 void TileSoldierAttackController::OnNewTargetEnemySetted(engine::Int2) {

@@ -44,12 +44,15 @@ class TileSoldierAttackController : public engine::Behaviour {
     void OnGameFailed();
     void VictoryState();
     void KillAttackTweens();
+    // After reaching an enemy that has fallen: on to the current target, unless attack `serial` has been
+    // replaced by a newer one.
+    void AttackNextTarget(int serial);
 
     engine::Ref<TileSoldierFacade> _tileSoldierFacade;
     bool _isAttacking = false;
     std::vector<engine::Tween> _animationTweenList;  // every turn and move of this soldier's attacks
     bool _victory = false;
-    int _attackSerial = 0;  // an arrival of an earlier attack does nothing
+    int _attackSerial = 0;  // counts the attacks; a later one replaces the walk and strike of an earlier one
     std::vector<int> _listenerIds;
 };
 

@@ -168,6 +168,31 @@ TEST(Combat, ANewTargetStopsTheEarlierWalkAndTheStaleArrivalDoesNothing) {
     EXPECT_LT(engine::math::Distance(far->transform().position(), secondStop), 1e-3f);
 }
 
+// Two soldiers striking in step: the first fells the enemy, and the second does not strike it again
+// (its value is 0 or below and would heal the soldier); it goes on to the next enemy at full strength.
+TEST(Combat, ASoldierNeverStrikesAFallenEnemyAndGoesOnToTheNext) {
+    BarWorld w;
+    w.LoadEnemies({{20, 30}});
+    w.checker->CurrentAttackerCount = 2;
+    TileSoldier* a = FighterBefore(w, 27);
+    TileSoldier* b = FighterBefore(w, 27);
+    engine::Ref<GameMechanic::StandardEnemy> first(w.Enemy(0, 0));
+    auto* second = w.Enemy(1, 0);
+    BarWorld::Facade(a)->GetTileSoldierAttackController()->Attack();
+    BarWorld::Facade(b)->GetTileSoldierAttackController()->Attack();
+    w.Advance(0.25f + 0.25f);
+    EXPECT_FALSE(first);
+    auto health = [](TileSoldier* s) { return BarWorld::Facade(s)->GetHealthController()->health; };
+    EXPECT_EQ(health(a), 7);
+    EXPECT_EQ(health(b), 27);
+    EXPECT_EQ(BarWorld::Label(second), "30");
+    ASSERT_EQ(w.enemies->GetCurrentTargetEnemy(), second);
+
+    // Both walk on to it and win.
+    w.Advance(2.0f);
+    EXPECT_EQ(w.gameSuccessEvents, 1);
+}
+
 TEST(Combat, SuccessStopsAWalkWhereItStandsAndPlaysVictory) {
     BarWorld w;
     w.LoadEnemies({{5, 9}});

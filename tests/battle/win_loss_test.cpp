@@ -57,6 +57,34 @@ TEST(EnoughSoldierChecker, TheLastAttackerFallingWithEnemiesLeftLosesUnlessAColo
     }
 }
 
+// Six soldiers of a colour reckon as two attackers; a merge of four (three in the bar and one in the
+// extra slot) leaves two, which form none. When the one attacker falls the level is lost, not left open.
+TEST(EnoughSoldierChecker, AMergeOfFourCountsOneAttackerFewerSoTheLevelStillEnds) {
+    BarWorld w;
+    w.LoadEnemies({{100}});
+    TileSoldier* a1 = w.Soldier(A);
+    TileSoldier* a2 = w.Soldier(A);
+    std::vector<TileSoldier*> others{w.Soldier(B), w.Soldier(C), w.Soldier(D), w.Soldier(E)};
+    TileSoldier* a3 = w.Soldier(A);
+    TileSoldier* extra = w.Soldier(A);
+    w.Soldier(A), w.Soldier(A);  // still on the board
+    GameEvents::AfterAllLevelSpawned.Invoke();
+    ASSERT_EQ(w.checker->CurrentAttackerCount, 2);
+
+    w.Fill({a1, a2, others[0], others[1], others[2], others[3]});
+    w.Arrive(a3);
+    w.Advance(0.1f);
+    w.Arrive(extra);  // the bar is full: the extra slot
+    w.Advance(0.12f);
+    EXPECT_EQ(w.checker->CountOf(A), 2);
+    EXPECT_EQ(w.checker->CurrentAttackerCount, 1);
+
+    engine::LogCapture log;
+    w.Advance(6.0f);  // the merge, the walk, and a 4 against the 100
+    EXPECT_EQ(log.Count(engine::LogLevel::Info, "Level Failed"), 1);
+    EXPECT_TRUE(w.Finished());
+}
+
 TEST(EnoughSoldierChecker, AWinWhoseFightAlsoTakesTheAttackerIsAWin) {
     BarWorld w;
     w.LoadEnemies({{7}});

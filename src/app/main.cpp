@@ -13,6 +13,8 @@
 #include "app/save_tool.h"
 #include "app/sim_commands.h"
 #include "app/soak_command.h"
+#include "tools/level_stats/level_stats_command.h"
+#include "tools/make_level/make_level_command.h"
 #include "flow/game_manager.h"
 #include "flow/level_manager.h"
 #include "platform/di/container.h"
@@ -220,6 +222,8 @@ int main(int argc, char** argv) {
     // The headless tools (sim, demo, check-levels) add their own subcommands.
     app::ToolCommands tools = app::AddToolCommands(cli);
     app::SoakCommand soak = app::AddSoakCommand(cli);
+    app::LevelStatsCommand levelStats = app::AddLevelStatsCommand(cli);
+    app::MakeLevelCommand makeLevel = app::AddMakeLevelCommand(cli);
 
     try {
         cli.parse(argc, argv);
@@ -229,6 +233,8 @@ int main(int argc, char** argv) {
     if (*save) return app::RunSaveTool(savePath, saveArgs, std::cout, std::cerr);
     if (auto status = tools.run()) return *status;
     if (auto status = soak.run()) return *status;
+    if (auto status = levelStats.run()) return *status;
+    if (auto status = makeLevel.run()) return *status;
 
     std::optional<std::filesystem::path> assetsDir;
     if (assetsOption)

@@ -1,0 +1,124 @@
+#include "tools/level_stats/level_stats_command.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "app/check_levels_command.h"
+#include "app/paths.h"
+#include "app/sim_commands.h"
+#include "app/worker_pool.h"
+#include "tools/level_stats/curve_plot.h"
+#include "tools/level_stats/level_stats_table.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+int RunLevelStats(const LevelStatsArguments& arguments, std::ostream& out, std::ostream& err) {
+    fs::path assets = arguments.assetsDir;
+    if (assets.empty())
+        if (auto shipped = FindAssetsDir(nullptr)) assets = *shipped;
+    std::vector<fs::path> files;
+    if (arguments.files.empty()) {
+        std::string error;
+        files = ListedLevels(assets / "config" / "level_config.json", error);
+        if (!error.empty()) {
+            err << "countermarch level-stats: " << error << "\n";
+            return 2;
+        }
+    } else {
+        for (const auto& f : arguments.files) files.emplace_back(f);
+    }
+    if (files.empty()) {
+        err << "countermarch level-stats: no levels to measure\n";
+        return 2;
+    }
+
+    LevelStatsOptions options;
+    options.assetsDir = assets;
+    options.plays = arguments.plays;
+    options.seed = arguments.seed;
+    options.budgetSeconds = arguments.budgetSeconds;
+
+    std::vector<StatsRow> rows;
+    bool failed = false;
+    out << FormatTable({});
+    RunInWorkers(
+        files.size(), arguments.jobs,
+        [&](size_t i) {
+            StatsRow row;
+            row.level = static_cast<int>(i + 1);
+            row.file = files[i].string();
+            // Each level's plays have seeds of their own, so a level measures the same alone or in a list.
+            LevelStatsOptions mine = options;
+            mine.seed = options.seed * 1000003u + i;
+            row.stats = MeasureLevel(files[i], mine);
+            WorkerReport r;
+            r.out = ToCsv(row);
+            r.failed = row.stats.outcome != LevelStats::Outcome::Measured;
+            return r;
+        },
+        [&](size_t i, const WorkerReport& r) {
+            auto row = FromCsv(r.out);
+            if (!row) {
+                row = StatsRow{};
+                row->level = static_cast<int>(i + 1);
+                row->file = files[i].string();
+                row->stats.error = "the measurement stopped unexpectedly";
+            }
+            failed = failed || row->stats.outcome != LevelStats::Outcome::Measured;
+            const std::string table = FormatTable({*row});
+            out << table.substr(table.find('\n') + 1);
+            out.flush();
+            rows.push_back(*row);
+        });
+
+    int status = failed ? 1 : 0;
+    if (!arguments.csv.empty()) {
+        std::ofstream csv(arguments.csv);
+        csv << kStatsColumns << "\n";
+        for (const StatsRow& row : rows) csv << ToCsv(row) << "\n";
+        csv.close();
+        if (!csv) {
+            err << "countermarch level-stats: --csv: cannot write " << arguments.csv << "\n";
+            status = 2;
+        }
+    }
+    if (!arguments.plot.empty() && !frontend::WritePngFile(arguments.plot, DrawCurve(rows))) {
+        err << "countermarch level-stats: --plot: cannot write " << arguments.plot << "\n";
+        status = 2;
+    }
+    return status;
+}
+
+LevelStatsCommand AddLevelStatsCommand(CLI::App& cli) {
+    auto args = std::make_shared<LevelStatsArguments>();
+    auto assets = std::make_shared<std::string>();
+    CLI::App* stats = cli.add_subcommand("level-stats", "measure how hard each level is, in the headless game");
+    stats->add_option("--assets", *assets, "assets folder (default: the shipped assets)");
+    stats->add_option("files", args->files, "level files (default: the shipped level list, in play order)");
+    stats->add_option("--plays", args->plays, "random plays per level (default 500)")
+        ->check(CLI::Range(1, 1000000));
+    stats->add_option("--seed", args->seed, "seed of the random plays (default 1)");
+    stats->add_option("--budget", args->budgetSeconds, "game seconds the checker may simulate per level")
+        ->check(SecondsUpTo(1e7));
+    stats->add_option("--csv", args->csv, "also write the table as CSV to this file");
+    stats->add_option("--plot", args->plot, "draw the difficulty curve into this PNG file");
+    args->jobs = std::max(1u, std::thread::hardware_concurrency());
+    stats->add_option("--jobs,-j", args->jobs, "levels measured at once (default: one per processor)")
+        ->check(CLI::PositiveNumber);
+    LevelStatsCommand command;
+    command.run = [stats, args, assets]() -> std::optional<int> {
+        if (!*stats) return std::nullopt;
+        if (!assets->empty()) args->assetsDir = *assets;
+        return RunLevelStats(*args, std::cout, std::cerr);
+    };
+    return command;
+}
+
+}  // namespace app

@@ -91,6 +91,8 @@ std::string Fingerprint(engine::Runtime& runtime) {
         }
         auto* extra = bar->autoMatchExtraItem.get();
         add(extra ? extra->prefabItemIndex : -1);
+        for (auto& waiting : bar->waitingForExtraSlot)
+            if (auto* item = waiting.get()) add(item->prefabItemIndex);
     }
     f += '|';
     if (auto* enemies = runtime.FindObjectOfType<GameMechanic::EnemyGenerator>())

@@ -33,7 +33,20 @@ void GridManager::OnDisable() {
 
 void GridManager::OnLevelLoaded() {
     GenerateLevel(_levelManager->GetCurrentGameLevelData());
+    FeedEmptyTiles();
     CheckAllTilesForValidPath();
+}
+
+void GridManager::FeedEmptyTiles() {
+    // A spawner refills the tile it faces when a tap empties it; one that faces a tile the level leaves
+    // empty gets the same call at the start, or its queue (already in the win and loss counts) would
+    // never come.
+    for (int y = 0; y < _height; ++y)
+        for (int x = 0; x < _width; ++x) {
+            GridTile* tile = GetGridTile(x, y);
+            if (!tile || tile->tileItem || !tile->isWalkable) continue;
+            if (CheckForActivateableTile(x, y)) tile->isWalkable = false;
+        }
 }
 
 void GridManager::GenerateLevel(std::shared_ptr<Corvane::SO::GameLevelData> gameLevelData) {

@@ -73,6 +73,8 @@ class GridManager : public Corvane::Core::Singleton<GridManager> {
 
   private:
     void OnLevelLoaded();
+    // At the start of a level: every empty tile a spawner faces asks for its first delivery.
+    void FeedEmptyTiles();
     void ClearLevel();
     int CalculateDistanceCost(const GridTile& a, const GridTile& b) const;
     TilePath CalculatePath(GridTile& endNode) const;

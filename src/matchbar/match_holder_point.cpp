@@ -46,27 +46,40 @@ void MatchHolderPoint::ShiftHeldItem(float localMoveTime, engine::Vec3 holdPoint
                                      std::function<void()> shiftCompleteAction) {
     MatchItem* held = item.get();
     if (!held) return;
+    held->StopShelfMove();
     engine::Ref<MatchItem> ref(held);
-    engine::tween::Move(held->transform(), transform().position() + holdPointDiff, localMoveTime)
-        .OnComplete([ref, action = std::move(shiftCompleteAction)] {
-            if (auto* i = ref.get()) {
-                FireIdle(*i);
-                i->isInHoldingPosition = true;
-            }
-            if (action) action();
-        });
+    auto arrival = [ref, action = std::move(shiftCompleteAction)] {
+        if (auto* i = ref.get()) {
+            FireIdle(*i);
+            i->isInHoldingPosition = true;
+        }
+        if (action) action();
+    };
+    auto move = engine::tween::Move(held->transform(), transform().position() + holdPointDiff, localMoveTime)
+                    .OnComplete([ref, arrival] {
+                        if (auto* i = ref.get()) i->ShelfMoveEnded();
+                        arrival();
+                    });
+    held->StartShelfMove(move, localMoveTime, arrival);
 }
 
 void MatchHolderPoint::ShiftHeldItem(engine::Vec3 holdPointDiff, float jumpPower, float jumpDuration,
                                      std::function<void()> shiftCompleteAction) {
     MatchItem* held = item.get();
     if (!held) return;
+    held->StopShelfMove();
     engine::Ref<MatchItem> ref(held);
-    engine::tween::Jump(held->transform(), transform().position() + holdPointDiff, jumpPower, 1, jumpDuration)
-        .OnComplete([ref, action = std::move(shiftCompleteAction)] {
-            if (auto* i = ref.get()) i->isInHoldingPosition = true;
-            if (action) action();
-        });
+    auto arrival = [ref, action = std::move(shiftCompleteAction)] {
+        if (auto* i = ref.get()) i->isInHoldingPosition = true;
+        if (action) action();
+    };
+    auto jump =
+        engine::tween::Jump(held->transform(), transform().position() + holdPointDiff, jumpPower, 1, jumpDuration)
+            .OnComplete([ref, arrival] {
+                if (auto* i = ref.get()) i->ShelfMoveEnded();
+                arrival();
+            });
+    held->StartShelfMove(jump, jumpDuration, arrival);
 }
 
 MatchItem* MatchHolderPoint::GetItem() const { return item.get(); }

@@ -1,8 +1,12 @@
 #include "matchbar/match_item.h"
 
+#include <algorithm>
+
 #include "board/tile_soldier.h"
 #include "matchbar/soldier_size_helper.h"
 #include "platform/render.h"
+#include "platform/runtime.h"
+#include "platform/tween/tweens.h"
 
 namespace Marlune::MatchArea {
 
@@ -57,12 +61,30 @@ void MatchItem::SetVisibilityAccordingToRowIndex() {
 
 void MatchItem::KillShelfTween() {
     if (shiftOnShelf.IsActive()) shiftOnShelf.Kill(false);
+    _shelfMoveArrival = nullptr;
 }
 
 void MatchItem::RememberOriginalRotation() {
     if (hasOriginalRotation) return;
     originalRotation = transform().rotation();
     hasOriginalRotation = true;
+}
+
+void MatchItem::StopShelfMove() {
+    std::function<void()> arrival = std::move(_shelfMoveArrival);
+    _shelfMoveArrival = nullptr;
+    // A move already stopped some other way (the take-back jump kills every tween) owes nothing.
+    if (!shiftOnShelf.IsActive()) return;
+    shiftOnShelf.Kill(false);
+    if (!arrival) return;
+    const double left = std::max(0.0, _shelfMoveEndsAt - engine::Runtime::Current().time().time);
+    engine::tween::DelayedCall(static_cast<float>(left), std::move(arrival), false);
+}
+
+void MatchItem::StartShelfMove(engine::Tween move, float duration, std::function<void()> onArrival) {
+    shiftOnShelf = move;
+    _shelfMoveArrival = std::move(onArrival);
+    _shelfMoveEndsAt = engine::Runtime::Current().time().time + duration;
 }
 
 }  // namespace Marlune::MatchArea

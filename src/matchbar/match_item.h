@@ -2,6 +2,7 @@
 // how far it is on its way into a slot. Lives on the same scene object as the soldier's TileSoldier.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/component.h"
@@ -36,7 +37,7 @@ class MatchItem : public engine::Behaviour {
     std::vector<engine::Rgba> origColors;
     int hideRowIndex = 0;
     bool isDebugSession = false;
-    engine::Tween shiftOnShelf;  // a running shelf move, stopped by KillShelfTween
+    engine::Tween shiftOnShelf;  // the running move into a slot or the extra slot, stopped by KillShelfTween
 
     void Awake() override;
     void Start() override;
@@ -46,11 +47,23 @@ class MatchItem : public engine::Behaviour {
     void SetBackRowColors(engine::Rgba color);
     void SetVisibilityAccordingToRowIndex();
     void KillShelfTween();
+    // A slot or the extra slot that takes the item decides where it ends: the move it was making stops
+    // here. What that move was to do on arrival (in position, "Idle", a match check) still happens when
+    // the move would have ended, so the bar keeps its timing; only the item no longer goes there.
+    void StopShelfMove();
+    // Records `move` (game time, `duration` seconds) as the item's move into a slot; `onArrival` is what
+    // its end does, also when a later slot stops it.
+    void StartShelfMove(engine::Tween move, float duration, std::function<void()> onArrival);
+    // Called by the move's own end: it no longer needs stopping.
+    void ShelfMoveEnded() { _shelfMoveArrival = nullptr; }
     // Records the item's current world rotation the first time the bar takes it.
     void RememberOriginalRotation();
 
   private:
     void RecordColors();
+
+    std::function<void()> _shelfMoveArrival;
+    double _shelfMoveEndsAt = 0.0;  // game time
 
   public:
     bool ReverseRotationOnRotatingShelf() const { return reverseRotationOnRotatingShelf; }

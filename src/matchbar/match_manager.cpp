@@ -2,10 +2,14 @@
 #include "matchbar/match_manager.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "battle/animation_controller.h"
 #include "battle/match_process_controller.h"
+#include "battle/tile_soldier_facade.h"
 #include "board/tile_soldier.h"
 #include "core/game_events.h"
+#include "core/keys.h"
 #include "flow/game_manager.h"
 #include "matchbar/match_holder_point.h"
 #include "matchbar/match_item.h"
@@ -45,22 +49,48 @@ void MatchManager::AddShelfItem(MatchItem* item, std::function<void()> onComplet
 }
 
 void MatchManager::AddItemToExtraSlot(MatchItem* item) {
+    // The extra slot holds one soldier. Another arrival waits until the slot is free again, rather than
+    // take its place: a replaced soldier would be out of play while the win and loss counts still
+    // reckon with it.
+    if (MatchItem* current = autoMatchExtraItem.get(); current && current != item) {
+        WaitForExtraSlot(item);
+        return;
+    }
     autoMatchExtraItem = item;
     item->RememberOriginalRotation();
     item->isHoldProgressStarted = true;
     item->isHeld = true;
     item->SetVisibilityAccordingToRowIndex();
+    item->StopShelfMove();
     const float duration = Config().itemsGoToMatchBarDuration;
     engine::Ref<MatchItem> ref(item);
     const engine::Vec3 target =
         extraItemHolder ? extraItemHolder->transform().position() : item->transform().position();
-    engine::tween::Move(item->transform(), target, duration).OnComplete([ref] {
+    auto arrival = [ref] {
         if (auto* i = ref.get()) i->isInHoldingPosition = true;
+    };
+    auto move = engine::tween::Move(item->transform(), target, duration).OnComplete([ref, arrival] {
+        if (auto* i = ref.get()) i->ShelfMoveEnded();
+        arrival();
     });
+    item->StartShelfMove(move, duration, arrival);
     // The slots' authored half-size is what the extra item is fitted to; without any slot it keeps its size.
     auto* first = Slot(0);
     const float ratio = first ? item->CalculateMatchBarShrinkRatio(first->BoundsExtends()) : 1.0f;
     engine::tween::Scale(item->transform(), item->transform().localScale() * ratio, duration);
+}
+
+void MatchManager::WaitForExtraSlot(MatchItem* item) {
+    item->isHoldProgressStarted = true;
+    item->isHeld = true;
+    item->StopShelfMove();
+    for (auto& waiting : waitingForExtraSlot)
+        if (waiting.get() == item) return;
+    waitingForExtraSlot.emplace_back(item);
+    // It stands where its walk ended until the next regrouping finds room for it.
+    auto* facade = item->GetComponent<GameMechanic::TileSoldierFacade>();
+    if (auto* anim = facade ? facade->GetAnimationController() : nullptr)
+        anim->PlayAnimation(Keys::AnimatorKeywords::IDLE);
 }
 
 void MatchManager::OrderShiftItems() {
@@ -82,6 +112,10 @@ void MatchManager::OrderShiftItems() {
         grouped.push_back(extra);
         autoMatchExtraItem.reset();
     }
+    // Then the arrivals waiting for the extra slot, in the order they came: the first free slot, or the
+    // extra slot, takes them now.
+    for (auto& waiting : std::exchange(waitingForExtraSlot, {}))
+        if (auto* item = waiting.get()) grouped.push_back(item);
     // Match detection runs when the last item's move ends. Every move of this regrouping ends in that same
     // frame, in whatever order the tween library updates them, so detection waits for the end of the frame's
     // tween update: an item whose move ends after the last item's in that update still counts as in position.

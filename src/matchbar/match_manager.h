@@ -30,6 +30,9 @@ class MatchManager : public MatchManagerBase {
     std::shared_ptr<const AnimationsConfigSO> animationsConfig;  // none: the asset's defaults
     engine::Vec3 flyToPos{0.0f};
     engine::Ref<MatchItem> autoMatchExtraItem;
+    // Arrivals of a full bar while the extra slot is taken, in arrival order; each regrouping places
+    // them after the extra item.
+    std::vector<engine::Ref<MatchItem>> waitingForExtraSlot;
     engine::Vec3 idleRotationCurrent{0.0f};
 
     // Told each time match detection runs, before it looks at the slots. For observers that report a
@@ -52,6 +55,7 @@ class MatchManager : public MatchManagerBase {
   private:
     void AddShelfItem(MatchItem* item, std::function<void()> onCompleteAction);
     void AddItemToExtraSlot(MatchItem* item);
+    void WaitForExtraSlot(MatchItem* item);
     void CheckBarStatus();
     void DestroyMatched();
     void ClearExtraItem(bool destroyItem);

@@ -80,6 +80,23 @@ TEST(SoldierSpawnerTest, RefillsInQueueOrderThenLeavesTheTileFree) {
     EXPECT_EQ(Counter(spawner), "0");
 }
 
+// A spawner facing a tile the level leaves empty delivers its first soldier at the start, as if that
+// tile had just been tapped empty; the rest follow tap by tap.
+TEST(SoldierSpawnerTest, AnEmptyTileFacedAtTheStartIsFedAtOnce) {
+    BoardWorld world;
+    world.Load(Board({"...", ".v.", "..."}, {{{1, 1}, {3, 4}}}));
+    GridTile* fed = world.Tile(1, 0);
+    EXPECT_FALSE(fed->isWalkable) << "a delivery is on its way";
+    world.Advance(0.75f);
+    ASSERT_TRUE(fed->tileItem);
+    EXPECT_EQ(fed->ItemMaterialID, 3);
+    EXPECT_EQ(Counter(world.Item(1, 1)), "1");
+    world.Tap(1, 0);
+    world.Advance(0.8f);
+    EXPECT_EQ(world.Tile(1, 0)->ItemMaterialID, 4);
+    EXPECT_EQ(Counter(world.Item(1, 1)), "0");
+}
+
 TEST(SoldierSpawnerTest, TheSpawnerAboveIsAskedBeforeTheOneOnTheLeft) {
     BoardWorld world;
     // (1,1) is faced by a Down spawner above it (colour 1) and a Right spawner left of it (colour 2).

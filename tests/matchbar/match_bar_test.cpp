@@ -129,16 +129,50 @@ TEST(MatchBar, TheExtraSlotTakesAnArrivalOfAFullBarAndShrinksItToFit) {
     EXPECT_GT(ratio, 0.05f);
     EXPECT_LT(ratio, 1.0f);
 
-    // A second such arrival takes the extra slot; the first is no longer tracked and stays where it is.
-    engine::Ref<TileSoldier> firstRef(first);
+    // A second such arrival does not push the first out of play: it waits where its walk ended.
     TileSoldier* second = w.Soldier(F);
+    const engine::Vec3 walkEnd = second->transform().position();
     w.Arrive(second);
     w.Advance(0.65f);
-    EXPECT_EQ(w.bar->autoMatchExtraItem.get(), BarWorld::Item(second));
-    ASSERT_TRUE(firstRef);
+    EXPECT_EQ(w.bar->autoMatchExtraItem.get(), BarWorld::Item(first));
+    ASSERT_EQ(w.bar->waitingForExtraSlot.size(), 1u);
+    EXPECT_EQ(w.bar->waitingForExtraSlot[0].get(), BarWorld::Item(second));
+    EXPECT_TRUE(BarWorld::Item(second)->isHeld);
+    EXPECT_LT(engine::math::Distance(second->transform().position(), walkEnd), 1e-3f);
     EXPECT_LT(
         engine::math::Distance(first->transform().position(), w.bar->extraItemHolder->transform().position()),
         1e-3f);
+}
+
+// A match frees the bar while one soldier is still on its 0.6 s way to the extra slot and another waits
+// for it. The compaction puts both into slots; each ends in the slot that took it, and none is left out.
+TEST(MatchBar, SoldiersFromTheExtraSlotAndTheQueueForItEndInTheirSlots) {
+    BarWorld w;
+    w.Fill({w.Soldier(A), w.Soldier(A), w.Soldier(B), w.Soldier(C), w.Soldier(D), w.Soldier(E)});
+    TileSoldier* extra = w.Soldier(B);
+    TileSoldier* waiting = w.Soldier(C);
+    w.Arrive(w.Soldier(A));  // the seventh: three A once the moves end
+    w.Advance(0.05f);
+    w.Arrive(extra);
+    EXPECT_EQ(w.bar->autoMatchExtraItem.get(), BarWorld::Item(extra));
+    w.Advance(0.05f);
+    w.Arrive(waiting);
+    EXPECT_EQ(w.bar->waitingForExtraSlot.size(), 1u);
+
+    // The three A leave at 0.2 s and the compaction 0.1 s later places everyone, while the extra
+    // soldier's own move would still run to 0.65 s.
+    w.Advance(1.0f);
+    EXPECT_EQ(w.bar->autoMatchExtraItem.get(), nullptr);
+    EXPECT_TRUE(w.bar->waitingForExtraSlot.empty());
+    EXPECT_EQ(w.SlotColours(), (std::vector<int>{B, C, D, E, B, C, N}));
+    for (TileSoldier* s : {extra, waiting}) {
+        size_t slot = 0;
+        while (slot < 7 && w.SlotItem(slot) != BarWorld::Item(s)) ++slot;
+        ASSERT_LT(slot, 7u);
+        EXPECT_LT(engine::math::Distance(s->transform().position(), w.SlotPosition(slot)), 1e-3f) << slot;
+        EXPECT_TRUE(BarWorld::Item(s)->isInHoldingPosition);
+    }
+    EXPECT_EQ(w.gameFailedEvents, 0);
 }
 
 TEST(MatchBar, ThreeInPositionAndAnExtraOfTheirColourMergeFourAndTheExtraCanSurvive) {

@@ -241,12 +241,15 @@ TEST_F(Kills, ADamagedSaveFileIsMovedAsideAndTheGamePlaysOn) {
     std::string noise(4096, '\0');
     for (char& c : noise) c = static_cast<char>(rng());
 
+    // Named with --save, random bytes may be anyone's file: it is left alone and the game plays on in
+    // memory. A save of ours cut short is moved aside.
     struct Damage {
         const char* name;
         std::string bytes;
+        bool movedAside;
     };
-    for (const Damage& damage :
-         {Damage{"random bytes", noise}, Damage{"truncated database", good.substr(0, good.size() / 2)}}) {
+    for (const Damage& damage : {Damage{"random bytes", noise, false},
+                                 Damage{"truncated database", good.substr(0, good.size() / 2), true}}) {
         SCOPED_TRACE(damage.name);
         const fs::path caseDir = dir / (damage.name[0] == 'r' ? "random" : "truncated");
         fs::create_directories(caseDir);
@@ -270,8 +273,17 @@ TEST_F(Kills, ADamagedSaveFileIsMovedAsideAndTheGamePlaysOn) {
         EXPECT_TRUE(completed) << "the game did not play on to win the first level";
         int aside = 0;
         for (const auto& entry : fs::directory_iterator(caseDir))
-            if (entry.path().filename().string().rfind("save.db.corrupt-", 0) == 0) ++aside;
-        EXPECT_EQ(aside, 1);
+            if (entry.path().filename().string().rfind("save.db.corrupt-", 0) == 0 &&
+                entry.path().string().find("-wal") == std::string::npos)
+                ++aside;
+        EXPECT_EQ(aside, damage.movedAside ? 1 : 0);
+        if (!damage.movedAside) {
+            std::ifstream kept(save, std::ios::binary);
+            std::stringstream bytes;
+            bytes << kept.rdbuf();
+            EXPECT_EQ(bytes.str(), damage.bytes);
+            continue;
+        }
         // The fresh store holds the run's progress.
         int warnings = 0;
         std::string firstWarning;

@@ -242,12 +242,6 @@ TEST(SqliteSaveStore, AWriteIsOnDiskWhenTheCallReturns) {
     EXPECT_EQ(log.Count(LogLevel::Warning), 0);
 }
 
-struct DamageCase {
-    const char* name;
-    std::function<void(const fs::path&)> damage;
-    bool expectWarning;
-};
-
 std::string RandomBytes(size_t n) {
     std::mt19937 gen(42);
     std::string out(n, '\0');
@@ -273,64 +267,137 @@ void WriteRealSave(const fs::path& path) {
     WriteForeignDatabase(path, sql + "COMMIT;");
 }
 
-class SqliteSaveStoreDamage : public testing::TestWithParam<DamageCase> {};
+// What opening makes of a file that is not a plain intact save.
+enum class Outcome {
+    MovedAside,  // damaged and ours: kept beside as it was, a fresh save in its place
+    Refused,     // not a save of this game: left byte for byte as it was, nothing saved to it
+    ReadOnly,    // ours but not understood for writing: its values are read, nothing is written to it
+    Fresh,       // nothing in it to lose: used as a new save
+};
 
-TEST_P(SqliteSaveStoreDamage, OneWarningTheFileMovedAsideAndAFreshStore) {
+struct OpenCase {
+    const char* name;
+    std::function<void(const fs::path&)> prepare;
+    bool givenPath;
+    Outcome outcome;
+};
+
+class SqliteSaveStoreOpen : public testing::TestWithParam<OpenCase> {
+  protected:
+    static SqliteSaveOptions Options(bool given) {
+        SqliteSaveOptions o;
+        o.givenPath = given;
+        return o;
+    }
+};
+
+TEST_P(SqliteSaveStoreOpen, OnlyADamagedSaveOfOursIsMovedAside) {
     TempDir dir;
     const fs::path path = dir.path() / "save.db";
-    GetParam().damage(path);
+    GetParam().prepare(path);
     const std::string before = ReadAll(path);
+    const Outcome outcome = GetParam().outcome;
 
     LogCapture log;
-    SqliteSaveStore s(path);
-    EXPECT_TRUE(s.persistent());
-    if (GetParam().expectWarning) {
-        EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    SqliteSaveStore s(path, Options(GetParam().givenPath));
+    EXPECT_EQ(log.Count(LogLevel::Warning), outcome == Outcome::Fresh ? 0 : 1);
+    if (outcome != Outcome::Fresh) {
         EXPECT_EQ(log.Count(LogLevel::Warning, path.string()), 1);
-        std::vector<fs::path> aside = AsideFiles(path);
-        ASSERT_EQ(aside.size(), 1u);
-        EXPECT_EQ(ReadAll(aside[0]), before);  // kept as it was, for whoever wants to look at it
-    } else {
-        EXPECT_EQ(log.Count(LogLevel::Warning), 0);
-        EXPECT_TRUE(AsideFiles(path).empty());
     }
-    EXPECT_TRUE(s.Keys().empty());
-    ASSERT_TRUE(s.SetInt("currentLevel", 3));
+    std::vector<fs::path> aside = AsideFiles(path);
+    ASSERT_EQ(aside.size(), outcome == Outcome::MovedAside ? 1u : 0u);
+    if (outcome == Outcome::MovedAside) {
+        EXPECT_EQ(ReadAll(aside[0]), before);  // for whoever wants to look
+    }
 
-    SqliteSaveStore again(path);
-    EXPECT_EQ(again.GetInt("currentLevel", 0), 3);
-    EXPECT_EQ(log.Count(LogLevel::Warning), GetParam().expectWarning ? 1 : 0);
+    const bool writable = outcome == Outcome::MovedAside || outcome == Outcome::Fresh;
+    EXPECT_EQ(s.persistent(), writable);
+    if (outcome == Outcome::ReadOnly) {
+        EXPECT_EQ(s.GetInt("level-progress-key-7", 0), 7);
+    }
+    // The game plays on: what it writes reads back this run, and reaches the file only if it is ours.
+    EXPECT_EQ(s.SetInt("currentLevel", 3), writable);
+    EXPECT_EQ(s.GetInt("currentLevel", 0), 3);
+    EXPECT_EQ(log.Count(LogLevel::Warning), outcome == Outcome::Fresh ? 0 : 1);
+
+    SqliteSaveStore again(path, Options(GetParam().givenPath));
+    EXPECT_EQ(again.GetInt("currentLevel", 0), writable ? 3 : 0);
+    if (!writable) {
+        EXPECT_EQ(ReadAll(path), before);
+    }
+}
+
+void ChangeFormatVersion(const fs::path& p) {
+    WriteRealSave(p);
+    WriteForeignDatabase(p, "PRAGMA user_version = 2");
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, SqliteSaveStoreDamage,
+    Files, SqliteSaveStoreOpen,
     testing::Values(
-        DamageCase{"RandomBytes", [](const fs::path& p) { WriteAll(p, RandomBytes(8192)); }, true},
-        DamageCase{"TruncatedSave",
-                   [](const fs::path& p) {
-                       WriteRealSave(p);
-                       fs::resize_file(p, fs::file_size(p) / 2);
-                   },
-                   true},
-        DamageCase{"HeaderOnly",
-                   [](const fs::path& p) {
-                       WriteRealSave(p);
-                       fs::resize_file(p, 100);
-                   },
-                   true},
-        DamageCase{"TextFile", [](const fs::path& p) { WriteAll(p, "currentLevel=7\nnotFirstOpen=true\n"); },
-                   true},
-        DamageCase{"OtherProgramsDatabase",
-                   [](const fs::path& p) { WriteForeignDatabase(p, "CREATE TABLE notes (body TEXT)"); },
-                   true},
-        DamageCase{"AlteredSchema",
-                   [](const fs::path& p) {
-                       WriteRealSave(p);
-                       WriteForeignDatabase(p, "ALTER TABLE save_values ADD COLUMN extra");
-                   },
-                   true},
-        DamageCase{"EmptyFileIsANewStore", [](const fs::path& p) { WriteAll(p, ""); }, false}),
-    [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+        OpenCase{"RandomBytes", [](const fs::path& p) { WriteAll(p, RandomBytes(8192)); }, false,
+                 Outcome::MovedAside},
+        OpenCase{"TruncatedSave",
+                 [](const fs::path& p) {
+                     WriteRealSave(p);
+                     fs::resize_file(p, fs::file_size(p) / 2);
+                 },
+                 false, Outcome::MovedAside},
+        OpenCase{"HeaderOnly",
+                 [](const fs::path& p) {
+                     WriteRealSave(p);
+                     fs::resize_file(p, 100);
+                 },
+                 false, Outcome::MovedAside},
+        OpenCase{"TextFile", [](const fs::path& p) { WriteAll(p, "currentLevel=7\nnotFirstOpen=true\n"); },
+                 false, Outcome::MovedAside},
+        // Named on the command line, garbage may be anyone's; a damaged file with our mark is still ours.
+        OpenCase{"GivenTextFile", [](const fs::path& p) { WriteAll(p, "currentLevel=7\nnotFirstOpen=true\n"); },
+                 true, Outcome::Refused},
+        OpenCase{"GivenRandomBytes", [](const fs::path& p) { WriteAll(p, RandomBytes(8192)); }, true,
+                 Outcome::Refused},
+        OpenCase{"GivenTruncatedSave",
+                 [](const fs::path& p) {
+                     WriteRealSave(p);
+                     fs::resize_file(p, fs::file_size(p) / 2);
+                 },
+                 true, Outcome::MovedAside},
+        // Intact databases are never damaged, whoever made them.
+        OpenCase{"OtherProgramsDatabase",
+                 [](const fs::path& p) { WriteForeignDatabase(p, "CREATE TABLE notes (body TEXT)"); }, false,
+                 Outcome::Refused},
+        OpenCase{"GivenOtherProgramsDatabase",
+                 [](const fs::path& p) { WriteForeignDatabase(p, "CREATE TABLE notes (body TEXT)"); }, true,
+                 Outcome::Refused},
+        OpenCase{"NewerFormatVersion", ChangeFormatVersion, false, Outcome::ReadOnly},
+        OpenCase{"AlteredSchema",
+                 [](const fs::path& p) {
+                     WriteRealSave(p);
+                     WriteForeignDatabase(p, "ALTER TABLE save_values ADD COLUMN extra");
+                 },
+                 false, Outcome::ReadOnly},
+        OpenCase{"EmptyFileIsANewStore", [](const fs::path& p) { WriteAll(p, ""); }, true, Outcome::Fresh}),
+    [](const testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
+
+TEST(SqliteSaveStore, ARowBreakingTheTableChecksIsSkippedAndTheRestKept) {
+    TempDir dir;
+    const fs::path path = dir.path() / "save.db";
+    {
+        SqliteSaveStore s(path);
+        s.SetInt("currentLevel", 7);
+    }
+    WriteForeignDatabase(path,
+                         "PRAGMA ignore_check_constraints = 1; INSERT INTO save_values VALUES ('gold', 'int', 2.5)");
+    LogCapture log;
+    SqliteSaveStore s(path);
+    EXPECT_TRUE(s.persistent());
+    EXPECT_TRUE(AsideFiles(path).empty());
+    EXPECT_EQ(s.GetInt("currentLevel", 0), 7);
+    EXPECT_EQ(s.GetInt("gold", -1), -1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "\"gold\" has a damaged value"), 1);
+    EXPECT_TRUE(s.SetInt("gold", 3));  // the bad row is replaced by a good one
+    EXPECT_EQ(s.GetInt("gold", -1), 3);
+}
 
 TEST(SqliteSaveStore, TheLogOfADamagedFileIsNotReplayedIntoTheFreshStore) {
     TempDir dir;
@@ -357,11 +424,12 @@ TEST(SqliteSaveStore, UnusablePlaceFallsBackToMemoryWithOneWarning) {
     EXPECT_FALSE(s.persistent());
     EXPECT_EQ(log.Count(LogLevel::Warning), 1);
     EXPECT_EQ(log.Count(LogLevel::Warning, path.string()), 1);
-    ASSERT_TRUE(s.SetInt("currentLevel", 4));
+    EXPECT_FALSE(s.SetInt("currentLevel", 4));  // not saved, but played on with
     EXPECT_EQ(s.GetInt("currentLevel", 0), 4);
-    EXPECT_TRUE(s.DeleteFile());
+    s.DeleteFile();
     EXPECT_FALSE(s.HasKey("currentLevel"));
     EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_EQ(ReadAll(dir.path() / "not-a-folder"), "x");
 }
 
 TEST(SqliteSaveStore, DeleteFileRemovesTheFileAndStartsOver) {

@@ -44,4 +44,8 @@ std::filesystem::path ResolveSavePath(const std::optional<std::string>& override
     return DefaultSavePath();
 }
 
+bool SavePathIsGiven(const std::optional<std::string>& overridePath) {
+    return (overridePath && !overridePath->empty()) || Env("COUNTERMARCH_SAVE").has_value();
+}
+
 }  // namespace engine

@@ -18,4 +18,8 @@ std::filesystem::path DefaultSavePath();
 // The command-line override when given (and not empty), else DefaultSavePath().
 std::filesystem::path ResolveSavePath(const std::optional<std::string>& overridePath);
 
+// True when ResolveSavePath gives a path someone named (the override or $COUNTERMARCH_SAVE) rather than
+// the game's own place: a file found there may belong to something else.
+bool SavePathIsGiven(const std::optional<std::string>& overridePath);
+
 }  // namespace engine

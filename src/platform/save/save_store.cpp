@@ -81,7 +81,13 @@ bool SaveStore::Set(const std::string& key, const SaveValue& value) {
     if (!Write(key, value)) return false;
     auto listeners = listeners_;  // a listener may add or remove listeners
     for (auto& e : listeners) e.listener(key, SaveTypeOf(value), value);
-    return true;
+    return InBatch() || UnsavedCount() == 0;
+}
+
+SaveBatch::SaveBatch(SaveStore& store) : store_(&store) { ++store_->batchDepth_; }
+
+SaveBatch::~SaveBatch() {
+    if (--store_->batchDepth_ == 0) store_->CommitBatch();
 }
 
 template <typename T>

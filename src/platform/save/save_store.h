@@ -32,16 +32,34 @@ struct SaveEntry {
     std::string value;  // as SaveValueText
 };
 
-// Called after every successful write, with the value as stored.
+// Called after every write the store took (reads see it from then on), with the value as stored.
 using SaveWriteListener = std::function<void(const std::string& key, SaveType type, const SaveValue& value)>;
+
+class SaveStore;
+
+// Writes made while a batch is open are committed together when the outermost batch closes: all of them
+// reach the disk or none do. Batches nest; only the outermost one commits.
+class SaveBatch {
+  public:
+    explicit SaveBatch(SaveStore& store);
+    ~SaveBatch();
+    SaveBatch(const SaveBatch&) = delete;
+    SaveBatch& operator=(const SaveBatch&) = delete;
+
+  private:
+    SaveStore* store_;
+};
 
 // The store interface. Writes are complete when the call returns (the real store makes them durable);
 // reads never fail: an absent key, or a key stored with another type, gives the caller's default.
+// A store that cannot write for now keeps the values it was given in memory, so this run reads them
+// back, and writes them when it can again.
 class SaveStore {
   public:
     virtual ~SaveStore() = default;
 
-    // False (with a warning) when the value could not be stored; the old value then stays.
+    // False (with a warning) when the value was refused, or is only kept in memory because the store
+    // cannot be written for now. Inside a batch a taken value reports true; the batch commits it.
     bool SetBool(const std::string& key, bool value);
     bool SetInt(const std::string& key, int32_t value);
     bool SetFloat(const std::string& key, float value);
@@ -61,6 +79,11 @@ class SaveStore {
     // Removes the backing file (if any) and starts over with an empty store at the same place.
     virtual bool DeleteFile() = 0;
 
+    // Tries again to write what is kept in memory; true when nothing is left unsaved.
+    virtual bool Flush() { return true; }
+    // Values (and deletions) taken but not yet on disk.
+    virtual size_t UnsavedCount() const { return 0; }
+
     // Write listeners, called in the order they were added; the id removes one again.
     int AddWriteListener(SaveWriteListener listener);
     void RemoveWriteListener(int id);
@@ -71,8 +94,14 @@ class SaveStore {
     static void SetCurrent(std::shared_ptr<SaveStore> store);
 
   protected:
+    friend class SaveBatch;
+
     virtual std::optional<SaveValue> Read(const std::string& key) = 0;
+    // True when the value was taken: reads give it from now on (it may still wait to reach the disk).
     virtual bool Write(const std::string& key, const SaveValue& value) = 0;
+    // Called when the outermost batch closes.
+    virtual void CommitBatch() {}
+    bool InBatch() const { return batchDepth_ > 0; }
     virtual std::vector<std::pair<std::string, SaveValue>> Entries() = 0;
 
   private:
@@ -86,6 +115,7 @@ class SaveStore {
     };
     std::vector<ListenerEntry> listeners_;
     int nextListenerId_ = 1;
+    int batchDepth_ = 0;
 };
 
 }  // namespace engine

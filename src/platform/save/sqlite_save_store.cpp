@@ -1,13 +1,23 @@
-// The SQLite save store: opening with its integrity and schema checks, the move-aside of a damaged
-// file, and the typed reads and writes through prepared statements.
+// The SQLite save store: opening (what the file is, whether it can be read, whether it can be written),
+// the move-aside of a damaged save of ours, the values kept in memory while the file cannot be written,
+// and the typed reads and writes through prepared statements.
 #include "platform/save/sqlite_save_store.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <chrono>
 #include <ctime>
+#include <fstream>
+#include <random>
 #include <system_error>
+#include <thread>
 
 #include "platform/log.h"
 
@@ -18,6 +28,8 @@ namespace {
 // "CMSV": marks a file as ours, so a database of some other program is not taken for a save.
 constexpr int kApplicationId = 0x434d5356;
 constexpr int kSchemaVersion = 1;
+// Another copy of the game may hold a lock for a moment; waiting briefly beats giving up the file.
+constexpr int kBusyTimeoutMs = 2000;
 
 // Compared verbatim with the stored schema text on open. The checks keep each value in the shape its
 // type promises, whoever writes the file.
@@ -50,14 +62,13 @@ class StatementScope {
 };
 
 std::string ErrorText(sqlite3* db, int rc) {
-    if (db) return sqlite3_errmsg(db);
+    if (db && sqlite3_errcode(db) == rc) return sqlite3_errmsg(db);
     return sqlite3_errstr(rc);
 }
 
-bool IsBusy(int rc) {
-    int primary = rc & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-}
+int Primary(int rc) { return rc & 0xff; }
+bool IsBusy(int rc) { return Primary(rc) == SQLITE_BUSY || Primary(rc) == SQLITE_LOCKED; }
+bool IsDamage(int rc) { return Primary(rc) == SQLITE_CORRUPT || Primary(rc) == SQLITE_NOTADB; }
 
 // Runs a statement and collects its first column, as text, of every row.
 int QueryText(sqlite3* db, const char* sql, std::vector<std::string>& rows) {
@@ -71,6 +82,8 @@ int QueryText(sqlite3* db, const char* sql, std::vector<std::string>& rows) {
     sqlite3_finalize(stmt);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
+
+int Exec(sqlite3* db, const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); }
 
 std::optional<SaveValue> Decode(sqlite3_stmt* stmt, int typeColumn, int valueColumn) {
     const unsigned char* typeText = sqlite3_column_text(stmt, typeColumn);
@@ -95,152 +108,84 @@ std::optional<SaveValue> Decode(sqlite3_stmt* stmt, int typeColumn, int valueCol
     return std::nullopt;
 }
 
-}  // namespace
+// What a readable database holds.
+struct Shape {
+    enum Kind { Fresh, Ours, Foreign, Unknown } kind = Fresh;
+    std::string why;  // for Unknown: what this version does not understand
+};
 
-SqliteSaveStore::SqliteSaveStore(fs::path path) : path_(std::move(path)) { Open(); }
+struct Probe {
+    int rc = SQLITE_OK;
+    std::string error;
+    Shape shape;
+};
 
-SqliteSaveStore::~SqliteSaveStore() { Close(); }
-
-void SqliteSaveStore::Open() {
-    std::error_code ec;
-    if (path_.has_parent_path()) fs::create_directories(path_.parent_path(), ec);
-
-    std::optional<OpenError> err = TryOpen(path_.string(), false);
-    if (!err) {
-        persistent_ = true;
-        return;
-    }
-    const std::string memoryOnly = "; progress is kept in memory only this run";
-    if (err->busy) {
-        Log::Warning("Save file " + Quote(path_) + " is in use by another process (" + err->text + ")" +
-                     memoryOnly);
-        OpenInMemory();
-        return;
-    }
-    // Only a plain file is ours to move; a missing file means the place itself cannot be written.
-    if (!fs::is_regular_file(path_, ec)) {
-        Log::Warning("Save file " + Quote(path_) + " cannot be opened or created (" + err->text + ")" +
-                     memoryOnly);
-        OpenInMemory();
-        return;
-    }
-    std::string moveError;
-    std::optional<fs::path> aside = MoveAside(moveError);
-    if (!aside) {
-        Log::Warning("Save file " + Quote(path_) + " is unreadable or damaged (" + err->text +
-                     ") and could not be moved aside (" + moveError + ")" + memoryOnly);
-        OpenInMemory();
-        return;
-    }
-    std::optional<OpenError> fresh = TryOpen(path_.string(), false);
-    if (!fresh) {
-        persistent_ = true;
-        Log::Warning("Save file " + Quote(path_) + " is unreadable or damaged (" + err->text +
-                     "); moved it to " + Quote(*aside) + " and started a fresh save");
-        return;
-    }
-    Log::Warning("Save file " + Quote(path_) + " is unreadable or damaged (" + err->text + "); moved it to " +
-                 Quote(*aside) + ", but a fresh save cannot be created there (" + fresh->text + ")" +
-                 memoryOnly);
-    OpenInMemory();
-}
-
-std::optional<SqliteSaveStore::OpenError> SqliteSaveStore::TryOpen(const std::string& target, bool inMemory) {
-    int rc = sqlite3_open_v2(target.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    auto fail = [&](int code, std::string text) -> std::optional<OpenError> {
-        OpenError e{std::move(text), IsBusy(code)};
-        Close();
-        return e;
+// Reads the mark, the format version and the schema, in one read so that a save being created by
+// another process is seen before or after, never half made. `inTransaction`: the caller holds one.
+Probe Inspect(sqlite3* db, bool inTransaction) {
+    Probe p;
+    auto fail = [&](int rc) {
+        p.rc = rc;
+        p.error = ErrorText(db, rc);
+        if (!inTransaction && !sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
+        return p;
     };
-    if (rc != SQLITE_OK) return fail(rc, ErrorText(db_, rc));
-    sqlite3_extended_result_codes(db_, 1);
-    // Another copy of the game may hold a lock for a moment; waiting briefly beats giving up the file.
-    sqlite3_busy_timeout(db_, 2000);
-
-    std::vector<std::string> rows;
-    if (!inMemory) {
-        if ((rc = QueryText(db_, "PRAGMA quick_check", rows)) != SQLITE_OK)
-            return fail(rc, ErrorText(db_, rc));
-        if (rows.size() != 1 || rows[0] != "ok") {
-            return fail(SQLITE_CORRUPT,
-                        "integrity check: " + (rows.empty() ? std::string("no answer") : rows[0]));
-        }
-        if (sqlite3_db_readonly(db_, "main") == 1) return fail(SQLITE_READONLY, "the file is read-only");
-    }
-
-    rows.clear();
-    if ((rc = QueryText(db_, "PRAGMA application_id", rows)) != SQLITE_OK)
-        return fail(rc, ErrorText(db_, rc));
-    const int appId = rows.empty() ? 0 : std::atoi(rows[0].c_str());
-    rows.clear();
-    if ((rc = QueryText(db_, "PRAGMA user_version", rows)) != SQLITE_OK) return fail(rc, ErrorText(db_, rc));
-    const int version = rows.empty() ? 0 : std::atoi(rows[0].c_str());
-    rows.clear();
+    int rc;
+    if (!inTransaction && (rc = Exec(db, "BEGIN")) != SQLITE_OK) return fail(rc);
+    std::vector<std::string> id, version, rows;
+    if ((rc = QueryText(db, "PRAGMA application_id", id)) != SQLITE_OK) return fail(rc);
+    if ((rc = QueryText(db, "PRAGMA user_version", version)) != SQLITE_OK) return fail(rc);
     // Everything in the schema but the table's own automatic index.
-    if ((rc = QueryText(db_,
+    if ((rc = QueryText(db,
                         "SELECT type || ' ' || name || ' ' || ifnull(sql, '') FROM sqlite_schema "
                         "WHERE NOT (type = 'index' AND name LIKE 'sqlite_autoindex_save_values_%')",
                         rows)) != SQLITE_OK) {
-        return fail(rc, ErrorText(db_, rc));
+        return fail(rc);
     }
-    const bool fresh = rows.empty() && appId == 0 && version == 0;
-    if (!fresh) {
-        if (appId != kApplicationId) return fail(SQLITE_NOTADB, "not a save file of this game");
-        if (version != kSchemaVersion) {
-            return fail(SQLITE_NOTADB, "unknown save format version " + std::to_string(version));
-        }
-        if (rows.size() != 1 || rows[0] != std::string("table save_values ") + kCreateTable) {
-            return fail(SQLITE_NOTADB, "unexpected tables in the save file");
-        }
+    if (!inTransaction) Exec(db, "COMMIT");
+    const int appId = id.empty() ? 0 : std::atoi(id[0].c_str());
+    const int format = version.empty() ? 0 : std::atoi(version[0].c_str());
+    if (rows.empty() && appId == 0 && format == 0) {
+        p.shape.kind = Shape::Fresh;
+    } else if (appId != kApplicationId) {
+        p.shape.kind = Shape::Foreign;
+    } else if (format != kSchemaVersion) {
+        p.shape = {Shape::Unknown, format > kSchemaVersion
+                                       ? "it was saved by a newer version of the game (format " +
+                                             std::to_string(format) + ")"
+                                       : "it has the unknown format " + std::to_string(format)};
+    } else if (rows.size() != 1 || rows[0] != std::string("table save_values ") + kCreateTable) {
+        p.shape = {Shape::Unknown, "it holds tables this version of the game does not know"};
+    } else {
+        p.shape.kind = Shape::Ours;
     }
-
-    if (!inMemory) {
-        rows.clear();
-        if ((rc = QueryText(db_, "PRAGMA journal_mode = WAL", rows)) != SQLITE_OK) {
-            return fail(rc, ErrorText(db_, rc));
-        }
-        if (rows.size() != 1 || rows[0] != "wal") return fail(SQLITE_ERROR, "cannot switch to WAL journal");
-    }
-    rows.clear();
-    if ((rc = QueryText(db_, "PRAGMA synchronous = FULL", rows)) != SQLITE_OK)
-        return fail(rc, ErrorText(db_, rc));
-
-    if (fresh) {
-        const std::string init = std::string("BEGIN IMMEDIATE; ") + kCreateTable +
-                                 "; PRAGMA application_id = " + std::to_string(kApplicationId) +
-                                 "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; COMMIT;";
-        if ((rc = sqlite3_exec(db_, init.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) {
-            return fail(rc, ErrorText(db_, rc));
-        }
-    }
-
-    struct Prepared {
-        sqlite3_stmt** slot;
-        const char* sql;
-    };
-    const Prepared statements[] = {
-        {&get_, "SELECT type, value FROM save_values WHERE key = ?1"},
-        {&put_, "INSERT OR REPLACE INTO save_values (key, type, value) VALUES (?1, ?2, ?3)"},
-        {&delete_, "DELETE FROM save_values WHERE key = ?1"},
-        {&deleteAll_, "DELETE FROM save_values"},
-        {&list_, "SELECT key, type, value FROM save_values ORDER BY key"},
-    };
-    for (const Prepared& p : statements) {
-        if ((rc = sqlite3_prepare_v3(db_, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.slot, nullptr)) !=
-            SQLITE_OK) {
-            return fail(rc, ErrorText(db_, rc));
-        }
-    }
-    return std::nullopt;
+    return p;
 }
 
-void SqliteSaveStore::OpenInMemory() {
-    persistent_ = false;
-    if (auto err = TryOpen(":memory:", true)) {
-        // Without even an in-memory database every read gives its default and writes report failure.
-        Log::Error("Save store cannot start in memory either (" + err->text + ")");
+// A file name as an SQLite URI path: everything but the unreserved characters percent-encoded.
+std::string UriPath(const std::string& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
     }
+    return out;
 }
+
+}  // namespace
+
+SqliteSaveStore::SqliteSaveStore(fs::path path, SqliteSaveOptions options)
+    : path_(std::move(path)), options_(std::move(options)) {
+    Open();
+}
+
+SqliteSaveStore::~SqliteSaveStore() { Close(); }
 
 void SqliteSaveStore::Close() {
     for (sqlite3_stmt** s : {&get_, &put_, &delete_, &deleteAll_, &list_}) {
@@ -249,6 +194,301 @@ void SqliteSaveStore::Close() {
     }
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
+}
+
+void SqliteSaveStore::Open() {
+    // A lock another copy of the game holds while it creates or recovers the file is waited out.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    std::minstd_rand jitter(static_cast<unsigned>(::getpid()));
+    for (;;) {
+        busy_ = false;
+        notice_.clear();
+        noticeAlways_ = false;
+        OpenOnce();
+        if (!busy_ || std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2 + jitter() % 20));
+    }
+    if (!notice_.empty() && (noticeAlways_ || !warned_)) Log::Warning(notice_);
+    if (mode_ != Mode::Writable && !notice_.empty()) warned_ = true;
+}
+
+void SqliteSaveStore::OpenOnce() {
+    Close();
+    mode_ = Mode::Memory;
+    retry_ = false;
+    problem_.clear();
+
+    struct stat st{};
+    if (::stat(path_.c_str(), &st) != 0) {
+        const int err = errno;
+        if (err != ENOENT) {
+            UseMemory(std::string("cannot be reached (") + std::strerror(err) + ")", false);
+            return;
+        }
+        CreateFresh();
+        return;
+    }
+    // Only a plain file can be a save; nothing is opened or made beside a device, a FIFO or a folder.
+    if (!S_ISREG(st.st_mode)) {
+        UseMemory("is not a regular file", false, true);
+        return;
+    }
+    if (st.st_size == 0) {
+        CreateFresh();
+        return;
+    }
+    OpenExisting();
+}
+
+void SqliteSaveStore::OpenExisting() {
+    // Looked at read-only first: a file that turns out not to be ours is left exactly as it was.
+    std::string why;
+    if (!OpenReadOnly()) return;  // the step chose the mode and said why
+    Probe probe = Inspect(db_, false);
+    if (probe.rc != SQLITE_OK) {
+        Close();
+        if (IsDamage(probe.rc)) {
+            Damaged(probe.error);
+            return;
+        }
+        if (IsBusy(probe.rc)) busy_ = true;
+        UseMemory("cannot be read (" + probe.error + ")", false);
+        return;
+    }
+    switch (probe.shape.kind) {
+        case Shape::Fresh:
+            Close();
+            CreateFresh();
+            return;
+        case Shape::Foreign:
+            Close();
+            UseMemory("is not a save file of this game", false, true);
+            return;
+        case Shape::Unknown:
+            // Read what can be read; writing would mean changing a format this version does not know.
+            if (!PrepareStatements(false, why)) {
+                Close();
+                UseMemory("cannot be read (" + probe.shape.why + "; " + why + ")", false);
+                return;
+            }
+            mode_ = Mode::ReadOnly;
+            problem_ = probe.shape.why;
+            notice_ = "Save file " + Quote(path_) + " is read but not written: " + probe.shape.why +
+                      "; what is played now is kept in memory only this run";
+            return;
+        case Shape::Ours:
+            break;
+    }
+    Close();
+    if (OpenWritable(why)) return;
+    if (busy_) return;  // tried again from the start
+    // An intact save that cannot be written now: play on from it, and save once the file takes writes.
+    const std::string writeProblem = why;
+    if (!OpenReadOnly()) return;
+    if (!PrepareStatements(false, why)) {
+        Close();
+        UseMemory("cannot be read (" + why + ")", false);
+        return;
+    }
+    mode_ = Mode::ReadOnly;
+    retry_ = true;
+    problem_ = writeProblem;
+    notice_ = "Save file " + Quote(path_) + " cannot be written (" + writeProblem +
+              "); its progress is read, and what is played now is kept in memory and saved when the file "
+              "can be written again";
+}
+
+bool SqliteSaveStore::OpenReadOnly() {
+    std::string why;
+    const char* vfs = options_.vfs.empty() ? nullptr : options_.vfs.c_str();
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READONLY, vfs);
+    auto check = [&]() -> int {
+        if (rc != SQLITE_OK) return rc;
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        std::vector<std::string> rows;
+        if ((rc = QueryText(db_, "PRAGMA quick_check", rows)) != SQLITE_OK) return rc;
+        // A row that breaks a constraint is skipped when it is read; it does not make the file damaged.
+        std::erase_if(rows, [](const std::string& r) {
+            return r.rfind("CHECK constraint failed", 0) == 0 || r.rfind("NULL value in", 0) == 0;
+        });
+        if (rows.size() != 1 || rows[0] != "ok") {
+            why = "integrity check: " + (rows.empty() ? std::string("no answer") : rows[0]);
+            return SQLITE_CORRUPT;
+        }
+        return SQLITE_OK;
+    };
+    rc = check();
+    if (rc != SQLITE_OK && Primary(rc) == SQLITE_READONLY) {
+        // A save in a folder that cannot be written has no shared-memory index and cannot make one.
+        // Without a log beside it the file holds every value, and can be read as it stands.
+        std::error_code ec;
+        if (!fs::exists(path_.string() + "-wal", ec)) {
+            Close();
+            const std::string uri = "file:" + UriPath(path_.string()) + "?mode=ro&immutable=1";
+            rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfs);
+            rc = check();
+        }
+    }
+    if (rc == SQLITE_OK) return true;
+    std::string error = why.empty() ? ErrorText(db_, rc) : why;
+    Close();
+    if (IsDamage(rc)) {
+        Damaged(error);
+    } else if (IsBusy(rc)) {
+        busy_ = true;
+        UseMemory("is in use by another process (" + error + ")", false);
+    } else {
+        UseMemory("cannot be read (" + error + ")", false);
+    }
+    return false;
+}
+
+bool SqliteSaveStore::OpenWritable(std::string& why) {
+    const char* vfs = options_.vfs.empty() ? nullptr : options_.vfs.c_str();
+    auto fail = [&](int rc, std::string text = {}) {
+        why = text.empty() ? ErrorText(db_, rc) : std::move(text);
+        if (IsBusy(rc)) busy_ = true;
+        Close();
+        return false;
+    };
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE, vfs);
+    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    if (sqlite3_db_readonly(db_, "main") == 1) return fail(SQLITE_READONLY, "the file is read-only");
+    std::vector<std::string> rows;
+    if ((rc = QueryText(db_, "PRAGMA journal_mode = WAL", rows)) != SQLITE_OK) return fail(rc);
+    if (rows.size() != 1 || rows[0] != "wal") return fail(SQLITE_ERROR, "cannot switch to a WAL journal");
+    if ((rc = Exec(db_, "PRAGMA synchronous = FULL")) != SQLITE_OK) return fail(rc);
+    // Taking the write lock makes the log beside the file: a folder that cannot be written shows here.
+    if ((rc = Exec(db_, "BEGIN IMMEDIATE")) != SQLITE_OK) return fail(rc);
+    Exec(db_, "ROLLBACK");
+    if (!PrepareStatements(true, why)) {
+        Close();
+        return false;
+    }
+    mode_ = Mode::Writable;
+    retry_ = false;
+    problem_.clear();
+    return true;
+}
+
+void SqliteSaveStore::CreateFresh() {
+    std::error_code ec;
+    if (path_.has_parent_path()) fs::create_directories(path_.parent_path(), ec);
+    const char* vfs = options_.vfs.empty() ? nullptr : options_.vfs.c_str();
+    std::string why;
+    auto fail = [&](int rc, std::string text = {}) {
+        why = text.empty() ? ErrorText(db_, rc) : std::move(text);
+        if (IsBusy(rc)) busy_ = true;
+        if (db_ && !sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
+        Close();
+        // Nothing was read, so nothing is lost: what is played is written once the file can be made.
+        UseMemory("cannot be opened or created (" + why + ")", true);
+    };
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs);
+    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    if (sqlite3_db_readonly(db_, "main") == 1) return fail(SQLITE_READONLY, "the file is read-only");
+    std::vector<std::string> rows;
+    if ((rc = QueryText(db_, "PRAGMA journal_mode = WAL", rows)) != SQLITE_OK) return fail(rc);
+    if (rows.size() != 1 || rows[0] != "wal") return fail(SQLITE_ERROR, "cannot switch to a WAL journal");
+    if ((rc = Exec(db_, "PRAGMA synchronous = FULL")) != SQLITE_OK) return fail(rc);
+
+    // Two copies of the game may create the same save at once: the one that takes the write lock first
+    // makes the table, the other finds it made, under the same lock.
+    if ((rc = Exec(db_, "BEGIN IMMEDIATE")) != SQLITE_OK) return fail(rc);
+    Probe probe = Inspect(db_, true);
+    if (probe.rc != SQLITE_OK) return fail(probe.rc, probe.error);
+    if (probe.shape.kind == Shape::Fresh) {
+        const std::string init = std::string(kCreateTable) + "; PRAGMA application_id = " +
+                                 std::to_string(kApplicationId) +
+                                 "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";";
+        if ((rc = Exec(db_, init)) != SQLITE_OK) return fail(rc);
+    }
+    if ((rc = Exec(db_, "COMMIT")) != SQLITE_OK) return fail(rc);
+    if (probe.shape.kind != Shape::Fresh && probe.shape.kind != Shape::Ours) {
+        // Someone else made a file here in the meantime: look at it as any existing file.
+        Close();
+        OpenExisting();
+        return;
+    }
+    if (!PrepareStatements(true, why)) return fail(SQLITE_ERROR, why);
+    mode_ = Mode::Writable;
+    retry_ = false;
+    problem_.clear();
+}
+
+bool SqliteSaveStore::PrepareStatements(bool writable, std::string& why) {
+    struct Prepared {
+        sqlite3_stmt** slot;
+        const char* sql;
+        bool write;
+    };
+    const Prepared statements[] = {
+        {&get_, "SELECT type, value FROM save_values WHERE key = ?1", false},
+        {&list_, "SELECT key, type, value FROM save_values ORDER BY key", false},
+        {&put_, "INSERT OR REPLACE INTO save_values (key, type, value) VALUES (?1, ?2, ?3)", true},
+        {&delete_, "DELETE FROM save_values WHERE key = ?1", true},
+        {&deleteAll_, "DELETE FROM save_values", true},
+    };
+    for (const Prepared& p : statements) {
+        if (p.write && !writable) continue;
+        int rc = sqlite3_prepare_v3(db_, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.slot, nullptr);
+        if (rc != SQLITE_OK) {
+            why = ErrorText(db_, rc);
+            return false;
+        }
+    }
+    return true;
+}
+
+void SqliteSaveStore::UseMemory(std::string why, bool retry, bool leftAlone) {
+    Close();
+    mode_ = Mode::Memory;
+    retry_ = retry;
+    problem_ = std::move(why);
+    notice_ = "Save file " + Quote(path_) + " " + problem_ + (leftAlone ? "; it is left as it is and" : ";") +
+              " progress is kept in memory" + (retry ? " and saved when the file can be made" : " only this run");
+}
+
+bool SqliteSaveStore::FileCarriesOurMark() const {
+    // The header is the first 100 bytes; the application id sits big-endian at offset 68.
+    std::ifstream in(path_, std::ios::binary);
+    unsigned char header[100] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return false;
+    if (std::memcmp(header, "SQLite format 3", 16) != 0) return false;
+    const uint32_t id = (uint32_t{header[68]} << 24) | (uint32_t{header[69]} << 16) |
+                        (uint32_t{header[70]} << 8) | uint32_t{header[71]};
+    return id == static_cast<uint32_t>(kApplicationId);
+}
+
+void SqliteSaveStore::Damaged(const std::string& why) {
+    // A file the player named may be anything of theirs: it is only ours to move when it says so.
+    if (options_.givenPath && !FileCarriesOurMark()) {
+        UseMemory("is not a save file of this game (" + why + ")", false, true);
+        return;
+    }
+    std::string moveError;
+    std::optional<fs::path> aside = MoveAside(moveError);
+    if (!aside) {
+        UseMemory("is unreadable or damaged (" + why + ") and could not be moved aside (" + moveError + ")",
+                  false);
+        return;
+    }
+    const std::string what = "Save file " + Quote(path_) + " is unreadable or damaged (" + why + "); moved it to " +
+                             Quote(*aside);
+    CreateFresh();
+    // Said even when saving had already been reported as stopped: a file was moved.
+    noticeAlways_ = true;
+    if (mode_ == Mode::Writable) {
+        notice_ = what + " and started a fresh save";
+    } else {
+        notice_ = what + ", but a fresh save cannot be created there (" + problem_ +
+                  "); progress is kept in memory and saved when the file can be made";
+    }
 }
 
 std::optional<fs::path> SqliteSaveStore::MoveAside(std::string& error) {
@@ -266,7 +506,9 @@ std::optional<fs::path> SqliteSaveStore::MoveAside(std::string& error) {
     }
     // The write-ahead log belongs to the damaged file and must not be replayed into the fresh one.
     const fs::path wal = path_.string() + "-wal";
-    if (fs::exists(wal, ec)) {
+    if (fs::exists(wal, ec) && fs::file_size(wal, ec) == 0) {
+        fs::remove(wal, ec);  // an empty log holds nothing worth keeping
+    } else if (fs::exists(wal, ec)) {
         fs::rename(wal, aside.string() + "-wal", ec);
         if (ec) fs::remove(wal, ec);
     }
@@ -274,16 +516,70 @@ std::optional<fs::path> SqliteSaveStore::MoveAside(std::string& error) {
     return aside;
 }
 
-bool SqliteSaveStore::Exec(sqlite3_stmt* stmt, const char* what, const std::string& key) {
-    int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_DONE) return true;
-    Log::Warning(std::string("Save store could not ") + what + (key.empty() ? "" : " \"" + key + "\"") +
-                 " in " + Quote(path_) + " (" + sqlite3_errmsg(db_) + ")");
-    return false;
+void SqliteSaveStore::WarnUnsaved(const std::string& why) {
+    problem_ = why;
+    if (warned_) return;
+    warned_ = true;
+    Log::Warning("Progress cannot be saved to " + Quote(path_) + " (" + why +
+                 "); it is kept in memory and saved when the file can be written again");
+}
+
+bool SqliteSaveStore::WritePending(std::string& why) {
+    auto fail = [&](int rc) {
+        why = ErrorText(db_, rc);
+        if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
+        return false;
+    };
+    int rc = Exec(db_, "BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK) return fail(rc);
+    auto step = [&](sqlite3_stmt* stmt) {
+        StatementScope scope(stmt);
+        return sqlite3_step(stmt);
+    };
+    if (clearAll_ && (rc = step(deleteAll_)) != SQLITE_DONE) return fail(rc);
+    for (const auto& [key, value] : pending_) {
+        sqlite3_stmt* stmt = value ? put_ : delete_;
+        StatementScope scope(stmt);
+        sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (value) {
+            sqlite3_bind_text(stmt, 2, SaveTypeName(SaveTypeOf(*value)), -1, SQLITE_STATIC);
+            if (const bool* b = std::get_if<bool>(&*value)) {
+                sqlite3_bind_int(stmt, 3, *b ? 1 : 0);
+            } else if (const int32_t* i = std::get_if<int32_t>(&*value)) {
+                sqlite3_bind_int(stmt, 3, *i);
+            } else {
+                sqlite3_bind_double(stmt, 3, std::get<float>(*value));
+            }
+        }
+        if ((rc = sqlite3_step(stmt)) != SQLITE_DONE) return fail(rc);
+    }
+    if ((rc = Exec(db_, "COMMIT")) != SQLITE_OK) return fail(rc);
+    return true;
+}
+
+bool SqliteSaveStore::Flush() {
+    if (pending_.empty() && !clearAll_) return true;
+    if (mode_ != Mode::Writable) {
+        if (!retry_) return false;
+        Open();
+        if (mode_ != Mode::Writable) return false;
+    }
+    std::string why;
+    if (!WritePending(why)) {
+        WarnUnsaved(why);
+        return false;
+    }
+    pending_.clear();
+    clearAll_ = false;
+    if (warned_) Log::Info("Save file " + Quote(path_) + " can be written again; the progress kept in memory is saved");
+    warned_ = false;
+    problem_.clear();
+    return true;
 }
 
 std::optional<SaveValue> SqliteSaveStore::Read(const std::string& key) {
-    if (!get_) return std::nullopt;
+    if (auto it = pending_.find(key); it != pending_.end()) return it->second;
+    if (clearAll_ || !get_) return std::nullopt;
     StatementScope scope(get_);
     sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     int rc = sqlite3_step(get_);
@@ -299,58 +595,51 @@ std::optional<SaveValue> SqliteSaveStore::Read(const std::string& key) {
 }
 
 bool SqliteSaveStore::Write(const std::string& key, const SaveValue& value) {
-    if (!put_) {
-        Log::Warning("Save store has no storage; \"" + key + "\" was not saved");
-        return false;
-    }
-    StatementScope scope(put_);
-    sqlite3_bind_text(put_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_text(put_, 2, SaveTypeName(SaveTypeOf(value)), -1, SQLITE_STATIC);
-    if (const bool* b = std::get_if<bool>(&value)) {
-        sqlite3_bind_int(put_, 3, *b ? 1 : 0);
-    } else if (const int32_t* i = std::get_if<int32_t>(&value)) {
-        sqlite3_bind_int(put_, 3, *i);
-    } else {
-        sqlite3_bind_double(put_, 3, std::get<float>(value));
-    }
-    return Exec(put_, "save", key);
+    pending_.insert_or_assign(key, value);
+    if (!InBatch()) Flush();
+    return true;
 }
 
 std::vector<std::pair<std::string, SaveValue>> SqliteSaveStore::Entries() {
-    std::vector<std::pair<std::string, SaveValue>> out;
-    if (!list_) return out;
-    StatementScope scope(list_);
-    int rc;
-    while ((rc = sqlite3_step(list_)) == SQLITE_ROW) {
-        const char* key = reinterpret_cast<const char*>(sqlite3_column_text(list_, 0));
-        std::string keyText(key ? key : "", static_cast<size_t>(sqlite3_column_bytes(list_, 0)));
-        if (std::optional<SaveValue> value = Decode(list_, 1, 2)) {
-            out.emplace_back(std::move(keyText), *value);
-        } else {
-            Log::Warning("Save key \"" + keyText + "\" has a damaged value; left out of the listing");
+    std::map<std::string, SaveValue> merged;
+    if (!clearAll_ && list_) {
+        StatementScope scope(list_);
+        int rc;
+        while ((rc = sqlite3_step(list_)) == SQLITE_ROW) {
+            const char* key = reinterpret_cast<const char*>(sqlite3_column_text(list_, 0));
+            std::string keyText(key ? key : "", static_cast<size_t>(sqlite3_column_bytes(list_, 0)));
+            if (std::optional<SaveValue> value = Decode(list_, 1, 2)) {
+                merged.insert_or_assign(std::move(keyText), *value);
+            } else {
+                Log::Warning("Save key \"" + keyText + "\" has a damaged value; left out of the listing");
+            }
+        }
+        if (rc != SQLITE_DONE) {
+            Log::Warning("Save store could not list " + Quote(path_) + " (" + sqlite3_errmsg(db_) + ")");
         }
     }
-    if (rc != SQLITE_DONE) {
-        Log::Warning("Save store could not list " + Quote(path_) + " (" + sqlite3_errmsg(db_) + ")");
+    for (const auto& [key, value] : pending_) {
+        if (value)
+            merged.insert_or_assign(key, *value);
+        else
+            merged.erase(key);
     }
-    return out;
+    return {merged.begin(), merged.end()};
 }
 
 bool SqliteSaveStore::DeleteKey(const std::string& key) {
-    if (!delete_) return false;
-    StatementScope scope(delete_);
-    sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    return Exec(delete_, "delete", key);
+    pending_.insert_or_assign(key, std::nullopt);
+    return InBatch() || Flush();
 }
 
 bool SqliteSaveStore::DeleteAll() {
-    if (!deleteAll_) return false;
-    StatementScope scope(deleteAll_);
-    return Exec(deleteAll_, "erase", "");
+    pending_.clear();
+    clearAll_ = true;
+    return InBatch() || Flush();
 }
 
 bool SqliteSaveStore::DeleteFile() {
-    if (!persistent_) return DeleteAll();
+    if (mode_ != Mode::Writable) return DeleteAll();
     Close();
     std::error_code ec;
     bool removed = true;
@@ -361,6 +650,8 @@ bool SqliteSaveStore::DeleteFile() {
             removed = false;
         }
     }
+    pending_.clear();
+    clearAll_ = false;
     Open();
     // The old file is still there: at least its values must go.
     if (!removed) DeleteAll();

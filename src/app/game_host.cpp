@@ -55,12 +55,24 @@ GameHost::~GameHost() {
 
 void GameHost::InstallServices() {
     savePath_ = engine::ResolveSavePath(options_.savePath);
-    engine::SaveStore::SetCurrent(std::make_shared<engine::SqliteSaveStore>(savePath_));
+    engine::SqliteSaveOptions saveOptions;
+    saveOptions.givenPath = engine::SavePathIsGiven(options_.savePath);
+    engine::SaveStore::SetCurrent(std::make_shared<engine::SqliteSaveStore>(savePath_, saveOptions));
 
-    analyticsPath_ = savePath_.parent_path() / "analytics.jsonl";
-    auto analytics = std::make_shared<engine::JsonlAnalytics>(analyticsPath_);
-    engine::Sdk::SetAnalytics(analytics);
-    engine::Sdk::SetSocialEvents(analytics);
+    // The analytics file lives beside the save; beside a device or a FIFO named as the save nothing is
+    // made, and the events stay in memory.
+    std::error_code ec;
+    const auto saveKind = std::filesystem::status(savePath_, ec).type();
+    if (saveKind == std::filesystem::file_type::not_found || saveKind == std::filesystem::file_type::regular) {
+        analyticsPath_ = savePath_.parent_path() / "analytics.jsonl";
+        auto analytics = std::make_shared<engine::JsonlAnalytics>(analyticsPath_);
+        engine::Sdk::SetAnalytics(analytics);
+        engine::Sdk::SetSocialEvents(analytics);
+    } else {
+        analyticsPath_.clear();
+        engine::Sdk::SetAnalytics(std::make_shared<engine::RecordingAnalytics>());
+        engine::Sdk::SetSocialEvents(std::make_shared<engine::RecordingSocialEvents>());
+    }
 
     std::optional<std::string> remote = options_.remoteConfigPath;
     if (!remote || remote->empty()) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "platform/log.h"
 #include "platform/save/save_path.h"
 #include "platform/save/sqlite_save_store.h"
 
@@ -37,6 +38,33 @@ bool ParseFloat(const std::string& s, float& out) {
     out = v;
     return true;
 }
+// A key as one field of a listing line: control characters (a newline would split the line) and the
+// backslash are written as escapes; every other byte as it is.
+std::string KeyText(const std::string& key) {
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : key) {
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// A listing is only done when it reached its reader.
+int Finish(std::ostream& out, std::ostream& err) {
+    out.flush();
+    if (out) return 0;
+    err << "save: the output could not be written\n";
+    return 1;
+}
+
 const char* kUsage =
     "usage: countermarch save [--save FILE] list | get KEY | set KEY bool|int|float VALUE | erase-all";
 }  // namespace
@@ -109,29 +137,50 @@ int RunSaveTool(const std::optional<std::string>& savePath, const std::vector<st
         return 0;
     }
 
-    engine::SqliteSaveStore store(path);
+    // The store's own account of the file is for a game that plays on; the tool says it in its terms.
+    engine::SqliteSaveOptions options;
+    options.givenPath = engine::SavePathIsGiven(savePath);
+    std::vector<std::string> notices;
+    const int sink = engine::Log::AddSink([&](engine::LogLevel level, const std::string& text) {
+        if (level != engine::LogLevel::Info) notices.push_back(text);
+    });
+    engine::Log::SetStderrEnabled(false);
+    engine::SqliteSaveStore store(path, options);
+    engine::Log::SetStderrEnabled(true);
+    engine::Log::RemoveSink(sink);
+    if (!store.readsFile() && std::filesystem::exists(path, ec)) {
+        err << "save " << cmd << ": " << path.string() << " cannot be used: it " << store.problem()
+            << "; it is left as it is\n";
+        return 1;
+    }
+    if ((cmd == "set" || cmd == "erase-all") && !store.persistent()) {
+        err << "save " << cmd << ": " << path.string() << " cannot be written (" << store.problem()
+            << "); nothing written\n";
+        return 1;
+    }
+    // A store that reads and writes its file has only news to tell, such as a damaged one moved aside;
+    // one that cannot write is enough for reading.
+    if (store.persistent())
+        for (const std::string& line : notices) err << line << "\n";
+
     if (cmd == "list") {
-        for (auto& e : store.Keys())
-            out << e.key << " " << engine::SaveTypeName(e.type) << " " << e.value << "\n";
-        return 0;
+        for (auto& e : store.Keys()) out << KeyText(e.key) << " " << engine::SaveTypeName(e.type) << " " << e.value << "\n";
+        return Finish(out, err);
     }
     if (cmd == "erase-all") {
         if (store.DeleteAll()) return 0;
-        err << "save erase-all: the keys of " << path.string() << " could not be erased\n";
+        err << "save erase-all: the keys of " << path.string() << " could not be erased (" << store.problem()
+            << ")\n";
         return 1;
     }
     const std::string& key = args[1];
     if (cmd == "get") {
         for (auto& e : store.Keys())
             if (e.key == key) {
-                out << e.key << " " << engine::SaveTypeName(e.type) << " " << e.value << "\n";
-                return 0;
+                out << KeyText(e.key) << " " << engine::SaveTypeName(e.type) << " " << e.value << "\n";
+                return Finish(out, err);
             }
         err << "save get: no key \"" << key << "\"\n";
-        return 1;
-    }
-    if (!store.persistent()) {
-        err << "save set: the save file " << path.string() << " cannot be used; nothing written\n";
         return 1;
     }
     bool written = std::visit(
@@ -146,7 +195,8 @@ int RunSaveTool(const std::optional<std::string>& savePath, const std::vector<st
         },
         value);
     if (written) return 0;
-    err << "save set: \"" << key << "\" could not be written to " << path.string() << "\n";
+    err << "save set: \"" << key << "\" could not be written to " << path.string() << " (" << store.problem()
+        << ")\n";
     return 1;
 }
 

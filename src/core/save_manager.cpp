@@ -12,7 +12,11 @@ void SaveManager::Inject(engine::Container& container) {
 
 void SaveManager::Awake() { LoadLevelProgress(); }
 
-void SaveManager::OnApplicationQuit() { SaveLevelProgress(); }
+void SaveManager::OnApplicationQuit() {
+    SaveLevelProgress();
+    // Anything still waiting for a writable file gets its last chance.
+    engine::SaveStore::Current().Flush();
+}
 
 void SaveManager::LoadOnAwake() { LoadLevelProgress(); }
 

@@ -63,6 +63,10 @@ class SaveManager : public Core::Singleton<SaveManager> {
         }
     }
 
+    // Opens a batch on the current store: the writes made while it lives reach the disk together or not
+    // at all (a level's result: its counters, its gold).
+    [[nodiscard]] static engine::SaveBatch Batch() { return engine::SaveBatch(engine::SaveStore::Current()); }
+
     void Inject(engine::Container& container) override;
     // Loads the level progress.
     void Awake() override;

@@ -1,5 +1,6 @@
 #include "flow/game_manager.h"
 
+#include "core/save_manager.h"
 #include "flow/level_manager.h"
 #include "platform/di/container.h"
 #include "platform/log.h"
@@ -50,6 +51,8 @@ void GameManager::SetupStartLevel() {
 
 void GameManager::LevelCompleted() {
     if (State == GameState::Finished) return;
+    // The counters and the reward the win panel pays are one result: saved together or not at all.
+    auto result = Corvane::SaveManager::Batch();
     int levelNumber = levelManager ? levelManager->levelCounter + 1 : 0;
     engine::Sdk::Analytics().LevelCompleted(levelNumber);
     if (levelManager) levelManager->SetNextLevel();

@@ -19,6 +19,7 @@
 #include "flow/level_manager.h"
 #include "flow/level_setup_handler.h"
 #include "flow/remote_config_data.h"
+#include "screens/ui_manager.h"
 #include "platform/di/container.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
@@ -26,7 +27,9 @@
 #include "platform/save/sqlite_save_store.h"
 #include "platform/sdk/recording.h"
 #include "platform/sdk/sdk.h"
+#include "support/faulty_vfs.h"
 #include "support/program_run.h"
+#include "support/temp_dir.h"
 
 namespace app_test {
 namespace {
@@ -202,6 +205,51 @@ TEST_F(HeadlessGame, RealServicesKeepProgressAnalyticsAndRemoteOptionsInFiles) {
     ASSERT_TRUE(UntilLevelStarted());
     EXPECT_EQ(LevelName(), "level_003");
     EXPECT_EQ(Levels()->levelCounter, 1);
+}
+
+TEST_F(HeadlessGame, ALevelsResultReachesTheSaveWholeOrNotAtAllAndPlayGoesOnMeanwhile) {
+    test_support::TempDir dir;
+    engine::SqliteSaveOptions faulty;
+    faulty.vfs = test_support::FaultyVfs::Name();
+    auto file = std::make_shared<engine::SqliteSaveStore>(dir / "save.db", faulty);
+    engine::SaveStore::SetCurrent(file);
+    StartHost();
+    ASSERT_TRUE(UntilLevelStarted());
+    ASSERT_EQ(LevelName(), "level_001");
+    const float goldBefore = file->GetFloat("softCurrencyGold", -1);
+
+    test_support::FaultyVfs::diskFull = true;
+    Game()->LevelCompleted();
+    EXPECT_GT(file->GetFloat("softCurrencyGold", -1), goldBefore);
+    {
+        engine::SqliteSaveStore disk(dir / "save.db");
+        EXPECT_EQ(disk.GetInt("playedLevelCount", -1), 0);
+        EXPECT_EQ(disk.GetInt("currentLevel", -1), 0);
+        EXPECT_FALSE(disk.HasKey("softCurrencyGold"));
+    }
+
+    // The next level is the next one, not level 1 again under a new number (the next-level button).
+    Game()->SetupStartLevel();
+    Managers::UIManager::I()->SetState(Managers::UIState::Init);
+    host->RunUntil([] { return false; }, 0.5f);
+    EXPECT_EQ(LevelName(), "level_002");
+    EXPECT_EQ(Levels()->levelCounter, 1);
+
+    test_support::FaultyVfs::Reset();
+    EXPECT_TRUE(file->Flush());
+    engine::SqliteSaveStore disk(dir / "save.db");
+    EXPECT_EQ(disk.GetInt("playedLevelCount", -1), 1);
+    EXPECT_EQ(disk.GetInt("currentLevel", -1), 1);
+    EXPECT_EQ(disk.GetFloat("softCurrencyGold", -1), file->GetFloat("softCurrencyGold", -2));
+
+    // On a sound disk too, every value of a result is taken before any of it is written: one commit.
+    std::vector<size_t> unsavedAtEachWrite;
+    file->AddWriteListener([&](const std::string&, engine::SaveType, const engine::SaveValue&) {
+        unsavedAtEachWrite.push_back(file->UnsavedCount());
+    });
+    Game()->LevelCompleted();
+    EXPECT_EQ(unsavedAtEachWrite, (std::vector<size_t>{1, 2, 3}));  // the counters, then the gold
+    EXPECT_EQ(file->UnsavedCount(), 0u);
 }
 
 TEST_F(HeadlessGame, ALevelFileOrListOfTheOptionsTakesTheShippedListsPlace) {

@@ -4,6 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,16 +34,17 @@ class SaveTool : public testing::Test {
         fs::remove_all(dir_, ec);
     }
 
-    Result Save(const std::string& args) {
-        const std::string command = std::string(COUNTERMARCH_BINARY) + " save --save '" + file().string() +
+    Result Save(const std::string& args) { return SaveAt(file(), args); }
+    Result SaveAt(const fs::path& save, const std::string& args) {
+        const std::string command = std::string(COUNTERMARCH_BINARY) + " save --save '" + save.string() +
                                     "' " + args + " > '" + (dir_ / "out").string() + "' 2> '" +
                                     (dir_ / "err").string() + "'";
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir_ / "out"), Slurp(dir_ / "err")};
     }
     fs::path file() const { return dir_ / "save.db"; }
+    const fs::path& dir() const { return dir_; }
 
-  private:
     static std::string Slurp(const fs::path& p) {
         std::ifstream in(p);
         std::stringstream s;
@@ -91,6 +95,36 @@ TEST_F(SaveTool, AWrongTypeOrValueIsRefusedAndNothingIsWritten) {
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_EQ(Save("list").out, "currentLevel int 3\n");
     }
+}
+
+TEST_F(SaveTool, AFileThatIsNotASaveIsRefusedAndLeftAsItIs) {
+    const fs::path text = dir() / "notes.txt";
+    std::ofstream(text) << "currentLevel=7\n";
+    const fs::path fifo = dir() / "pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path device = dir() / "full";
+    fs::create_symlink("/dev/full", device);
+    for (const fs::path& path : {text, fifo, device}) {
+        for (const char* args : {"list", "get currentLevel", "set currentLevel int 3", "erase-all"}) {
+            SCOPED_TRACE(path.filename().string() + " " + args);
+            const Result r = SaveAt(path, args);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out, "");
+            EXPECT_NE(r.err.find(path.string() + " cannot be used"), std::string::npos) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        }
+    }
+    EXPECT_EQ(Slurp(text), "currentLevel=7\n");
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(dir())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"err", "full", "notes.txt", "out", "pipe"}));
+}
+
+TEST_F(SaveTool, AKeyWithAControlCharacterStaysOnItsOwnLine) {
+    ASSERT_EQ(Save("set 'two\nlines' int 1").status, 0);
+    ASSERT_EQ(Save("set 'back\\slash' int 2").status, 0);
+    EXPECT_EQ(Save("list").out, "back\\\\slash int 2\ntwo\\x0alines int 1\n");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -167,6 +168,57 @@ TEST_F(SaveStoreFaults, ALevelsWritesInOneBatchReachTheDiskAllOrNone) {
     EXPECT_EQ(other.GetInt("playedLevelCount", 0), 1);
     EXPECT_EQ(other.GetInt("currentLevel", 0), 8);
     EXPECT_EQ(other.GetFloat("gold", 0), 130.5f);
+}
+
+// A real full disk: a small memory file system of its own, where one can be mounted (as root).
+class SmallDisk {
+  public:
+    explicit SmallDisk(const fs::path& at) : at_(at) {
+        fs::create_directories(at_);
+        mounted_ = ::mount("tmpfs", at_.c_str(), "tmpfs", 0, "size=512k") == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    // Writes a file until the disk takes no more.
+    void Fill() {
+        const int fd = ::open((at_ / "fill").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const std::string block(4096, 'x');
+        while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
+        }
+        if (fd >= 0) ::close(fd);
+    }
+    void Free() { fs::remove(at_ / "fill"); }
+
+  private:
+    fs::path at_;
+    bool mounted_ = false;
+};
+
+TEST(SaveStoreFullDisk, AnIntactSaveOnAFullDiskIsReadAndSavedOnceThereIsSpace) {
+    TempDir dir;
+    SmallDisk disk(dir.path() / "disk");
+    if (!disk.mounted()) GTEST_SKIP() << "no small disk can be mounted here";
+    const fs::path path = dir.path() / "disk" / "save.db";
+    {
+        SqliteSaveStore s(path);
+        ASSERT_TRUE(s.SetInt("currentLevel", 7));
+    }
+    disk.Fill();
+    LogCapture log;
+    {
+        SqliteSaveStore s(path);
+        EXPECT_EQ(s.GetInt("currentLevel", 0), 7);
+        EXPECT_FALSE(s.SetInt("currentLevel", 8));
+        EXPECT_EQ(s.GetInt("currentLevel", 0), 8);
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+        EXPECT_TRUE(Strays(dir.path() / "disk").size() == 1);  // the filler only
+        disk.Free();
+        EXPECT_TRUE(s.Flush());
+    }
+    SqliteSaveStore s(path);
+    EXPECT_EQ(s.GetInt("currentLevel", 0), 8);
 }
 
 // ---- Files the player may not write, as a player without root's powers ----

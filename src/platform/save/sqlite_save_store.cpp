@@ -319,15 +319,25 @@ bool SqliteSaveStore::OpenReadOnly() {
         return SQLITE_OK;
     };
     rc = check();
-    if (rc != SQLITE_OK && Primary(rc) == SQLITE_READONLY) {
-        // A save in a folder that cannot be written has no shared-memory index and cannot make one.
-        // Without a log beside it the file holds every value, and can be read as it stands.
+    if (rc != SQLITE_OK && !IsDamage(rc) && !IsBusy(rc)) {
+        // A save in a folder that cannot be written, or on a full disk, has no shared-memory index and
+        // cannot make one. Without a log that holds anything the file holds every value, and can be read
+        // as it stands.
         std::error_code ec;
-        if (!fs::exists(path_.string() + "-wal", ec)) {
+        const fs::path wal = path_.string() + "-wal";
+        if (!fs::exists(wal, ec) || fs::file_size(wal, ec) == 0) {
+            const std::string first = ErrorText(db_, rc);
+            why.clear();
             Close();
             const std::string uri = "file:" + UriPath(path_.string()) + "?mode=ro&immutable=1";
             rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfs);
             rc = check();
+            // What failed first was no damage; a second look that goes worse does not make it so.
+            if (rc != SQLITE_OK) {
+                Close();
+                UseMemory("cannot be read (" + first + ")", false);
+                return false;
+            }
         }
     }
     if (rc == SQLITE_OK) return true;

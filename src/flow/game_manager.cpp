@@ -45,6 +45,11 @@ void GameManager::SetupStartLevel() {
         return;
     }
     levelManager->LoadCurrentLevel();
+    // A start is reported only for a level that was built.
+    if (!levelManager->LevelBuilt()) {
+        engine::Log::Warning("GameManager: no level was built; no level start is reported");
+        return;
+    }
     engine::Sdk::Analytics().LevelStarted(levelManager->levelCounter + 1);
     if (uiHooks_ && uiHooks_->OnLevelStarted) uiHooks_->OnLevelStarted(levelManager->levelCounter + 1);
 }

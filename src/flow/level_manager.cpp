@@ -32,23 +32,49 @@ void LevelManager::SetMaxLevelCount() {
 void LevelManager::LoadLevel() {
     LevelManagerBase::LoadLevel();
 
-    int i = CalculatedCurrentLevel();
     currentGameLevelData = nullptr;
     if (!corvaneLevelConfig || corvaneLevelConfig->LevelSOList.empty()) {
         engine::Log::Warning("LEVEL SO LIST IS NULL OR EMPTY");
-    } else if (i >= 0 && i < static_cast<int>(corvaneLevelConfig->LevelSOList.size())) {
-        currentGameLevelData = corvaneLevelConfig->LevelSOList[static_cast<size_t>(i)];
-        if (!currentGameLevelData) engine::Log::Warning("THERE IS NO LEVEL => " + std::to_string(i));
-    } else {
-        engine::Log::Warning("THERE IS NO LEVEL => " + std::to_string(i) + " IN LEVEL SO LIST");
+        return;
     }
+    const auto& list = corvaneLevelConfig->LevelSOList;
+    // A level file that failed to load is passed over to the next loadable level, and the progress
+    // saved there, so that no later launch lands on it again. Without any loadable level the progress
+    // stays where it was.
+    const int savedCounter = levelCounter, savedPosition = currentLevelIndex;
+    const size_t attempts = 2 * list.size() + 1;
+    int i = CalculatedCurrentLevel();
+    for (size_t attempt = 0; attempt < attempts && i >= 0; ++attempt) {
+        if (i >= static_cast<int>(list.size())) {
+            engine::Log::Warning("THERE IS NO LEVEL => " + std::to_string(i) + " IN LEVEL SO LIST");
+            break;
+        }
+        currentGameLevelData = list[static_cast<size_t>(i)];
+        if (currentGameLevelData) break;
+        engine::Log::Warning("THERE IS NO LEVEL => " + std::to_string(i));
+        const auto& paths = corvaneLevelConfig->levelPaths;
+        const std::string file = static_cast<size_t>(i) < paths.size() && !paths[static_cast<size_t>(i)].empty()
+                                     ? paths[static_cast<size_t>(i)]
+                                     : "level " + std::to_string(i + 1) + " of the level list";
+        engine::Log::Warning("LevelManager: " + file + " could not be loaded; it is skipped");
+        SetNextLevel();
+        i = CalculatedCurrentLevel();
+    }
+    if (!currentGameLevelData) {
+        engine::Log::Warning("LevelManager: no level of the level list can be loaded; no level is built");
+        levelCounter = savedCounter;
+        currentLevelIndex = savedPosition;
+        SaveValues();
+        return;
+    }
+    prevLoadedLevelIndex = i;
+    SaveValues();
 
-    // Without a level there is no scenery to build: the board and the enemies stay as they were.
-    if (!currentGameLevelData) return;
     if (auto* generator = levelGenerator.get())
         generator->GenerateLevel(*currentGameLevelData);
     else
         engine::Log::Warning("LevelManager: no level generator; the level's scenery is not built");
+    levelBuilt_ = true;
     if (OnLevelLoaded.HasSubscribers()) OnLevelLoaded.Invoke();
 }
 

@@ -97,7 +97,21 @@ void LevelManagerBase::BuildIndexLists() {
     for (int i = 0; i < n && i <= static_cast<long long>(options.levelToLoopFrom) - 2; ++i)
         RemoveValue(levelIndexesToUseAfterLoop, i);
 
-    for (const auto& entry : options.levelConfigs) {
+    const std::vector<int> firstPass = levelIndexesToUse, loop = levelIndexesToUseAfterLoop;
+    if (ApplySwitches()) return;
+    // One mistake on the remote side must not leave every player without a level: switches that empty
+    // the first pass or the loop are ignored as a whole.
+    const std::string key = remoteConfigData ? remoteConfigData->levelConfig.key : std::string("levelConfig");
+    engine::Log::Warning("The remote level options \"" + key + "\" switch off every level" +
+                         (levelIndexesToUse.empty() ? std::string() : std::string(" to loop over")) +
+                         "; the switches are ignored");
+    levelIndexesToUse = firstPass;
+    levelIndexesToUseAfterLoop = loop;
+    maxLevelCount = n;
+}
+
+bool LevelManagerBase::ApplySwitches() {
+    for (const auto& entry : LevelOptions().levelConfigs) {
         if (entry.isEnabled) continue;
         --maxLevelCount;
         int v = IndexOfLevelNumber(entry.levelNumber);
@@ -109,6 +123,7 @@ void LevelManagerBase::BuildIndexLists() {
         RemoveValue(levelIndexesToUse, v);
         RemoveValue(levelIndexesToUseAfterLoop, v);
     }
+    return !levelIndexesToUse.empty() && !levelIndexesToUseAfterLoop.empty();
 }
 
 void LevelManagerBase::ApplyStartLevelNumber() {
@@ -162,6 +177,7 @@ int LevelManagerBase::CalculatedCurrentLevel() {
 }
 
 void LevelManagerBase::LoadCurrentLevel() {
+    levelBuilt_ = false;
     // A requested start level is played as asked, even when it is the level loaded last.
     const bool requested = startByLevelNumber;
     int i = CalculatedCurrentLevel();

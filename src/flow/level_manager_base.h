@@ -59,6 +59,8 @@ class LevelManagerBase : public Corvane::Core::ManagerBase<LevelManagerBase, Lev
     virtual void SetNextLevel();
     virtual void Reset();
     int GetCurrentLevel() const { return currentLevelIndex; }
+    // Whether the last LoadCurrentLevel built a level (no level list, or none of it loadable: false).
+    bool LevelBuilt() const { return levelBuilt_; }
 
   protected:
     // Loop-start check, then the index lists.
@@ -70,9 +72,12 @@ class LevelManagerBase : public Corvane::Core::ManagerBase<LevelManagerBase, Lev
     // The shared remote level options (the manager writes levelToLoopFrom into them).
     Corvane::RemoteConfig::LevelConfigRemoteData& LevelOptions();
 
+    bool levelBuilt_ = false;
+
   private:
     void CheckLoopStart();
     void BuildIndexLists();
+    bool ApplySwitches();
     void ApplyStartLevelNumber();
 
     // Stands in for the remote options when no remote options object could be made.

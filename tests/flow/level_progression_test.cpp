@@ -286,31 +286,72 @@ TEST_P(NoLevelToPlay, WarnsOnceAndBuildsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, NoLevelToPlay,
     ::testing::Values(
-        NoLevelCase{"EmptyLevelList", WorldOptions{.levelCount = 0}, 0, "LEVEL SO LIST IS NULL OR EMPTY"},
-        NoLevelCase{"EveryLevelSwitchedOff",
-                    WorldOptions{.levelCount = 2,
-                                 .switchedOff = {RemoteLevelConfig{1, false}, RemoteLevelConfig{2, false}}},
-                    0, "Every level is switched off on RemoteManager LevelConfig !"},
-        NoLevelCase{
-            "LoopEmptiedBySwitchedOffLevels",
-            WorldOptions{
-                .levelCount = 3, .levelNoToLoopFrom = 3, .switchedOff = {RemoteLevelConfig{3, false}}},
-            2, "Every level to loop over is switched off on RemoteManager LevelConfig !"}),
+        NoLevelCase{"EmptyLevelList", WorldOptions{.levelCount = 0}, 0, "LEVEL SO LIST IS NULL OR EMPTY"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LevelProgression, AMissingLevelAssetIsReportedAndLeavesTheBoardAsItWas) {
-    FlowWorld w({.levelCount = 3, .missingLevels = {1}});
+// Remote switches that would leave no level (on the first pass, or in the loop) are ignored as a whole,
+// with one warning naming the remote key, and play goes on over every level.
+TEST(LevelProgression, SwitchesThatLeaveNoLevelAreIgnored) {
+    struct Case {
+        const char* name;
+        WorldOptions options;
+        const char* warning;
+        std::vector<int> played;
+    };
+    const Case cases[] = {
+        {"every level",
+         {.levelCount = 2, .switchedOff = {RemoteLevelConfig{1, false}, RemoteLevelConfig{2, false}}},
+         "The remote level options \"levelConfig\" switch off every level; the switches are ignored",
+         {0, 1, 1, 1}},
+        {"every level of the loop",
+         {.levelCount = 3, .levelNoToLoopFrom = 3, .switchedOff = {RemoteLevelConfig{3, false}}},
+         "The remote level options \"levelConfig\" switch off every level to loop over; the switches are "
+         "ignored",
+         {0, 1, 2, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::LogCapture log;
+        FlowWorld w(c.options);
+        w.Build();
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning, c.warning), 1);
+        EXPECT_EQ(w.levelManager->maxLevelCount, c.options.levelCount);
+        EXPECT_EQ(PlaySequence(w, 3), c.played);
+        EXPECT_EQ(w.levelsLoaded, 4);
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
+    }
+}
+
+// A level whose file failed to load is passed over to the next loadable one, with a warning naming the
+// file, and the progress is saved there, so a later launch does not land on it again.
+TEST(LevelProgression, ALevelThatFailedToLoadIsSkippedForward) {
+    FlowWorld w({.levelCount = 4, .missingLevels = {1, 2}});
+    w.levels->levelPaths = {"levels/a.json", "levels/b.json", "levels/c.json", "levels/d.json"};
     w.Build();
     w.levelManager->LoadCurrentLevel();
     ASSERT_EQ(w.levelsLoaded, 1);
     engine::LogCapture log;
     Win(w);
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "THERE IS NO LEVEL => 1"), 1);
-    EXPECT_EQ(w.levelsLoaded, 1);
-    EXPECT_EQ(w.levelManager->GetCurrentGameLevelData(), nullptr);
-    Win(w);  // the run carries on past the gap
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "LevelManager: levels/b.json could not be loaded; it is skipped"), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "LevelManager: levels/c.json could not be loaded; it is skipped"), 1);
     EXPECT_EQ(w.levelsLoaded, 2);
-    EXPECT_EQ(w.PlayedIndex(), 2);
+    EXPECT_TRUE(w.levelManager->LevelBuilt());
+    EXPECT_EQ(w.levelManager->GetCurrentGameLevelData()->name, "level 4");
+    EXPECT_EQ(w.PlayedIndex(), 3);
+    EXPECT_EQ(w.Saved("currentLevel"), 3);
+    EXPECT_EQ(w.Saved("playedLevelCount"), 3);
+
+    // Nothing loadable at all: no level is built and the progress stays.
+    FlowWorld none({.levelCount = 2, .missingLevels = {0, 1}, .withGameManager = true});
+    none.Build();
+    none.runtime.Step(1.0f / 60);
+    engine::LogCapture quiet;
+    none.gameManager->SetupStartLevel();
+    EXPECT_FALSE(none.levelManager->LevelBuilt());
+    EXPECT_EQ(none.levelsLoaded, 0);
+    EXPECT_EQ(quiet.Count(engine::LogLevel::Warning, "no level of the level list can be loaded"), 1);
+    EXPECT_EQ(quiet.Count(engine::LogLevel::Warning, "no level start is reported"), 1);
+    EXPECT_EQ(none.Saved("playedLevelCount"), 0);
 }
 
 class LevelScenery : public ::testing::Test {

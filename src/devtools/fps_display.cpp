@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "platform/gui.h"
-#include "platform/log.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
 
@@ -38,16 +37,7 @@ void FPSDisplay::OnGUI(engine::Gui& gui) {
     const int h = engine::Screen::height();
     const int stripHeight = h * 2 / 100;
     const engine::GuiRect rect{0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h) * 2.0f / 100.0f};
-    const std::string text = FormatText(deltaTime);
-    gui.Label(rect, text, stripHeight, displayColor, displayPosition);
-    if (!gui.visible()) {
-        // Nobody sees the strip headless; a line a second keeps the measurement in the trace.
-        const double now = engine::Time::unscaledTime();
-        if (now >= nextHeadlessLogAt_) {
-            engine::Log::Info(text);
-            nextHeadlessLogAt_ = now + 1.0;
-        }
-    }
+    gui.ScreenLabel(rect, FormatText(deltaTime), stripHeight, displayColor, displayPosition);
 }
 
 }  // namespace Corvane::DevTools

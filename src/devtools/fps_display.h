@@ -1,5 +1,5 @@
-// Developer frame-time display: a line at the top of the screen with the smoothed frame time and rate,
-// drawn through the immediate-mode gui. Headless it writes the same line to the log once a second.
+// Developer frame-time display: a strip across the top of the screen with the smoothed frame time and
+// rate, drawn on the screen through the immediate-mode gui while the component is enabled.
 #pragma once
 
 #include <string>
@@ -21,9 +21,6 @@ class FPSDisplay : public engine::Behaviour {
 
     // "16.7 ms (60 fps)" for a smoothed frame time of 1/60 s.
     static std::string FormatText(float smoothedDeltaTime);
-
-  private:
-    double nextHeadlessLogAt_ = 0.0;
 };
 
 }  // namespace Corvane::DevTools

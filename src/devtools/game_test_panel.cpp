@@ -82,6 +82,14 @@ void GameTestPanel::Start() {
     ResetTrackOffSetToDefaults();
     ResetLookAimOffSetToDefaults();
     SetSettingsPanelValues();
+    ShowFPSCounterState();
+}
+
+void GameTestPanel::ShowFPSCounterState() {
+    // The caption says whether the display is on; the configuration decides that at start, not the panel.
+    auto* manager = gameManager.get();
+    auto* display = manager ? manager->GetComponent<FPSDisplay>() : nullptr;
+    if (display) counterButtonText.text = display->enabled() ? "On" : "Off";
 }
 
 void GameTestPanel::SetSettingsPanelValues() {
@@ -305,6 +313,7 @@ void GameTestPanel::OnGUI(engine::Gui& gui) {
     if (upgrade("Range", rangeInputField, currentRangeText)) SetRangeLevel();
     if (upgrade("Income", incomeInputField, currentIncomeText)) SetIncomeLevel();
 
+    ShowFPSCounterState();
     if (gui.Button(row(), "Frame time: " + counterButtonText.text)) SetFPSCounter();
     if (gui.Button(row(), "Clear save data")) ClearSaveData();
 }

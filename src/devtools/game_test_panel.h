@@ -67,6 +67,8 @@ class GameTestPanel : public engine::Behaviour {
     void SetRangeLevel();
     void SetIncomeLevel();
     void SetFPSCounter();
+    // Sets the frame-time caption from the display on the game manager ("On" or "Off").
+    void ShowFPSCounterState();
     void ClearSaveData();
 
     // The gold wallet as the money field sees it: the currency manager's gold unless a scene (or a test)

@@ -1,5 +1,6 @@
 // Immediate-mode interface drawing for components (developer panels, frame-time display). A front end
-// supplies the real one; headless runs use a Gui that draws nothing and reports no presses.
+// supplies the real one; headless runs use a Gui that draws nothing and reports no presses. The widgets
+// draw inside the front end's developer window; ScreenLabel draws on the screen itself.
 #pragma once
 
 #include <string>
@@ -19,6 +20,12 @@ public:
     // `alignment` places the text within the rectangle.
     virtual void Label(GuiRect rect, const std::string& text, int fontSize = 14, Rgba color = Rgba::White(),
                        TextAnchor alignment = TextAnchor::MiddleLeft) {
+        (void)rect, (void)text, (void)fontSize, (void)color, (void)alignment;
+    }
+    // Text on the screen itself, above the game (rect in screen pixels of engine::Screen), drawn whether
+    // or not a developer window is open; for overlays such as the frame-time strip.
+    virtual void ScreenLabel(GuiRect rect, const std::string& text, int fontSize, Rgba color,
+                             TextAnchor alignment) {
         (void)rect, (void)text, (void)fontSize, (void)color, (void)alignment;
     }
     virtual void Box(GuiRect rect, const std::string& text) { (void)rect, (void)text; }

@@ -19,18 +19,20 @@ TEST(FPSDisplayText, MillisecondsWithOneDecimalAndAWholeRate) {
     for (auto [dt, text] : cases) EXPECT_EQ(FPSDisplay::FormatText(dt), text) << dt;
 }
 
+// A front end whose developer window is closed: only the screen itself is drawn on.
 class CapturingGui : public engine::Gui {
   public:
-    void Label(engine::GuiRect rect, const std::string& text, int fontSize, engine::Rgba color,
-               engine::TextAnchor alignment) override {
+    void ScreenLabel(engine::GuiRect rect, const std::string& text, int fontSize, engine::Rgba color,
+                     engine::TextAnchor alignment) override {
+        ++drawn;
         lastRect = rect;
         lastText = text;
         lastFont = fontSize;
         lastColor = color;
         lastAlignment = alignment;
     }
-    bool visible() const override { return true; }
     engine::GuiRect lastRect;
+    int drawn = 0;
     std::string lastText;
     int lastFont = 0;
     engine::Rgba lastColor;
@@ -58,10 +60,21 @@ TEST(FPSDisplayFrames, SmoothsRealFrameTimeAndDrawsAStripAtTheTop) {
     EXPECT_EQ(gui.lastColor, engine::Rgba(1, 1, 0, 1));
     EXPECT_EQ(gui.lastAlignment, engine::TextAnchor::UpperRight);
 
-    // Headless, the line goes to the log once a second.
+    // Every frame draws the strip, and nothing goes to the log.
     engine::LogCapture log;
+    rt.SetGui(&gui);
     rt.Advance(2.0f);
-    EXPECT_NEAR(log.Count(engine::LogLevel::Info, "ms ("), 2, 1);
+    rt.SetGui(nullptr);
+    EXPECT_GE(gui.drawn, 120);
+    EXPECT_TRUE(log.lines().empty());
+
+    // Switched off, it draws nothing.
+    display->setEnabled(false);
+    const int before = gui.drawn;
+    rt.SetGui(&gui);
+    rt.Advance(0.5f);
+    rt.SetGui(nullptr);
+    EXPECT_EQ(gui.drawn, before);
 }
 
 }  // namespace

@@ -140,6 +140,13 @@ TEST_F(GameTestPanelTest, FrameTimeToggleFlipsTheDisplayOnTheGameManager) {
     panel->SetFPSCounter();  // no game manager yet: nothing
     EXPECT_TRUE(display->enabled());
     panel->gameManager = game;
+    // The configuration switched the display off at start: the caption says so.
+    display->setEnabled(false);
+    panel->ShowFPSCounterState();
+    EXPECT_EQ(panel->counterButtonText.text, "Off");
+    display->setEnabled(true);
+    panel->ShowFPSCounterState();
+    EXPECT_EQ(panel->counterButtonText.text, "On");
     panel->SetFPSCounter();
     EXPECT_FALSE(display->enabled());
     EXPECT_EQ(panel->counterButtonText.text, "Off");

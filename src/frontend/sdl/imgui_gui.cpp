@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cfloat>
 
+#include "platform/screen.h"
+
 namespace frontend {
 namespace {
 
@@ -59,6 +61,23 @@ void ImGuiGui::Label(engine::GuiRect rect, const std::string& text, int fontSize
     ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), size, at, ToImColor(color), text.c_str());
     ImGui::Dummy(ImVec2(std::max(1.0f, std::min(rect.width, textSize.x)), std::max(1.0f, rect.height)));
     ImGui::PopID();
+}
+
+void ImGuiGui::ScreenLabel(engine::GuiRect rect, const std::string& text, int fontSize, engine::Rgba color,
+                           engine::TextAnchor alignment) {
+    // Screen pixels of the game to the interface's own units (they differ on a high-density display).
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const int screenW = engine::Screen::width(), screenH = engine::Screen::height();
+    const float sx = screenW > 0 ? display.x / static_cast<float>(screenW) : 1.0f;
+    const float sy = screenH > 0 ? display.y / static_cast<float>(screenH) : 1.0f;
+    const float size = (fontSize > 0 ? static_cast<float>(fontSize) : ImGui::GetFontSize()) * sy;
+    const ImVec2 textSize = ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());
+    const int anchor = static_cast<int>(alignment);
+    const float across = static_cast<float>(anchor % 3) * 0.5f;
+    const float down = static_cast<float>(anchor / 3) * 0.5f;
+    const ImVec2 at(rect.x * sx + std::max(0.0f, (rect.width * sx - textSize.x) * across),
+                    rect.y * sy + std::max(0.0f, (rect.height * sy - size) * down));
+    ImGui::GetForegroundDrawList()->AddText(ImGui::GetFont(), size, at, ToImColor(color), text.c_str());
 }
 
 void ImGuiGui::Box(engine::GuiRect rect, const std::string& text) {

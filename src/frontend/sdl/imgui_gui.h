@@ -1,7 +1,8 @@
 // The immediate-mode gui that components draw into from OnGUI (the developer test panel, the
 // frame-time line), as a Dear ImGui window. The rectangles components give are placed relative to the
 // window's content, so a panel keeps its own layout inside a window that can be moved, folded and
-// hidden. While the window is hidden every call draws nothing and reports no press, like headless.
+// hidden. While the window is hidden every call draws nothing and reports no press, like headless;
+// ScreenLabel alone draws on the screen, window or not.
 #pragma once
 
 #include <imgui.h>
@@ -23,6 +24,8 @@ class ImGuiGui : public engine::Gui {
 
     void Label(engine::GuiRect rect, const std::string& text, int fontSize, engine::Rgba color,
                engine::TextAnchor alignment) override;
+    void ScreenLabel(engine::GuiRect rect, const std::string& text, int fontSize, engine::Rgba color,
+                     engine::TextAnchor alignment) override;
     void Box(engine::GuiRect rect, const std::string& text) override;
     bool Button(engine::GuiRect rect, const std::string& text) override;
     std::string TextField(engine::GuiRect rect, const std::string& text) override;

@@ -56,7 +56,7 @@ void LevelManager::LoadLevel() {
         const std::string file = static_cast<size_t>(i) < paths.size() && !paths[static_cast<size_t>(i)].empty()
                                      ? paths[static_cast<size_t>(i)]
                                      : "level " + std::to_string(i + 1) + " of the level list";
-        engine::Log::Warning("LevelManager: " + file + " could not be loaded; it is skipped");
+        engine::Log::Warning(file + ": the level could not be loaded; play skips to the next level");
         SetNextLevel();
         i = CalculatedCurrentLevel();
     }

@@ -332,8 +332,10 @@ TEST(LevelProgression, ALevelThatFailedToLoadIsSkippedForward) {
     ASSERT_EQ(w.levelsLoaded, 1);
     engine::LogCapture log;
     Win(w);
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "LevelManager: levels/b.json could not be loaded; it is skipped"), 1);
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "LevelManager: levels/c.json could not be loaded; it is skipped"), 1);
+    for (const char* file : {"levels/b.json", "levels/c.json"})
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning,
+                            std::string(file) + ": the level could not be loaded; play skips to the next level"),
+                  1);
     EXPECT_EQ(w.levelsLoaded, 2);
     EXPECT_TRUE(w.levelManager->LevelBuilt());
     EXPECT_EQ(w.levelManager->GetCurrentGameLevelData()->name, "level 4");

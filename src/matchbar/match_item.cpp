@@ -62,6 +62,9 @@ void MatchItem::SetVisibilityAccordingToRowIndex() {
 void MatchItem::KillShelfTween() {
     if (shiftOnShelf.IsActive()) shiftOnShelf.Kill(false);
     _shelfMoveArrival = nullptr;
+    // The item leaves the bar: the ends of its stopped moves are called off with it.
+    for (auto& owed : _owedArrivals) owed.Kill(false);
+    _owedArrivals.clear();
 }
 
 void MatchItem::RememberOriginalRotation() {
@@ -78,7 +81,8 @@ void MatchItem::StopShelfMove() {
     shiftOnShelf.Kill(false);
     if (!arrival) return;
     const double left = std::max(0.0, _shelfMoveEndsAt - engine::Runtime::Current().time().time);
-    engine::tween::DelayedCall(static_cast<float>(left), std::move(arrival), false);
+    std::erase_if(_owedArrivals, [](const engine::Tween& t) { return !t.IsActive(); });
+    _owedArrivals.push_back(engine::tween::DelayedCall(static_cast<float>(left), std::move(arrival), false));
 }
 
 void MatchItem::StartShelfMove(engine::Tween move, float duration, std::function<void()> onArrival) {

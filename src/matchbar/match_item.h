@@ -64,6 +64,7 @@ class MatchItem : public engine::Behaviour {
 
     std::function<void()> _shelfMoveArrival;
     double _shelfMoveEndsAt = 0.0;  // game time
+    std::vector<engine::Tween> _owedArrivals;  // the ends of stopped moves, still to come
 
   public:
     bool ReverseRotationOnRotatingShelf() const { return reverseRotationOnRotatingShelf; }

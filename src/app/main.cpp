@@ -3,6 +3,8 @@
 // Subcommands are the headless tools.
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -38,6 +40,18 @@
 #endif
 
 namespace {
+
+// What a command printed only counts once it reached standard output: a full disk, /dev/full or a closed
+// reader turns a success into a failure, said in one line.
+int Delivered(int status) {
+    errno = 0;
+    std::cout.flush();
+    if (std::cout) return status;
+    const int err = errno;
+    std::cerr << "countermarch: standard output could not be written" << (err ? " (" : "")
+              << (err ? std::strerror(err) : "") << (err ? ")" : "") << "\n";
+    return status == 0 ? 1 : status;
+}
 
 // A build without SDL has no window: boot the game headless and report the level the game scene started
 // with (`countermarch demo` plays it).
@@ -112,7 +126,7 @@ int RunWindowed(const std::filesystem::path& assetsDir, const std::optional<std:
         taps = *parsed;
     }
     desktop.screenshotPath = args.screenshot;
-    desktop.screenshotAfter = std::max(0.0f, args.after);
+    desktop.screenshotAfter = args.after;
     desktop.benchFrames = std::max(0, args.benchFrames);
 
     app::GameHostOptions options;
@@ -179,6 +193,15 @@ int RunWindowed(const std::filesystem::path& assetsDir, const std::optional<std:
     };
     int status = frontend::RunDesktop(host, desktop);
     if (recorder) recorder->Detach();
+    if (traceFile.is_open()) {
+        errno = 0;
+        traceFile.close();
+        if (!traceFile) {
+            std::cerr << "countermarch: the trace could not be written to \"" << *args.trace << "\" ("
+                      << std::strerror(errno != 0 ? errno : EIO) << ")\n";
+            if (status == 0) status = 1;
+        }
+    }
     return status;
 }
 #endif
@@ -197,11 +220,10 @@ int main(int argc, char** argv) {
     cli.add_option("--assets", assetsOption, "assets folder (else $COUNTERMARCH_ASSETS or the shipped one)");
 
     auto* save = cli.add_subcommand("save", "read and edit the save store");
-    std::vector<std::string> saveArgs;
-    save->add_option("args", saveArgs, "list | get KEY | set KEY bool|int|float VALUE | erase-all")
-        ->required();
     save->add_option("--save", savePath, "save file");
-    save->allow_extras(false);
+    // From the command word on nothing is an option: a key or a value may start with "-" ("-inf").
+    save->prefix_command();
+    save->footer("commands: list | get KEY | set KEY bool|int|float VALUE | erase-all");
 
 #if COUNTERMARCH_HAVE_SDL
     WindowArgs window;
@@ -209,7 +231,8 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", window.screenshot,
                    "write a PNG of the window once the first level is on screen, then exit");
     cli.add_option("--after", window.after,
-                   "seconds between the level appearing and the screenshot (default 1)");
+                   "seconds between the level appearing and the screenshot (default 1)")
+        ->check(app::SecondsUpTo(app::kMostRunSeconds));
     cli.add_option("--bench-frames", window.benchFrames,
                    "time this many frames once the level is on screen, print the median and 99th percentile");
     cli.add_option("--taps", window.taps, "tap these tiles \"X,Y X,Y ...\" once the level is on screen");
@@ -230,11 +253,11 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return cli.exit(e) == 0 ? 0 : 2;
     }
-    if (*save) return app::RunSaveTool(savePath, saveArgs, std::cout, std::cerr);
-    if (auto status = tools.run()) return *status;
-    if (auto status = soak.run()) return *status;
-    if (auto status = levelStats.run()) return *status;
-    if (auto status = makeLevel.run()) return *status;
+    if (*save) return Delivered(app::RunSaveTool(savePath, save->remaining(), std::cout, std::cerr));
+    if (auto status = tools.run()) return Delivered(*status);
+    if (auto status = soak.run()) return Delivered(*status);
+    if (auto status = levelStats.run()) return Delivered(*status);
+    if (auto status = makeLevel.run()) return Delivered(*status);
 
     std::optional<std::filesystem::path> assetsDir;
     if (assetsOption)
@@ -246,8 +269,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 #if COUNTERMARCH_HAVE_SDL
-    return RunWindowed(*assetsDir, savePath, remoteConfig, window);
+    return Delivered(RunWindowed(*assetsDir, savePath, remoteConfig, window));
 #else
-    return RunHeadlessStart(*assetsDir, savePath, remoteConfig);
+    return Delivered(RunHeadlessStart(*assetsDir, savePath, remoteConfig));
 #endif
 }

@@ -57,20 +57,19 @@ std::string KeyText(const std::string& key) {
     return out;
 }
 
-// A listing is only done when it reached its reader.
-int Finish(std::ostream& out, std::ostream& err) {
-    out.flush();
-    if (out) return 0;
-    err << "save: the output could not be written\n";
-    return 1;
-}
-
 const char* kUsage =
     "usage: countermarch save [--save FILE] list | get KEY | set KEY bool|int|float VALUE | erase-all";
 }  // namespace
 
-int RunSaveTool(const std::optional<std::string>& savePath, const std::vector<std::string>& args,
-                std::ostream& out, std::ostream& err) {
+int RunSaveTool(const std::optional<std::string>& savePath, std::vector<std::string> args, std::ostream& out,
+                std::ostream& err) {
+    // One "--" before or after the command word ends the options, as everywhere: a key after it may
+    // start with "-".
+    for (size_t i = 0; i < args.size() && i < 2; ++i)
+        if (args[i] == "--") {
+            args.erase(args.begin() + static_cast<long>(i));
+            break;
+        }
     if (args.empty()) {
         err << kUsage << "\n";
         return 2;
@@ -165,7 +164,7 @@ int RunSaveTool(const std::optional<std::string>& savePath, const std::vector<st
 
     if (cmd == "list") {
         for (auto& e : store.Keys()) out << KeyText(e.key) << " " << engine::SaveTypeName(e.type) << " " << e.value << "\n";
-        return Finish(out, err);
+        return 0;
     }
     if (cmd == "erase-all") {
         if (store.DeleteAll()) return 0;
@@ -178,7 +177,7 @@ int RunSaveTool(const std::optional<std::string>& savePath, const std::vector<st
         for (auto& e : store.Keys())
             if (e.key == key) {
                 out << KeyText(e.key) << " " << engine::SaveTypeName(e.type) << " " << e.value << "\n";
-                return Finish(out, err);
+                return 0;
             }
         err << "save get: no key \"" << key << "\"\n";
         return 1;

@@ -10,7 +10,7 @@ namespace app {
 
 // args: list | get KEY | set KEY bool|int|float VALUE | erase-all. Returns the exit status; a wrong
 // type or value is refused with a message on `err` and nothing is written.
-int RunSaveTool(const std::optional<std::string>& savePath, const std::vector<std::string>& args, std::ostream& out,
+int RunSaveTool(const std::optional<std::string>& savePath, std::vector<std::string> args, std::ostream& out,
                 std::ostream& err);
 
 }  // namespace app

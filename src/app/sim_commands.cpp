@@ -12,6 +12,7 @@
 #include "app/check_levels_command.h"
 #include "app/demo_command.h"
 #include "app/sim_runner.h"
+#include "app/worker_pool.h"
 
 namespace app {
 
@@ -131,7 +132,7 @@ ToolCommands AddToolCommands(CLI::App& cli) {
     check->add_flag("--verbose", checkArgs->verbose, "report each search on standard error");
     checkArgs->jobs = std::max(1u, std::thread::hardware_concurrency());
     check->add_option("--jobs,-j", checkArgs->jobs, "levels checked at once (default: one per processor)")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Range(size_t{1}, kMostWorkers));
 
     auto demoAssets = std::make_shared<std::string>();
     CLI::App* demo = cli.add_subcommand("demo", "play the first levels headless and tell what happens");

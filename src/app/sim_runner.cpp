@@ -1,6 +1,8 @@
 #include "app/sim_runner.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iomanip>
 #include <sstream>
@@ -57,6 +59,12 @@ int RunSimCommand(const SimOptions& options, const std::string& traceTarget, boo
     // The trace is only written once the levels were accepted, so a refused run leaves no partial trace.
     std::vector<TraceEvent> early;
     bool accepted = false;
+    // The first failed write of the trace (a full disk, /dev/full): the run then fails, as a trace cut
+    // short, perhaps mid-line, is not the run's record.
+    int traceError = 0;
+    auto noteFailure = [&] {
+        if (!*trace && traceError == 0) traceError = errno != 0 ? errno : EIO;
+    };
     SimSession session(options, [&](const TraceEvent& e) {
         if (!accepted) {
             early.push_back(e);
@@ -66,6 +74,7 @@ int RunSimCommand(const SimOptions& options, const std::string& traceTarget, boo
         // A save line reaches the file before the game goes on, so a run killed at any moment leaves a
         // trace that names every write the save file holds (but the one in flight).
         if (e.value("event", "") == "save") trace->flush();
+        noteFailure();
     });
     std::string error;
     if (!session.Start(error)) {
@@ -84,7 +93,20 @@ int RunSimCommand(const SimOptions& options, const std::string& traceTarget, boo
         PlayBoards(session, options.boardTaps);
     else
         PlayTaps(session, options.taps);
+    errno = 0;
     trace->flush();
+    noteFailure();
+    if (file.is_open()) {
+        file.close();
+        if (!file && traceError == 0) traceError = errno != 0 ? errno : EIO;
+    }
+    if (traceError != 0) {
+        // Standard output's failure is told where every command's is, once.
+        if (traceTarget != "-")
+            err << "countermarch sim: the trace could not be written to \"" << traceTarget << "\" ("
+                << std::strerror(traceError) << ")\n";
+        return 1;
+    }
     if (stats) {
         const double game = session.gameSeconds();
         const double wall = session.wallSeconds();

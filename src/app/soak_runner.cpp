@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <string>
 #include <tuple>
 
 #include "app/game_host.h"
@@ -54,7 +55,34 @@ double SoakReport::growthPercent() const {
 }
 
 bool SoakReport::Passed() const {
-    return crashes == 0 && stalled == 0 && countMismatches == 0 && growthPercent() <= kMaxGrowthPercent;
+    return crashes == 0 && stalled == 0 && countMismatches == 0 &&
+           (!memoryJudged || growthPercent() <= kMaxGrowthPercent);
+}
+
+bool MemoryGrowthIsJudged(const char* sanitizerOptions) {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    constexpr bool kSanitized = true;
+#else
+    constexpr bool kSanitized = false;
+#endif
+#else
+    constexpr bool kSanitized = false;
+#endif
+    if (!kSanitized) return true;
+    // The sanitizer holds freed memory back in a quarantine that fills as the run goes on: the peak then
+    // grows whatever the game keeps. Only with the quarantine off does the peak tell of the game.
+    const std::string options = sanitizerOptions ? sanitizerOptions : "";
+    size_t start = 0;
+    while (start <= options.size()) {
+        size_t end = options.find_first_of(": ,", start);
+        if (end == std::string::npos) end = options.size();
+        if (options.compare(start, end - start, "quarantine_size_mb=0") == 0) return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 namespace {
@@ -442,7 +470,9 @@ class Soak {
 }  // namespace
 
 SoakReport RunSoak(const SoakOptions& options, std::ostream& progress) {
-    return Soak(options, progress).Run();
+    SoakReport report = Soak(options, progress).Run();
+    report.memoryJudged = MemoryGrowthIsJudged(std::getenv("ASAN_OPTIONS"));
+    return report;
 }
 
 void PrintSoakReport(const SoakReport& r, std::ostream& out) {
@@ -465,11 +495,17 @@ void PrintSoakReport(const SoakReport& r, std::ostream& out) {
     if (r.countMismatches > 0) out << "first difference: " << r.firstMismatch << "\n";
     std::snprintf(
         line, sizeof line,
-        "peak resident memory: %.1f MiB at level %d, %.1f MiB at level %d: growth %.2f%% (at most %.0f%%)\n",
+        "peak resident memory: %.1f MiB at level %d, %.1f MiB at level %d: growth %.2f%% ",
         static_cast<double>(r.peakAtReferenceKiB) / 1024.0, r.referenceLevel,
-        static_cast<double>(r.peakAtEndKiB) / 1024.0, r.played, r.growthPercent(),
-        SoakReport::kMaxGrowthPercent);
+        static_cast<double>(r.peakAtEndKiB) / 1024.0, r.played, r.growthPercent());
     out << line;
+    if (r.memoryJudged) {
+        std::snprintf(line, sizeof line, "(at most %.0f%%)\n", SoakReport::kMaxGrowthPercent);
+        out << line;
+    } else {
+        out << "(not judged: the sanitizer build holds freed memory in its quarantine; judged with "
+               "ASAN_OPTIONS=quarantine_size_mb=0 or in the release build)\n";
+    }
     if (r.residentAtReferenceKiB > 0) {
         std::snprintf(line, sizeof line, "resident memory: %.1f MiB at level %d, %.1f MiB at level %d\n",
                       static_cast<double>(r.residentAtReferenceKiB) / 1024.0, r.referenceLevel,

@@ -49,6 +49,7 @@ struct SoakReport {
     long residentAtReferenceKiB = 0;
     long residentAtEndKiB = 0;
     static constexpr double kMaxGrowthPercent = 5.0;
+    bool memoryJudged = true;  // false in a sanitizer build whose quarantine holds freed memory
 
     int errorLines = 0, warningLines = 0;
     std::string firstError;
@@ -60,6 +61,10 @@ struct SoakReport {
 };
 
 SoakReport RunSoak(const SoakOptions& options, std::ostream& progress);
+
+// Whether the peak memory's growth tells of the game in this build under these sanitizer options (the
+// value of ASAN_OPTIONS): always without the address sanitizer, with it only when its quarantine is off.
+bool MemoryGrowthIsJudged(const char* sanitizerOptions);
 
 // The summary the soak command prints.
 void PrintSoakReport(const SoakReport& report, std::ostream& out);

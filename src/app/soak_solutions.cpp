@@ -37,8 +37,9 @@ std::map<int, LevelSolution> FindWinningTaps(const std::filesystem::path& execut
         error = "cannot run the level checker (no pipe)";
         return {};
     }
+    // The list's entries are data: after "--" none of them can be taken for an option of the checker.
     std::vector<std::string> arguments = {executable.string(), "check-levels", "--assets",
-                                          assetsDir.string()};
+                                          assetsDir.string(), "--"};
     for (const auto& file : files) arguments.push_back(file.string());
     std::vector<char*> argv;
     for (auto& a : arguments) argv.push_back(a.data());

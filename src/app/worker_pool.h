@@ -15,6 +15,9 @@ struct WorkerReport {
     std::string err;  // for the error stream
 };
 
+// The most workers a tool's --jobs may ask for.
+inline constexpr size_t kMostWorkers = 1024;
+
 // `job(i)` runs in a worker; `done(i, report)` runs in this process, for i = 0, 1, ... in order. A worker
 // that dies without reporting gives a failed report with nothing in it.
 void RunInWorkers(size_t count, size_t workers, const std::function<WorkerReport(size_t)>& job,

@@ -48,5 +48,15 @@ INSTANTIATE_TEST_SUITE_P(Soak, CommandLineNumbers,
                                            Refusal{"soak --levels 1000001", "--levels"},
                                            Refusal{"soak --seed -1", "--seed"}));
 
+// The window's wait before its screenshot takes the sim's range of seconds (a build without a window
+// refuses the option itself).
+INSTANTIATE_TEST_SUITE_P(Window, CommandLineNumbers,
+                         ::testing::Values(Refusal{"--after 1e30", "--after"}, Refusal{"--after inf", "--after"},
+                                           Refusal{"--after nan", "--after"}, Refusal{"--after -1", "--after"}));
+
+INSTANTIATE_TEST_SUITE_P(Workers, CommandLineNumbers,
+                         ::testing::Values(Refusal{"check-levels -j 0", "not in range 1 to 1024"},
+                                           Refusal{"level-stats --jobs 0", "not in range 1 to 1024"}));
+
 }  // namespace
 }  // namespace reliability_test

@@ -62,10 +62,10 @@ TEST(RealServices, KeepNoRecordOfTheSoundsTheyPlay) {
 TEST(Soak, FiftyLevelsBackToBack) {
     // Five short levels of the fixtures with the checker's taps for them: the shipped levels change as the
     // game is tuned, and the suite has no time for their longer fights. Under AddressSanitizer the freed
-    // memory it holds back is kept small, so that the peak shows what the game itself keeps.
+    // memory it holds back is let go at once, so that the peak shows what the game itself keeps.
     const std::string levels = COUNTERMARCH_FIXTURES "/reliability/levels";
     const std::string command =
-        std::string("COUNTERMARCH_REMOTE_CONFIG= ASAN_OPTIONS=quarantine_size_mb=8:") +
+        std::string("COUNTERMARCH_REMOTE_CONFIG= ASAN_OPTIONS=quarantine_size_mb=0:") +
         "malloc_context_size=4 \"" + COUNTERMARCH_BINARY + "\" soak --levels 50 --seed 3 --level-config \"" +
         levels + "/level_config.json\" --solutions \"" + levels + "/solutions.txt\" 2>&1";
     const auto [exitCode, out] = test_support::RunProgram(command);

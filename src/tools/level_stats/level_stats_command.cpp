@@ -111,7 +111,7 @@ LevelStatsCommand AddLevelStatsCommand(CLI::App& cli) {
     stats->add_option("--plot", args->plot, "draw the difficulty curve into this PNG file");
     args->jobs = std::max(1u, std::thread::hardware_concurrency());
     stats->add_option("--jobs,-j", args->jobs, "levels measured at once (default: one per processor)")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Range(size_t{1}, kMostWorkers));
     LevelStatsCommand command;
     command.run = [stats, args, assets]() -> std::optional<int> {
         if (!*stats) return std::nullopt;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/game_host.h"
+#include "app/soak_runner.h"
 #include "app/soak_solutions.h"
 #include "platform/audio.h"
 #include "platform/log.h"
@@ -57,6 +58,25 @@ TEST(RealServices, KeepNoRecordOfTheSoundsTheyPlay) {
     EXPECT_NE(engine::Audio::recorder(), nullptr);
     engine::Log::SetStderrEnabled(true);
     fs::remove_all(dir);
+}
+
+TEST(Soak, MemoryGrowthIsJudgedOnlyWhereItTellsOfTheGame) {
+#if defined(__SANITIZE_ADDRESS__)
+    const bool sanitized = true;
+#else
+    const bool sanitized = false;
+#endif
+    struct Case {
+        const char* options;
+        bool judged;  // in a sanitizer build
+    };
+    for (const Case& c : {Case{nullptr, false}, Case{"", false}, Case{"quarantine_size_mb=8", false},
+                          Case{"quarantine_size_mb=01", false},
+                          Case{"malloc_context_size=4:quarantine_size_mb=0", true},
+                          Case{"quarantine_size_mb=0,detect_leaks=1", true}}) {
+        SCOPED_TRACE(c.options ? c.options : "unset");
+        EXPECT_EQ(app::MemoryGrowthIsJudged(c.options), c.judged || !sanitized);
+    }
 }
 
 TEST(Soak, FiftyLevelsBackToBack) {

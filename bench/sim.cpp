@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/check_levels_command.h"
-#include "app/check_levels_search.h"
 #include "app/paths.h"
-#include "app/sim_runner.h"
-#include "app/sim_session.h"
 #include "platform/log.h"
+#include "tools/check_levels/check_levels_command.h"
+#include "tools/shared/level_list.h"
+#include "tools/shared/winning_taps.h"
+#include "tools/sim/sim_runner.h"
+#include "tools/sim/sim_session.h"
 
 namespace {
 

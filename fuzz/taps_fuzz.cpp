@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/sim_options.h"
+#include "tools/sim/sim_options.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <memory>
 #include <sstream>
 
-#include "frontend/headless/frame_stats.h"
-#include "frontend/headless/png.h"
-#include "frontend/headless/scene_snapshot.h"
+#include "frontend/common/frame_stats.h"
+#include "frontend/common/png.h"
+#include "frontend/common/scene_snapshot.h"
 #include "frontend/sdl/console_window.h"
 #include "frontend/sdl/font.h"
 #include "frontend/sdl/gl.h"

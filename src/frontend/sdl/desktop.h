@@ -8,14 +8,11 @@
 #include <optional>
 #include <string>
 
-#include "frontend/headless/window_size.h"
+#include "frontend/common/window_size.h"
 #include "platform/math.h"
 
 namespace engine {
 class Runtime;
-}
-namespace app {
-class GameHost;
 }
 
 namespace frontend {
@@ -59,9 +56,5 @@ struct DesktopGame {
 // 1 the window or its renderer could not start, or the level never became ready; 2 no display (one
 // line on standard error says how to play headless).
 int RunWindow(DesktopGame game, const DesktopOptions& options);
-
-// The game of a composition root in the window: starts the host (when not started yet), replaces its
-// debug console by the window's, and plays from the boot scene.
-int RunDesktop(app::GameHost& host, const DesktopOptions& options);
 
 }  // namespace frontend

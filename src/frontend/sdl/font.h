@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "frontend/headless/text_layout.h"
+#include "frontend/common/text_layout.h"
 #include "frontend/sdl/gl.h"
 
 namespace frontend {

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstddef>
 
-#include "frontend/headless/primitive_geometry.h"
-#include "frontend/headless/text_layout.h"
+#include "frontend/common/primitive_geometry.h"
+#include "frontend/common/text_layout.h"
 #include "platform/log.h"
 
 namespace frontend {

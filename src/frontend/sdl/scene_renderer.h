@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "frontend/headless/scene_snapshot.h"
+#include "frontend/common/scene_snapshot.h"
 #include "frontend/sdl/font.h"
 #include "frontend/sdl/gl_program.h"
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "frontend/headless/audio_mixer.h"
+#include "frontend/common/audio_mixer.h"
 
 namespace frontend {
 

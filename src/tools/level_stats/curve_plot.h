@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/headless/png.h"
+#include "frontend/common/png.h"
 #include "tools/level_stats/level_stats_table.h"
 
 namespace app {

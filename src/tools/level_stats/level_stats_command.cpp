@@ -8,12 +8,12 @@
 #include <memory>
 #include <thread>
 
-#include "app/check_levels_command.h"
 #include "app/paths.h"
-#include "app/sim_commands.h"
-#include "app/worker_pool.h"
 #include "tools/level_stats/curve_plot.h"
 #include "tools/level_stats/level_stats_table.h"
+#include "tools/shared/level_list.h"
+#include "tools/shared/seconds_option.h"
+#include "tools/shared/worker_pool.h"
 
 namespace app {
 

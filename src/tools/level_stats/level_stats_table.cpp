@@ -4,7 +4,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "app/sim_options.h"
+#include "tools/sim/sim_options.h"
 
 namespace app {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/level_stats/level_stats.h"
+#include "tools/shared/level_stats.h"
 
 namespace app {
 

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <vector>
 
-#include "app/check_levels_search.h"
 #include "content/content_loader.h"
-#include "tools/level_stats/level_stats.h"
+#include "tools/shared/level_stats.h"
+#include "tools/shared/winning_taps.h"
 
 namespace app {
 

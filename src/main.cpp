@@ -1,0 +1,276 @@
+// The countermarch executable. Without a subcommand it plays from the boot scene; until the desktop
+// window exists that run is headless: boot, the game scene and the first level, then a summary line.
+// Subcommands are the headless tools.
+#include <CLI/CLI.hpp>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/game_host.h"
+#include "app/paths.h"
+#include "flow/game_manager.h"
+#include "flow/level_manager.h"
+#include "platform/di/container.h"
+#include "platform/log.h"
+#include "subcommands.h"
+#include "tools/level_stats/level_stats_command.h"
+#include "tools/make_level/make_level_command.h"
+#include "tools/save/save_tool.h"
+#include "tools/soak/soak_command.h"
+
+#if COUNTERMARCH_HAVE_SDL
+#include <fstream>
+#include <memory>
+
+#include "battle/enemy_base.h"
+#include "board/grid_manager.h"
+#include "board/grid_tile.h"
+#include "desktop_game.h"
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/runtime.h"
+#include "platform/sdk/jsonl_analytics.h"
+#include "tools/sim/sim_options.h"
+#include "tools/sim/tile_screen_point.h"
+#include "tools/sim/trace_recorder.h"
+#endif
+
+namespace {
+
+// What a command printed only counts once it reached standard output: a full disk, /dev/full or a closed
+// reader turns a success into a failure, said in one line.
+int Delivered(int status) {
+    errno = 0;
+    std::cout.flush();
+    if (std::cout) return status;
+    const int err = errno;
+    std::cerr << "countermarch: standard output could not be written" << (err ? " (" : "")
+              << (err ? std::strerror(err) : "") << (err ? ")" : "") << "\n";
+    return status == 0 ? 1 : status;
+}
+
+// A build without SDL has no window: boot the game headless and report the level the game scene started
+// with (`countermarch demo` plays it).
+[[maybe_unused]] int RunHeadlessStart(const std::filesystem::path& assetsDir,
+                                      const std::optional<std::string>& savePath,
+                                      const std::optional<std::string>& remoteConfig) {
+    app::GameHostOptions options;
+    options.assetsDir = assetsDir;
+    options.savePath = savePath;
+    options.remoteConfigPath = remoteConfig;
+    app::GameHost host(options);
+    host.Start();
+    auto* container = &host.container();
+    bool started = host.RunUntil(
+        [&] {
+            auto* game = container->TryResolve<Managers::GameManager>();
+            return host.activeSceneIndex() == app::kGameSceneIndex && game &&
+                   game->State == Managers::GameState::Playıng;
+        },
+        10.0f);
+    if (!started) {
+        std::cerr << "countermarch: the game scene did not start a level\n";
+        return 1;
+    }
+    auto* levels = container->TryResolve<Marlune::Managers::LevelManager>();
+    auto level = levels ? levels->GetCurrentGameLevelData() : nullptr;
+    std::cout << "level " << (levels ? levels->levelCounter + 1 : 0)
+              << " started: " << (level ? level->name : std::string("no level asset"));
+    if (level) std::cout << " (" << level->BoardWidth() << " x " << level->BoardHeight() << " board)";
+    std::cout << "\nsave file: " << host.savePath().string() << "\n"
+              << "(this build has no window: `countermarch demo` plays the first levels, `countermarch save list` "
+                 "shows the progress)\n";
+    host.Quit();
+    return 0;
+}
+
+#if COUNTERMARCH_HAVE_SDL
+// The options of the window run.
+struct WindowArgs {
+    std::optional<std::string> windowed;
+    std::optional<std::string> screenshot;
+    float after = 1.0f;
+    int benchFrames = 0;
+    std::optional<std::string> trace;
+    std::optional<std::string> taps;
+    float tapGap = 2.0f;
+};
+
+// Plays in the desktop window from the boot scene. The window learns from here when the first level's
+// board and enemies exist (for --screenshot and --bench-frames), and a --trace run is observed by the
+// same recorder as `countermarch sim`.
+int RunWindowed(const std::filesystem::path& assetsDir, const std::optional<std::string>& savePath,
+                const std::optional<std::string>& remoteConfig, const WindowArgs& args) {
+    frontend::DesktopOptions desktop;
+    desktop.assetsDir = assetsDir;
+    if (args.windowed) {
+        desktop.windowSize = frontend::ParseWindowSize(*args.windowed);
+        if (!desktop.windowSize) {
+            std::cerr << "countermarch: --windowed wants WIDTHxHEIGHT (64 to 16384 pixels), not \""
+                      << *args.windowed << "\"\n";
+            return 2;
+        }
+    }
+    std::vector<engine::Int2> taps;
+    if (args.taps) {
+        std::string error;
+        auto parsed = app::ParseTaps(*args.taps, error);
+        if (!parsed) {
+            std::cerr << "countermarch: --taps: " << error << "\n";
+            return 2;
+        }
+        taps = *parsed;
+    }
+    desktop.screenshotPath = args.screenshot;
+    desktop.screenshotAfter = args.after;
+    desktop.benchFrames = std::max(0, args.benchFrames);
+
+    app::GameHostOptions options;
+    options.assetsDir = assetsDir;
+    options.savePath = savePath;
+    options.remoteConfigPath = remoteConfig;
+    app::GameHost host(options);
+    desktop.levelReady = [&host] {
+        auto* game = host.container().TryResolve<Managers::GameManager>();
+        engine::Runtime& rt = host.runtime();
+        return host.activeSceneIndex() == app::kGameSceneIndex && game &&
+               game->State == Managers::GameState::Playıng &&
+               rt.FindObjectOfType<GameMechanic::EnemyBase>() &&
+               rt.FindObjectOfType<GameMechanic::Grid::GridTile>();
+    };
+
+    std::ofstream traceFile;
+    std::unique_ptr<app::TraceRecorder> recorder;
+    if (args.trace) {
+        std::ostream* out = &std::cout;
+        if (*args.trace != "-") {
+            traceFile.open(*args.trace, std::ios::trunc);
+            if (!traceFile) {
+                std::cerr << "countermarch: cannot write the trace file \"" << *args.trace << "\"\n";
+                return 2;
+            }
+            out = &traceFile;
+        }
+        app::TraceSink sink = [out](const app::TraceEvent& e) {
+            *out << e.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+            out->flush();  // read while the game runs
+        };
+        recorder = std::make_unique<app::TraceRecorder>(host, sink, app::TraceRecorder::Listener{});
+        recorder->AttachEarly();
+        desktop.afterStart = [&] {
+            recorder->AttachServices(std::make_shared<engine::JsonlAnalytics>(host.analyticsPath()));
+        };
+        desktop.afterFrame = [&] { recorder->EndFrame(); };
+        desktop.beforePress = [&](engine::Vec2 screen) { recorder->PrepareClick(screen); };
+    }
+    // Scripted taps, as `countermarch sim` makes them: the first 0.5 s after the level is on screen,
+    // then one every tap gap, each a click at the middle of the tile's click box.
+    size_t nextTap = 0;
+    std::optional<double> tapsFrom;
+    desktop.onLevelReady = [&] { tapsFrom = host.runtime().time().unscaledTime + 0.5; };
+    auto observe = desktop.afterFrame;
+    desktop.afterFrame = [&, observe] {
+        if (observe) observe();
+        if (!tapsFrom || nextTap >= taps.size()) return;
+        engine::Runtime& rt = host.runtime();
+        if (rt.time().unscaledTime + 1e-6 < *tapsFrom + static_cast<double>(args.tapGap) * nextTap) return;
+        const engine::Int2 tile = taps[nextTap++];
+        auto* grid = rt.FindObjectOfType<GameMechanic::Grid::GridManager>();
+        GameMechanic::Grid::GridTile* target = grid ? grid->GetGridTile(tile.x, tile.y) : nullptr;
+        engine::Camera* camera = engine::Camera::main();
+        if (!target || !target->collider() || !camera) {
+            engine::Log::Warning("No tile (" + std::to_string(tile.x) + ", " + std::to_string(tile.y) +
+                                 ") to tap on this board");
+            return;
+        }
+        const engine::Vec3 s = app::TileScreenPoint(*target, *camera);
+        if (recorder) recorder->PrepareClick({s.x, s.y});
+        rt.input().Tap({s.x, s.y});
+    };
+    int status = frontend::RunDesktop(host, desktop);
+    if (recorder) recorder->Detach();
+    if (traceFile.is_open()) {
+        errno = 0;
+        traceFile.close();
+        if (!traceFile) {
+            std::cerr << "countermarch: the trace could not be written to \"" << *args.trace << "\" ("
+                      << std::strerror(errno != 0 ? errno : EIO) << ")\n";
+            if (status == 0) status = 1;
+        }
+    }
+    return status;
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Countermarch: a puzzle-and-battle game"};
+    cli.require_subcommand(0, 1);
+    std::optional<std::string> savePath;
+    std::optional<std::string> remoteConfig;
+    std::optional<std::string> assetsOption;
+    cli.add_option("--save", savePath, "save file to use instead of the player's own");
+    cli.add_option("--remote-config", remoteConfig,
+                   "JSON file of remote option values (else $COUNTERMARCH_REMOTE_CONFIG)");
+    cli.add_option("--assets", assetsOption, "assets folder (else $COUNTERMARCH_ASSETS or the shipped one)");
+
+    auto* save = cli.add_subcommand("save", "read and edit the save store");
+    save->add_option("--save", savePath, "save file");
+    // From the command word on nothing is an option: a key or a value may start with "-" ("-inf").
+    save->prefix_command();
+    save->footer("commands: list | get KEY | set KEY bool|int|float VALUE | erase-all");
+
+#if COUNTERMARCH_HAVE_SDL
+    WindowArgs window;
+    cli.add_option("--windowed", window.windowed, "window size WIDTHxHEIGHT (default 540x960)");
+    cli.add_option("--screenshot", window.screenshot,
+                   "write a PNG of the window once the first level is on screen, then exit");
+    cli.add_option("--after", window.after,
+                   "seconds between the level appearing and the screenshot (default 1)")
+        ->check(app::SecondsUpTo(app::kMostRunSeconds));
+    cli.add_option("--bench-frames", window.benchFrames,
+                   "time this many frames once the level is on screen, print the median and 99th percentile");
+    cli.add_option("--taps", window.taps, "tap these tiles \"X,Y X,Y ...\" once the level is on screen");
+    cli.add_option("--tap-gap", window.tapGap, "game seconds between two taps (default 2)")
+        ->check(app::SecondsUpTo(app::kMostTapGapSeconds));
+    cli.add_option("--trace", window.trace,
+                   "write the JSON-lines trace of the window run to a file (- for stdout)");
+#endif
+
+    // The headless tools (sim, demo, check-levels) add their own subcommands.
+    app::ToolCommands tools = app::AddToolCommands(cli);
+    app::SoakCommand soak = app::AddSoakCommand(cli);
+    app::LevelStatsCommand levelStats = app::AddLevelStatsCommand(cli);
+    app::MakeLevelCommand makeLevel = app::AddMakeLevelCommand(cli);
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e) == 0 ? 0 : 2;
+    }
+    if (*save) return Delivered(app::RunSaveTool(savePath, save->remaining(), std::cout, std::cerr));
+    if (auto status = tools.run()) return Delivered(*status);
+    if (auto status = soak.run()) return Delivered(*status);
+    if (auto status = levelStats.run()) return Delivered(*status);
+    if (auto status = makeLevel.run()) return Delivered(*status);
+
+    std::optional<std::filesystem::path> assetsDir;
+    if (assetsOption)
+        assetsDir = *assetsOption;
+    else
+        assetsDir = app::FindAssetsDir(argc > 0 ? argv[0] : nullptr);
+    if (!assetsDir) {
+        std::cerr << "countermarch: no assets folder found; pass --assets DIR or set COUNTERMARCH_ASSETS\n";
+        return 2;
+    }
+#if COUNTERMARCH_HAVE_SDL
+    return Delivered(RunWindowed(*assetsDir, savePath, remoteConfig, window));
+#else
+    return Delivered(RunHeadlessStart(*assetsDir, savePath, remoteConfig));
+#endif
+}

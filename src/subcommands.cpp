@@ -1,0 +1,144 @@
+#include "subcommands.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "tools/check_levels/check_levels_command.h"
+#include "tools/demo/demo_command.h"
+#include "tools/shared/seconds_option.h"
+#include "tools/shared/worker_pool.h"
+#include "tools/sim/sim_runner.h"
+
+namespace app {
+
+namespace {
+
+struct SimArguments {
+    std::string assets;
+    std::string level;
+    std::string levelConfig;
+    std::string save;
+    std::string remoteConfig;
+    std::string taps;
+    std::vector<std::string> abilities;
+    float tapGap = 2.0f;
+    std::string then = "none";
+    float maxSeconds = 120.0f;
+    uint32_t seed = 0;
+    std::string trace = "-";
+    bool stats = false;
+};
+
+int RunSim(const SimArguments& a) {
+    SimOptions options;
+    if (!a.assets.empty()) options.assetsDir = a.assets;
+    if (!a.level.empty()) options.levelFile = a.level;
+    if (!a.levelConfig.empty()) options.levelConfigFile = a.levelConfig;
+    if (!a.save.empty()) options.savePath = a.save;
+    if (!a.remoteConfig.empty()) options.remoteConfigPath = a.remoteConfig;
+    std::string error;
+    auto boards = ParseBoardTaps(a.taps, error);
+    if (!boards) {
+        std::cerr << "countermarch sim: --taps: " << error << "\n";
+        return 2;
+    }
+    if (boards->size() == 1)
+        options.taps = std::move(boards->front());
+    else
+        options.boardTaps = std::move(*boards);
+    for (const std::string& text : a.abilities) {
+        auto press = ParseAbilityPress(text, error);
+        if (!press) {
+            std::cerr << "countermarch sim: --ability: " << error << "\n";
+            return 2;
+        }
+        options.abilityPresses.push_back(*press);
+    }
+    auto then = ParseSimThen(a.then);
+    if (!then) {
+        std::cerr << "countermarch sim: --then takes none, next or retry, not \"" << a.then << "\"\n";
+        return 2;
+    }
+    options.then = *then;
+    options.tapGap = a.tapGap;
+    options.maxSeconds = a.maxSeconds;
+    options.seed = a.seed;
+    return RunSimCommand(options, a.trace, a.stats, std::cout, std::cerr);
+}
+
+}  // namespace
+
+ToolCommands AddToolCommands(CLI::App& cli) {
+    auto simArgs = std::make_shared<SimArguments>();
+    CLI::App* sim = cli.add_subcommand(
+        "sim", "play the real game headless with scripted taps and write a JSON-lines trace");
+    sim->add_option("--assets", simArgs->assets, "assets folder (default: the shipped assets)");
+    auto* level =
+        sim->add_option("--level", simArgs->level, "play this level file as the only level (loop from 1)");
+    auto* levelConfig = sim->add_option("--level-config", simArgs->levelConfig,
+                                        "replace the level list by this LevelConfig file");
+    level->excludes(levelConfig);
+    sim->add_option("--save", simArgs->save,
+                    "save file to use (default: a fresh temporary one, deleted afterwards)");
+    sim->add_option("--remote-config", simArgs->remoteConfig, "JSON file of remote option values");
+    sim->add_option("--taps", simArgs->taps,
+                    "\"X,Y X,Y ...\": clicks on tiles, the first 0.5 s after the board is built; taps left "
+                    "when a level ends go on to the next board, unless \"|\" splits the list by board");
+    sim->add_option("--ability", simArgs->abilities,
+                    "ID@SECONDS (repeatable): press the button of ability ID (Retake, AddCollectTile, "
+                    "InstantAdd or 0..2) at that game time");
+    sim->add_option("--tap-gap", simArgs->tapGap, "game seconds between two taps (default 2.0)")
+        ->check(SecondsUpTo(kMostTapGapSeconds));
+    sim->add_option("--then", simArgs->then,
+                    "1.5 s after the level ends: none (the run ends), next (press the next-level button) or "
+                    "retry (press retry), and the run goes on until the following level ends too");
+    sim->add_option("--max-seconds", simArgs->maxSeconds, "game seconds the run may last (default 120)")
+        ->check(SecondsUpTo(kMostRunSeconds));
+    sim->add_option("--seed", simArgs->seed, "seed of the game's random numbers (default 0)");
+    sim->add_option("--trace", simArgs->trace,
+                    "where the trace goes: a file, or - for standard output (default)");
+    sim->add_flag("--stats", simArgs->stats, "print game seconds against wall seconds on standard error");
+
+    auto checkArgs = std::make_shared<CheckLevelsArguments>();
+    auto checkAssets = std::make_shared<std::string>();
+    CLI::App* check = cli.add_subcommand("check-levels",
+                                         "validate levels and prove each one winnable in the headless game");
+    check->add_option("--assets", *checkAssets, "assets folder (default: the shipped assets)");
+    check->add_option("files", checkArgs->files,
+                      "level files (default: the shipped level list, in play order)");
+    check->add_option("--budget", checkArgs->budgetSeconds, "game seconds the search may simulate per level")
+        ->check(SecondsUpTo(1e7));
+    check->add_flag("--seek-loss", checkArgs->seekLoss, "prove each level can be lost instead");
+    check->add_flag("--verbose", checkArgs->verbose, "report each search on standard error");
+    checkArgs->jobs = std::max(1u, std::thread::hardware_concurrency());
+    check->add_option("--jobs,-j", checkArgs->jobs, "levels checked at once (default: one per processor)")
+        ->check(CLI::Range(size_t{1}, kMostWorkers));
+
+    auto demoAssets = std::make_shared<std::string>();
+    CLI::App* demo = cli.add_subcommand("demo", "play the first levels headless and tell what happens");
+    demo->add_option("--assets", *demoAssets, "assets folder (default: the shipped assets)");
+
+    ToolCommands tools;
+    tools.run = [sim, simArgs, check, checkArgs, checkAssets, demo, demoAssets]() -> std::optional<int> {
+        if (*sim) return RunSim(*simArgs);
+        if (*demo) {
+            DemoArguments arguments;
+            if (!demoAssets->empty()) arguments.assetsDir = *demoAssets;
+            return RunDemo(arguments, std::cout, std::cerr);
+        }
+        if (*check) {
+            if (!checkAssets->empty()) checkArgs->assetsDir = *checkAssets;
+            return RunCheckLevels(*checkArgs, std::cout, std::cerr);
+        }
+        return std::nullopt;
+    };
+    return tools;
+}
+
+}  // namespace app

@@ -1,0 +1,25 @@
+// The headless tools' subcommands of the countermarch executable: `sim` (a scripted run with a trace),
+// `demo` (the first levels with a readable account) and `check-levels` (validation and a proof that
+// each level can be won). main() adds them and, after parsing, asks whether one of them was chosen.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "tools/shared/seconds_option.h"
+#include "tools/sim/sim_options.h"
+
+namespace app {
+
+struct ToolCommands {
+    // After parsing: the exit status of the tool that was chosen, none when the command line chose
+    // none of these tools.
+    std::function<std::optional<int>()> run;
+};
+
+ToolCommands AddToolCommands(CLI::App& cli);
+
+}  // namespace app

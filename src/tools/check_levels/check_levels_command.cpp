@@ -1,0 +1,105 @@
+#include "tools/check_levels/check_levels_command.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/paths.h"
+#include "tools/shared/level_list.h"
+#include "tools/shared/worker_pool.h"
+#include "tools/sim/sim_options.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string GapText(float gap) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(gap));
+    return text;
+}
+
+WorkerReport CheckOne(size_t i, const fs::path& file, const LevelCheckOptions& options,
+                      const CheckLevelsArguments& arguments) {
+    const LevelCheck check = CheckLevel(file, options);
+    WorkerReport r;
+    std::ostringstream out;
+    out << "level " << (i + 1) << " (" << file.string() << "): ";
+    switch (check.outcome) {
+        case LevelCheck::Outcome::Winnable:
+            out << (arguments.seekLoss ? "losable in " : "winnable in ") << check.taps.size()
+                << " taps at gap " << GapText(check.gap) << " s: " << FormatTaps(check.taps) << "\n";
+            break;
+        case LevelCheck::Outcome::NotWinnable:
+            out << (arguments.seekLoss ? "NOT losable" : "NOT winnable") << " (searched " << check.states
+                << " states)\n";
+            if (check.budgetSpent)
+                r.err = "level " + std::to_string(i + 1) + ": the search stopped at its budget of " +
+                        std::to_string(static_cast<long>(arguments.budgetSeconds)) + " game seconds\n";
+            r.failed = true;
+            break;
+        case LevelCheck::Outcome::Invalid:
+            out << check.error << "\n";
+            r.failed = true;
+            break;
+    }
+    r.out = out.str();
+    return r;
+}
+
+}  // namespace
+
+int RunCheckLevels(const CheckLevelsArguments& arguments, std::ostream& out, std::ostream& err) {
+    fs::path assets = arguments.assetsDir;
+    if (assets.empty())
+        if (auto shipped = FindAssetsDir(nullptr)) assets = *shipped;
+    std::vector<fs::path> files;
+    if (arguments.files.empty()) {
+        std::string error;
+        files = ListedLevels(assets / "config" / "level_config.json", error);
+        if (!error.empty()) {
+            err << "countermarch check-levels: " << error << "\n";
+            return 2;
+        }
+    } else {
+        for (const auto& f : arguments.files) files.emplace_back(f);
+    }
+    if (files.empty()) {
+        err << "countermarch check-levels: no levels to check\n";
+        return 2;
+    }
+
+    LevelCheckOptions options;
+    options.assetsDir = assets;
+    options.budgetSeconds = arguments.budgetSeconds;
+    options.seekLoss = arguments.seekLoss;
+
+    // Levels are checked by worker processes, a few at a time; their lines are printed in level order.
+    bool failed = false;
+    RunInWorkers(
+        files.size(), arguments.jobs,
+        [&](size_t i) {
+            std::ostringstream progress;
+            LevelCheckOptions mine = options;
+            if (arguments.verbose) mine.progress = &progress;
+            WorkerReport r = CheckOne(i, files[i], mine, arguments);
+            r.err = progress.str() + r.err;
+            return r;
+        },
+        [&](size_t i, const WorkerReport& r) {
+            out << (r.out.empty() ? "level " + std::to_string(i + 1) + " (" + files[i].string() +
+                                        "): the check stopped unexpectedly\n"
+                                  : r.out);
+            err << r.err;
+            failed = failed || r.failed;
+            out.flush();
+        });
+    return failed ? 1 : 0;
+}
+
+}  // namespace app

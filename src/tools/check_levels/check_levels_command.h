@@ -1,0 +1,26 @@
+// `countermarch check-levels [--assets DIR] [FILE ...]`: validates each level and proves it winnable in
+// the headless game, one line per level; without files, the shipped level list in play order.
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tools/shared/winning_taps.h"
+
+namespace app {
+
+struct CheckLevelsArguments {
+    std::filesystem::path assetsDir;  // empty: the shipped assets
+    std::vector<std::string> files;   // empty: every level of the assets' level list
+    double budgetSeconds = 3000.0;
+    bool seekLoss = false;  // prove each level can be lost instead
+    bool verbose = false;   // how each search went, on the error stream
+    size_t jobs = 1;        // levels checked at once, each in a worker process
+};
+
+// Returns 0 when every level passed, 1 when one failed, 2 when there was nothing to check.
+int RunCheckLevels(const CheckLevelsArguments& arguments, std::ostream& out, std::ostream& err);
+
+}  // namespace app

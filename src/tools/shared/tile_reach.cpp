@@ -1,0 +1,142 @@
+#include "tools/shared/tile_reach.h"
+
+#include <map>
+#include <tuple>
+#include <utility>
+
+#include "app/game_host.h"
+#include "board/grid_manager.h"
+#include "board/grid_tile.h"
+#include "board/tile_item.h"
+#include "board/tile_soldier.h"
+#include "platform/camera.h"
+#include "platform/physics.h"
+#include "platform/runtime.h"
+#include "platform/scene_object.h"
+#include "platform/screen.h"
+#include "platform/ui.h"
+#include "tools/sim/sim_session.h"
+#include "tools/sim/tile_screen_point.h"
+
+namespace app {
+
+namespace {
+
+using GameMechanic::Grid::GridManager;
+using GameMechanic::Grid::GridTile;
+using GameMechanic::Grid::TileSoldier;
+
+// The headless screen is the reference one unless something changed it; the check needs it exactly.
+class ReferenceScreen {
+  public:
+    ReferenceScreen() : width_(engine::Screen::width()), height_(engine::Screen::height()) {
+        engine::Screen::SetSize(kReferenceScreenWidth, kReferenceScreenHeight);
+    }
+    ~ReferenceScreen() { engine::Screen::SetSize(width_, height_); }
+    ReferenceScreen(const ReferenceScreen&) = delete;
+    ReferenceScreen& operator=(const ReferenceScreen&) = delete;
+
+  private:
+    int width_, height_;
+};
+
+std::vector<UnreachableTile> Look(engine::Runtime& runtime) {
+    std::vector<UnreachableTile> out;
+    auto* grid = runtime.FindObjectOfType<GridManager>();
+    engine::Camera* camera = engine::Camera::main();
+    if (!grid || !camera) return out;
+    const engine::Rect screen{0.0f, 0.0f, static_cast<float>(kReferenceScreenWidth),
+                              static_cast<float>(kReferenceScreenHeight)};
+    for (int y = 0; y < grid->height(); ++y)
+        for (int x = 0; x < grid->width(); ++x) {
+            GridTile* tile = grid->GetGridTile(x, y);
+            auto* item = tile ? tile->tileItem.get() : nullptr;
+            // A blocked piece is no soldier and its tile takes no clicks by design.
+            if (!item || !item->GetComponent<TileSoldier>()) continue;
+            engine::Collider* box = tile->collider();
+            if (!box || !box->isActiveAndEnabled()) continue;
+            const engine::Vec3 s = TileScreenPoint(*tile, *camera);
+            const engine::Vec2 point{s.x, s.y};
+            if (s.z <= 0.0f || !screen.Contains(point)) {
+                out.push_back({{x, y}, UnreachableTile::Why::OffScreen, {}});
+                continue;
+            }
+            if (engine::UiSystem::IsInstalled()) {
+                if (engine::UiHit hit = engine::UiSystem::HitTest(point)) {
+                    const engine::SceneObject& over = hit.control ? hit.control->gameObject() : *hit.object;
+                    out.push_back({{x, y}, UnreachableTile::Why::Under, over.name()});
+                    continue;
+                }
+            }
+            engine::RaycastHit hit;
+            if (!runtime.physics().Raycast(camera->ScreenPointToRay(point), hit, camera->farClipPlane) ||
+                !hit.collider) {
+                out.push_back({{x, y}, UnreachableTile::Why::Behind, "nothing"});
+                continue;
+            }
+            if (&hit.collider->gameObject() != &tile->gameObject())
+                out.push_back({{x, y}, UnreachableTile::Why::Behind, hit.collider->gameObject().name()});
+        }
+    return out;
+}
+
+}  // namespace
+
+std::vector<UnreachableTile> UnreachableTiles(const std::filesystem::path& levelFile,
+                                              const std::filesystem::path& assetsDir) {
+    ReferenceScreen reference;
+    SimOptions o;
+    o.assetsDir = assetsDir;
+    o.levelFile = levelFile;
+    o.realServices = false;
+    o.maxSeconds = 60.0f;
+    SimSession session(o, TraceSink{});
+    std::string error;
+    if (!session.Start(error)) return {};
+    if (session.Run() != SimSession::Pause::TapDue) return {};
+    return Look(session.host().runtime());
+}
+
+std::string DescribeUnreachable(const std::filesystem::path& levelFile,
+                                const std::vector<UnreachableTile>& tiles) {
+    if (tiles.empty()) return {};
+    // Causes in the order their first tile comes, each with its tiles.
+    std::vector<std::pair<std::tuple<UnreachableTile::Why, std::string>, std::vector<engine::Int2>>> causes;
+    for (const auto& t : tiles) {
+        const auto key = std::make_tuple(t.why, t.what);
+        auto it = causes.begin();
+        while (it != causes.end() && it->first != key) ++it;
+        if (it == causes.end()) it = causes.insert(causes.end(), {key, {}});
+        it->second.push_back(t.tile);
+    }
+    std::string text = levelFile.string() + ": ";
+    for (size_t c = 0; c < causes.size(); ++c) {
+        const auto& [key, list] = causes[c];
+        const auto& [why, what] = key;
+        if (c > 0) text += ", ";
+        text += list.size() == 1 ? "tile " : "tiles ";
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (i > 0) text += ", ";
+            text.append("(").append(std::to_string(list[i].x)).append(", ");
+            text.append(std::to_string(list[i].y)).append(")");
+        }
+        const bool one = list.size() == 1;
+        switch (why) {
+            case UnreachableTile::Why::Under:
+                text += (one ? " lies under " : " lie under ") + what;
+                break;
+            case UnreachableTile::Why::Behind:
+                text += what == "nothing" ? (one ? " takes no click" : " take no click")
+                                          : (one ? " lies behind " : " lie behind ") + what;
+                break;
+            case UnreachableTile::Why::OffScreen:
+                text += one ? " lies off the screen" : " lie off the screen";
+                break;
+        }
+    }
+    text += " at " + std::to_string(kReferenceScreenWidth) + "x" + std::to_string(kReferenceScreenHeight) +
+            "; move the board with cameraOffset";
+    return text;
+}
+
+}  // namespace app

@@ -1,0 +1,494 @@
+#include "tools/shared/winning_taps.h"
+
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <map>
+#include <cerrno>
+#include <csignal>
+#include <cmath>
+#include <cstdio>
+#include <new>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/game_host.h"
+#include "battle/enemy_generator.h"
+#include "battle/enough_soldier_checker.h"
+#include "battle/health_controller.h"
+#include "battle/match_process_controller.h"
+#include "battle/standard_enemy.h"
+#include "battle/tile_soldier_attack_controller.h"
+#include "board/grid_manager.h"
+#include "board/grid_tile.h"
+#include "board/soldier_spawner.h"
+#include "board/tile_item.h"
+#include "board/tile_soldier.h"
+#include "matchbar/match_holder_point.h"
+#include "matchbar/match_item.h"
+#include "matchbar/match_manager.h"
+#include "platform/runtime.h"
+#include "tools/shared/tile_reach.h"
+#include "tools/sim/sim_runner.h"
+#include "tools/sim/sim_session.h"
+
+namespace app {
+
+namespace {
+
+using GameMechanic::Grid::GridManager;
+using GameMechanic::Grid::GridTile;
+using GameMechanic::Grid::SoldierSpawner;
+using GameMechanic::Grid::TileItem;
+using GameMechanic::Grid::TileSoldier;
+
+// After the last tap, how long a level may go on deciding itself (a fight still under way).
+constexpr double kSettleAfterLastTap = 40.0;
+
+// What the next tap can change, and everything that decides how the level goes on from here.
+std::string Fingerprint(engine::Runtime& runtime) {
+    std::string f;
+    f.reserve(512);
+    auto add = [&f](long v) {
+        f += std::to_string(v);
+        f += ',';
+    };
+    if (auto* grid = runtime.FindObjectOfType<GridManager>()) {
+        for (int x = 0; x < grid->width(); ++x)
+            for (int y = 0; y < grid->height(); ++y) {
+                GridTile* tile = grid->GetGridTile(x, y);
+                if (!tile) {
+                    f += "_;";
+                    continue;
+                }
+                TileItem* item = tile->tileItem.get();
+                f += item ? (item->GetComponent<SoldierSpawner>() ? 'p'
+                             : item->GetComponent<TileSoldier>()  ? 's'
+                                                                  : 'b')
+                          : (tile->isWalkable ? 'e' : 'w');
+                add(tile->ItemMaterialID);
+                if (auto* soldier = item ? item->GetComponent<TileSoldier>() : nullptr) {
+                    add(static_cast<long>(soldier->GetOperator()));
+                    add(soldier->GetVal());
+                }
+                if (auto* spawner = item ? item->GetComponent<SoldierSpawner>() : nullptr)
+                    add(spawner->currentSpawnItemIndex());
+                f += ';';
+            }
+    }
+    f += '|';
+    if (auto* bar = runtime.FindObjectOfType<Marlune::MatchArea::MatchManager>()) {
+        for (auto& ref : bar->matchHolderPoints) {
+            auto* slot = ref.get();
+            add(slot && slot->HasItem() ? slot->GetItemPrefabIndex() : -1);
+        }
+        auto* extra = bar->autoMatchExtraItem.get();
+        add(extra ? extra->prefabItemIndex : -1);
+        for (auto& waiting : bar->waitingForExtraSlot)
+            if (auto* item = waiting.get()) add(item->prefabItemIndex);
+    }
+    f += '|';
+    if (auto* enemies = runtime.FindObjectOfType<GameMechanic::EnemyGenerator>())
+        for (auto& ref : enemies->EnemyArray().cells()) {
+            auto* enemy = ref.get();
+            add(enemy && !enemy->IsDead() ? enemy->GetHealth() : -1000000);
+        }
+    f += '|';
+    // Merged soldiers still on their way or in a fight: their strength and roughly where they are.
+    std::vector<long> fighters;
+    for (auto* health : runtime.FindObjectsOfType<GameMechanic::HealthController>()) {
+        auto* attack = health->GetComponent<GameMechanic::TileSoldierAttackController>();
+        if (!attack || !attack->IsAttacking() || health->HasFallen()) continue;
+        const engine::Vec3 p = health->transform().position();
+        fighters.push_back(static_cast<long>(health->GetHealth()) * 1000000 + std::lround(p.x * 2) * 1000 +
+                           std::lround(p.z * 2));
+    }
+    std::sort(fighters.begin(), fighters.end());
+    for (long v : fighters) add(v);
+    f += '|';
+    if (auto* checker = runtime.FindObjectOfType<GameMechanic::EnoughSoldierChecker>()) {
+        for (const auto& [colour, count] : checker->elementCount) {
+            add(colour);
+            add(count);
+        }
+        add(checker->CurrentAttackerCount);
+        add(checker->EnemyCount);
+    }
+    return f;
+}
+
+// Whether a merged soldier is still on its way to an enemy or fighting one.
+bool Fighting(engine::Runtime& runtime) {
+    for (auto* health : runtime.FindObjectsOfType<GameMechanic::HealthController>()) {
+        auto* attack = health->GetComponent<GameMechanic::TileSoldierAttackController>();
+        if (attack && attack->IsAttacking() && !attack->IsVictorious() && !health->HasFallen()) return true;
+    }
+    return false;
+}
+
+struct Candidate {
+    engine::Int2 tile;
+    long score = 0;
+};
+
+// The value the game's merge would give these three soldiers: the best of their orders, each order
+// valued by the merge's own evaluation.
+int TrioValue(TileSoldier* a, TileSoldier* b, TileSoldier* c) {
+    std::vector<TileSoldier*> order{a, b, c};
+    std::sort(order.begin(), order.end());
+    int best = INT_MIN;
+    do best = std::max(best, GameMechanic::MatchProcessController::EvaluateOrder(order));
+    while (std::next_permutation(order.begin(), order.end()));
+    return best;
+}
+
+// The best trio `soldier` can end up in, given the soldiers of its colour already waiting in the bar
+// (the open trio) and those still on the board.
+int BestTrioWith(TileSoldier* soldier, const std::vector<TileSoldier*>& open,
+                 const std::vector<TileSoldier*>& board) {
+    if (open.size() >= 2) return TrioValue(open[open.size() - 2], open.back(), soldier);
+    int best = INT_MIN;
+    if (open.size() == 1) {
+        for (auto* t : board)
+            if (t != soldier) best = std::max(best, TrioValue(open[0], soldier, t));
+        return best;
+    }
+    for (size_t i = 0; i < board.size(); ++i)
+        for (size_t j = i + 1; j < board.size(); ++j)
+            if (board[i] != soldier && board[j] != soldier)
+                best = std::max(best, TrioValue(soldier, board[i], board[j]));
+    return best;
+}
+
+// The tiles a tap would send on their way, most promising first: a soldier that completes three of its
+// colour in the bar, then colours the bar already holds, then soldiers that free others; a new colour is
+// put off while the bar is nearly full. Among those alike, the soldier that makes the strongest merge
+// (the game's own evaluation of the trio it can end up in) goes first. Seeking a loss, the bar is filled
+// with colours that make no three, and weak merges go first.
+std::vector<Candidate> Candidates(engine::Runtime& runtime, bool seekLoss) {
+    std::vector<Candidate> out;
+    auto* grid = runtime.FindObjectOfType<GridManager>();
+    if (!grid) return out;
+    std::map<int, std::vector<TileSoldier*>> inBar, onBoard;
+    int slots = 0, used = 0;
+    if (auto* bar = runtime.FindObjectOfType<Marlune::MatchArea::MatchManager>()) {
+        for (auto& ref : bar->matchHolderPoints) {
+            auto* slot = ref.get();
+            if (!slot) continue;
+            ++slots;
+            if (!slot->HasItem()) continue;
+            ++used;
+            auto* item = slot->GetItem();
+            auto* soldier = item ? item->GetComponent<TileSoldier>() : nullptr;
+            if (soldier) inBar[slot->GetItemPrefabIndex()].push_back(soldier);
+        }
+    }
+    for (int x = 0; x < grid->width(); ++x)
+        for (int y = 0; y < grid->height(); ++y) {
+            GridTile* tile = grid->GetGridTile(x, y);
+            TileItem* item = tile ? tile->tileItem.get() : nullptr;
+            auto* soldier = item ? item->GetComponent<TileSoldier>() : nullptr;
+            if (soldier && tile->ItemMaterialID >= 0) onBoard[tile->ItemMaterialID].push_back(soldier);
+        }
+    for (int x = 0; x < grid->width(); ++x)
+        for (int y = 0; y < grid->height(); ++y) {
+            GridTile* tile = grid->GetGridTile(x, y);
+            TileItem* item = tile ? tile->tileItem.get() : nullptr;
+            if (!item || !item->IsInteractable || tile->ItemMaterialID < 0 || !tile->hasValidPath) continue;
+            const int colour = tile->ItemMaterialID;
+            const auto& waiting = inBar[colour];
+            const int same = static_cast<int>(waiting.size());
+            long score = 0;
+            if (seekLoss) {
+                if (same % 3 == 2) score -= 100000;
+                if (same == 0) score += 30000;
+            } else {
+                if (same % 3 == 2) score += 100000;
+                score += 10000 * std::min(same % 3, 2);
+                if (same % 3 == 0 && slots - used <= 2) score -= 50000;
+            }
+            // Soldiers behind this one that wait for a path.
+            const engine::Int2 around[4] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+            for (auto n : around) {
+                GridTile* t = grid->GetGridTile(n.x, n.y);
+                if (t && t->tileItem && !t->hasValidPath && t->ItemMaterialID >= 0) score += 1000;
+            }
+            if (auto* soldier = item->GetComponent<TileSoldier>()) {
+                std::vector<TileSoldier*> open(waiting.end() - (same % 3), waiting.end());
+                const int value = BestTrioWith(soldier, open, onBoard[colour]);
+                if (value != INT_MIN) score += std::clamp(seekLoss ? -value : value, -999, 999);
+            }
+            out.push_back({{x, y}, score});
+        }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+    return out;
+}
+
+// What every process of one search shares: the fork of a process is the snapshot of a game, so each
+// tap is tried in a child of the process that stands at the board before it, and the children report
+// through this page what they saw and found.
+struct SharedSearch {
+    static constexpr size_t kTableSize = size_t(1) << 20;  // fingerprints of the boards searched
+    static constexpr size_t kMaxTaps = 512;
+
+    std::atomic<uint64_t> frames;  // simulated by every process of the search
+    std::atomic<int> states;
+    std::atomic<int> found;
+    std::atomic<int> unsettled;
+    std::atomic<int> full;  // the table of boards ran out of room
+    int solutionLength;
+    engine::Int2 solution[kMaxTaps];
+    std::atomic<uint64_t> table[kTableSize];
+
+    // True when the fingerprint was not there yet.
+    bool Insert(uint64_t hash) {
+        if (hash == 0) hash = 1;
+        for (size_t probe = 0; probe < 64; ++probe) {
+            std::atomic<uint64_t>& slot = table[(hash + probe) & (kTableSize - 1)];
+            uint64_t seen = slot.load();
+            if (seen == hash) return false;
+            if (seen == 0 && slot.compare_exchange_strong(seen, hash)) return true;
+            if (seen == hash) return false;
+        }
+        full.store(1);
+        return true;
+    }
+};
+
+// A forked game goes when the process that waits for it goes (a search stopped from outside).
+void FollowParent(pid_t parent) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(1);
+}
+
+uint64_t Hash(const std::string& text) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+class Search {
+  public:
+    Search(const std::filesystem::path& file, const LevelCheckOptions& options, LevelCheck& result)
+        : file_(file), options_(options), result_(result) {
+        void* page =
+            ::mmap(nullptr, sizeof(SharedSearch), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (page != MAP_FAILED) shared_ = new (page) SharedSearch();
+    }
+    ~Search() {
+        if (shared_) ::munmap(shared_, sizeof(SharedSearch));
+    }
+
+    bool ready() const { return shared_ != nullptr; }
+
+    // One search at `gap`. True when it found what it seeks; unsettled() says it gave up because a
+    // soldier was still on its way when the next tap fell due.
+    bool Run(float gap) {
+        gap_ = gap;
+        // The boards seen at another gap are other boards; the states and frames counted go on adding up.
+        for (auto& slot : shared_->table) slot.store(0, std::memory_order_relaxed);
+        shared_->found.store(0);
+        shared_->unsettled.store(0);
+        invalid_ = false;
+
+        session_ = std::make_unique<SimSession>(SessionOptions(), TraceSink{});
+        accounted_ = 0;
+        std::string error;
+        if (!session_->Start(error)) {
+            invalid_ = true;
+            result_.error = error;
+            session_.reset();
+            return false;
+        }
+        session_->set_stopWhenDecided(true);
+        std::vector<engine::Int2> root;
+        const auto pause = session_->Run();
+        Account();
+        if (pause == SimSession::Pause::TapDue) Explore(root);
+        session_.reset();
+        result_.states = shared_->states.load();
+        result_.simulatedSeconds = static_cast<double>(shared_->frames.load()) / 60.0;
+        if (!shared_->found.load()) return false;
+        result_.taps.assign(shared_->solution, shared_->solution + shared_->solutionLength);
+        result_.gap = gap_;
+        return true;
+    }
+
+    bool unsettled() const { return shared_->unsettled.load() != 0; }
+    bool invalid() const { return invalid_; }
+    bool budgetSpent() const { return Spent() >= options_.budgetSeconds; }
+
+  private:
+    SimOptions SessionOptions() const {
+        SimOptions o;
+        o.assetsDir = options_.assetsDir;
+        o.levelFile = file_;
+        o.tapGap = gap_;
+        o.realServices = false;
+        o.maxSeconds = 1e6f;
+        return o;
+    }
+
+    double Spent() const { return static_cast<double>(shared_->frames.load()) / 60.0; }
+
+    // Adds the frames this process simulated since it last did.
+    void Account() {
+        if (!session_) return;
+        const long now = session_->frame();
+        shared_->frames.fetch_add(static_cast<uint64_t>(now - accounted_));
+        accounted_ = now;
+    }
+
+    bool Stop() const {
+        return shared_->found.load() || shared_->unsettled.load() || Spent() >= options_.budgetSeconds;
+    }
+
+    bool Seeking(SimResult r) const { return options_.seekLoss ? r == SimResult::Lost : r == SimResult::Won; }
+
+    // The whole order replayed on a fresh game exactly as the command line plays it; this process's own
+    // game is given up first (one game per process).
+    void Found(const std::vector<engine::Int2>& taps) {
+        Account();
+        session_.reset();
+        SimOptions o = SessionOptions();
+        o.taps = taps;
+        o.maxSeconds =
+            static_cast<float>(static_cast<double>(taps.size()) * gap_ + kSettleAfterLastTap + 30.0);
+        SimSession replay(o, TraceSink{});
+        std::string error;
+        if (!replay.Start(error)) return;
+        PlayTaps(replay, taps);
+        shared_->frames.fetch_add(static_cast<uint64_t>(replay.frame()));
+        if (replay.levelsEnded() == 0 || !Seeking(replay.lastLevelResult())) return;
+        if (taps.size() > SharedSearch::kMaxTaps) return;
+        std::copy(taps.begin(), taps.end(), shared_->solution);
+        shared_->solutionLength = static_cast<int>(taps.size());
+        shared_->found.store(1);
+    }
+
+    // In a process whose game stands where the tap after `prefix` falls due.
+    void Explore(const std::vector<engine::Int2>& prefix) {
+        if (Stop()) return;
+        engine::Runtime& runtime = session_->host().runtime();
+        if (!shared_->Insert(Hash(Fingerprint(runtime)))) return;
+        shared_->states.fetch_add(1);
+        std::vector<Candidate> candidates = Candidates(runtime, options_.seekLoss);
+        if (candidates.empty()) {
+            // Nothing left to tap: a fight under way may still decide the level, until no merged soldier
+            // is left fighting.
+            session_->set_wantTaps(false);
+            const long until = session_->frame() + static_cast<long>(kSettleAfterLastTap * 60);
+            auto pause = SimSession::Pause::Limit;
+            while (pause == SimSession::Pause::Limit && session_->frame() < until && Fighting(runtime)) {
+                session_->set_pauseAtFrame(session_->frame() + 30);
+                pause = session_->Run();
+            }
+            Account();
+            if (pause == SimSession::Pause::Decided && Seeking(session_->decided())) Found(prefix);
+            return;
+        }
+        std::vector<engine::Int2> next = prefix;
+        next.push_back({});
+        for (const auto& c : candidates) {
+            if (Stop()) return;
+            next.back() = c.tile;
+            std::fflush(nullptr);
+            const pid_t parent = ::getpid();
+            const pid_t child = ::fork();
+            if (child < 0) {
+                // No snapshot to be had: this process tries the tap itself, and its board is spent.
+                Try(next);
+                return;
+            }
+            if (child == 0) {
+                FollowParent(parent);
+                Try(next);
+                std::fflush(nullptr);
+                ::_exit(0);
+            }
+            int status = 0;
+            while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+        }
+    }
+
+    // Takes the last tap of `taps` and goes on from the board it leaves.
+    void Try(const std::vector<engine::Int2>& taps) {
+        accounted_ = session_->frame();
+        const bool accepted = session_->Tap(taps.back());
+        const auto pause = session_->Run();
+        Account();
+        if (pause == SimSession::Pause::Decided) {
+            if (Seeking(session_->decided())) Found(taps);
+            return;
+        }
+        if (pause != SimSession::Pause::TapDue || !accepted) return;
+        if (!session_->lastTapSettled()) {
+            shared_->unsettled.store(1);
+            return;
+        }
+        Explore(taps);
+    }
+
+    const std::filesystem::path& file_;
+    const LevelCheckOptions& options_;
+    LevelCheck& result_;
+    SharedSearch* shared_ = nullptr;
+    float gap_ = 1.0f;
+    std::unique_ptr<SimSession> session_;
+    long accounted_ = 0;
+    bool invalid_ = false;
+};
+
+}  // namespace
+
+LevelCheck CheckLevel(const std::filesystem::path& levelFile, const LevelCheckOptions& options) {
+    LevelCheck result;
+    // A soldier no click reaches would make any search fail, and the designer fixes it by moving the board.
+    if (std::string unreachable =
+            DescribeUnreachable(levelFile, UnreachableTiles(levelFile, options.assetsDir));
+        !unreachable.empty()) {
+        result.outcome = LevelCheck::Outcome::Invalid;
+        result.error = std::move(unreachable);
+        return result;
+    }
+    Search search(levelFile, options, result);
+    if (!search.ready()) {
+        result.outcome = LevelCheck::Outcome::Invalid;
+        result.error = levelFile.string() + ": the search found no memory to share between its games";
+        return result;
+    }
+    for (float gap = options.firstGap; gap <= options.maxGap + 1e-3f; gap += 0.5f) {
+        const bool found = search.Run(gap);
+        if (options.progress)
+            *options.progress << "  gap " << gap << " s: " << result.states << " states, "
+                              << static_cast<long>(result.simulatedSeconds) << " game seconds"
+                              << (search.unsettled() ? ", a soldier was still on its way at a tap" : "")
+                              << "\n";
+        if (found) {
+            result.outcome = LevelCheck::Outcome::Winnable;
+            return result;
+        }
+        if (search.invalid()) {
+            result.outcome = LevelCheck::Outcome::Invalid;
+            return result;
+        }
+        if (!search.unsettled() || search.budgetSpent()) break;
+    }
+    result.outcome = LevelCheck::Outcome::NotWinnable;
+    result.budgetSpent = search.budgetSpent();
+    return result;
+}
+
+}  // namespace app

@@ -1,0 +1,89 @@
+#include "tools/sim/trace_board.h"
+
+#include <cmath>
+#include <string>
+
+#include "board/grid_manager.h"
+#include "board/grid_tile.h"
+#include "board/soldier_spawner.h"
+#include "board/tile_item.h"
+#include "board/tile_soldier.h"
+#include "content/enum_info.h"
+#include "platform/camera.h"
+#include "platform/render.h"
+#include "platform/scene_object.h"
+
+namespace app {
+
+namespace {
+
+using GameMechanic::Grid::GridTile;
+using GameMechanic::Grid::SoldierSpawner;
+using GameMechanic::Grid::TileItem;
+using GameMechanic::Grid::TileSoldier;
+
+TraceEvent Vector(engine::Vec3 v) {
+    return TraceEvent::array({TraceRound(v.x), TraceRound(v.y), TraceRound(v.z)});
+}
+
+// A turn about the vertical axis in 0 to 360 degrees; a hair below 360 reads as 0.
+double Yaw(const engine::Transform& t) {
+    double yaw = std::fmod(static_cast<double>(t.eulerAngles().y), 360.0);
+    if (yaw < 0) yaw += 360.0;
+    yaw = TraceRound(yaw);
+    return yaw >= 360.0 ? 0.0 : yaw;
+}
+
+TraceEvent DescribeTile(const GridTile& tile) {
+    TraceEvent cell = TraceEvent::object();
+    TileItem* item = tile.tileItem.get();
+    auto* soldier = item ? item->GetComponent<TileSoldier>() : nullptr;
+    auto* spawner = item ? item->GetComponent<SoldierSpawner>() : nullptr;
+    const bool blocked = item && item->HasItemData() && item->GetItemData().close;
+    const char* kind = soldier   ? "soldier"
+                       : spawner ? "spawner"
+                       : blocked ? "blocked"
+                       : item    ? "item"
+                                 : "empty";
+    cell["kind"] = kind;
+    cell["colour"] = tile.ItemMaterialID;
+    if (soldier && soldier->valueText) cell["label"] = soldier->valueText->text;
+    if (spawner && spawner->spawnText) cell["label"] = spawner->spawnText->text;
+    if (blocked) cell["shape"] = std::string(Corvane::SO::EnumName(item->GetItemData().closeItemType));
+    if (item) cell["yaw"] = Yaw(item->transform());
+    cell["path"] = tile.hasValidPath;
+    if (item) {
+        engine::MeshRenderer* renderer = item->renderer();
+        cell["outline"] = TraceRound(renderer ? renderer->GetFloat("_OutlineWidth", 0.0f) : 0.0f);
+    }
+    if (soldier) {
+        cell["raised"] = std::fabs(soldier->transform().position().y - soldier->ItemOffset.y) < 1e-3f;
+        if (soldier->IsHidden()) cell["hidden"] = true;
+    }
+    return cell;
+}
+
+}  // namespace
+
+void DescribeBoard(const GameMechanic::Grid::GridManager& grid, TraceEvent& event) {
+    TraceEvent lines = TraceEvent::array();
+    for (int y = 0; y < grid.height(); ++y) {
+        TraceEvent line = TraceEvent::array();
+        for (int x = 0; x < grid.width(); ++x) {
+            const GridTile* tile = grid.GetGridTile(x, y);
+            line.push_back(tile ? DescribeTile(*tile) : TraceEvent{{"kind", "missing"}});
+        }
+        lines.push_back(std::move(line));
+    }
+    event["cells"] = std::move(lines);
+    engine::Camera* camera = engine::Camera::main();
+    if (camera)
+        event["camera"] = Vector(camera->transform().position());
+    else
+        event["camera"] = nullptr;
+    const GridTile* origin = grid.GetGridTile(0, 0);
+    event["origin"] = origin ? Vector(origin->transform().position()) : TraceEvent(nullptr);
+    event["cell_size"] = TraceRound(grid.cellSize());
+}
+
+}  // namespace app

@@ -1,0 +1,17 @@
+// The board as it stands, read from the game's own tiles and items: the members of the trace's
+// "tiles" event.
+#pragma once
+
+#include "tools/sim/trace_event.h"
+
+namespace GameMechanic::Grid {
+class GridManager;
+}
+
+namespace app {
+
+// "cells" (one list per line y, y = 0 first, of one object per tile x), "camera", "origin" and
+// "cell_size", appended to `event`.
+void DescribeBoard(const GameMechanic::Grid::GridManager& grid, TraceEvent& event);
+
+}  // namespace app

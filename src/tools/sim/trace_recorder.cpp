@@ -1,0 +1,356 @@
+#include "tools/sim/trace_recorder.h"
+
+#include "app/game_host.h"
+#include "battle/enemy_generator.h"
+#include "battle/enemy_manager.h"
+#include "battle/health_controller.h"
+#include "battle/match_process_controller.h"
+#include "battle/standard_enemy.h"
+#include "battle/tile_soldier_attack_controller.h"
+#include "battle/tile_soldier_facade.h"
+#include "board/grid_manager.h"
+#include "board/grid_tile.h"
+#include "board/soldier_spawner.h"
+#include "board/tile_item.h"
+#include "board/tile_soldier.h"
+#include "core/game_events.h"
+#include "flow/level_manager.h"
+#include "matchbar/match_holder_point.h"
+#include "matchbar/match_item.h"
+#include "matchbar/match_manager.h"
+#include "platform/camera.h"
+#include "platform/di/container.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/render.h"
+#include "platform/runtime.h"
+#include "platform/save/save_store.h"
+#include "platform/sdk/sdk.h"
+#include "screens/ui_manager.h"
+#include "tools/sim/trace_analytics.h"
+#include "tools/sim/trace_board.h"
+#include "tools/sim/trace_tap_probe.h"
+
+namespace app {
+
+namespace {
+
+using Corvane::Core::GameEvents;
+using GameMechanic::Grid::GridManager;
+using GameMechanic::Grid::GridTile;
+using GameMechanic::Grid::SoldierSpawner;
+
+TraceEvent Pair(engine::Int2 p) { return TraceEvent::array({p.x, p.y}); }
+
+const char* UIStateName(Managers::UIState state) {
+    switch (state) {
+        case Managers::UIState::Init:
+            return "Init";
+        case Managers::UIState::Playing:
+            return "Playing";
+        case Managers::UIState::Won:
+            return "Won";
+        case Managers::UIState::Lost:
+            return "Lost";
+    }
+    return "Init";
+}
+
+std::string SoldierLabel(const GameMechanic::Grid::TileSoldier& soldier) {
+    if (soldier.valueText) return soldier.valueText->text;
+    return std::to_string(soldier.GetVal());
+}
+
+// Where an enemy stands in the enemy grid; (-1, -1) when it is not in it.
+engine::Int2 EnemyIndex(const GameMechanic::StandardEnemy* enemy) {
+    if (!enemy) return {-1, -1};
+    auto* generator = engine::FindObjectOfType<GameMechanic::EnemyGenerator>();
+    if (!generator) return {-1, -1};
+    const auto& grid = generator->EnemyArray();
+    for (int j = 0; j < grid.height(); ++j)
+        for (int i = 0; i < grid.width(); ++i)
+            if (grid.At(i, j) == enemy) return {i, j};
+    return {-1, -1};
+}
+
+TraceEvent SaveValueJson(const engine::SaveValue& value) {
+    return std::visit(
+        [](auto v) -> TraceEvent {
+            if constexpr (std::is_same_v<decltype(v), float>)
+                return static_cast<double>(v);
+            else
+                return v;
+        },
+        value);
+}
+
+constexpr float kTilesAfterBoard = 0.2f;  // the blocked pieces have turned and the soldiers risen
+
+}  // namespace
+
+TraceRecorder::TraceRecorder(GameHost& host, TraceSink sink, Listener listener)
+    : host_(host), sink_(std::move(sink)), listener_(std::move(listener)) {}
+
+TraceRecorder::~TraceRecorder() { Detach(); }
+
+double TraceRecorder::Now() const { return TraceRound(host_.runtime().time().unscaledTime); }
+
+void TraceRecorder::Emit(const char* event, TraceEvent members) {
+    if (!sink_ || emitting_) return;
+    emitting_ = true;
+    TraceEvent line = TraceEvent::object();
+    line["t"] = Now();
+    line["event"] = event;
+    for (auto& [key, value] : members.items()) line[key] = std::move(value);
+    sink_(line);
+    emitting_ = false;
+}
+
+void TraceRecorder::AttachEarly() {
+    sceneListener_ = host_.runtime().AddSceneLoadedListener([this](engine::Scene& scene) {
+        if (tracing()) Emit("scene_loaded", {{"index", scene.buildIndex()}});
+    });
+    if (tracing())
+        logSink_ = engine::Log::AddSink([this](engine::LogLevel level, const std::string& text) {
+            Emit("log", {{"level", engine::LogLevelName(level)}, {"text", text}});
+        });
+
+    channelIds_.push_back(GameEvents::AfterAllLevelSpawned.AddListener([this] { OnBoard(); }));
+    detachers_.push_back([id = channelIds_.back()] { GameEvents::AfterAllLevelSpawned.RemoveListener(id); });
+    int id =
+        GameEvents::NewTargetEnemySettedEvent.AddListener([this](engine::Int2 next) { OnTargetMoved(next); });
+    detachers_.push_back([id] { GameEvents::NewTargetEnemySettedEvent.RemoveListener(id); });
+    id = GameEvents::GameSuccessEvent.AddListener([this] {
+        OnTargetMoved(std::nullopt);
+        Emit("game_success");
+        if (listener_.onDecided) listener_.onDecided(true);
+    });
+    detachers_.push_back([id] { GameEvents::GameSuccessEvent.RemoveListener(id); });
+    id = GameEvents::GameFailedEvent.AddListener([this] {
+        Emit("game_failed");
+        if (listener_.onDecided) listener_.onDecided(false);
+    });
+    detachers_.push_back([id] { GameEvents::GameFailedEvent.RemoveListener(id); });
+    // Raised by a soldier's health when it falls, and by nothing else.
+    id = GameEvents::CheckLevelFailedEvent.AddListener([this] { Emit("soldier_fell"); });
+    detachers_.push_back([id] { GameEvents::CheckLevelFailedEvent.RemoveListener(id); });
+
+    using Marlune::MatchArea::MatchManager;
+    id = MatchManager::OnMatchDetection.AddListener([this](MatchManager& bar) {
+        if (tracing()) {
+            TraceEvent slots = TraceEvent::array();
+            for (auto& ref : bar.matchHolderPoints) {
+                auto* slot = ref.get();
+                slots.push_back(slot && slot->HasItem() ? slot->GetItemPrefabIndex() : -1);
+            }
+            auto* extra = bar.autoMatchExtraItem.get();
+            Emit("bar", {{"slots", std::move(slots)}, {"extra", extra ? extra->prefabItemIndex : -1}});
+        }
+        if (listener_.onMatchDetection) listener_.onMatchDetection();
+    });
+    detachers_.push_back([id] { MatchManager::OnMatchDetection.RemoveListener(id); });
+
+    if (!tracing()) return;
+    using GameMechanic::MatchProcessController;
+    id = MatchProcessController::OnMaxResultFound.AddListener(
+        [this](const std::vector<GameMechanic::Grid::TileSoldier*>& order, int value) {
+            TraceEvent labels = TraceEvent::array();
+            for (auto* soldier : order)
+                if (soldier) labels.push_back(SoldierLabel(*soldier));
+            Emit("merge", {{"order", std::move(labels)}, {"value", value}});
+        });
+    detachers_.push_back([id] { MatchProcessController::OnMaxResultFound.RemoveListener(id); });
+
+    using GameMechanic::TileSoldierAttackController;
+    id = TileSoldierAttackController::OnDamageExchange.AddListener(
+        [this](TileSoldierAttackController& attacker, GameMechanic::IDamageable& target) {
+            auto* facade = attacker.GetComponent<GameMechanic::TileSoldierFacade>();
+            auto* health = facade ? facade->GetHealthController() : nullptr;
+            auto* enemy = dynamic_cast<GameMechanic::StandardEnemy*>(&target);
+            Emit("hit", {{"enemy", Pair(EnemyIndex(enemy))},
+                         {"soldier", health ? health->GetHealth() : 0},
+                         {"enemy_value", target.GetHealth()}});
+        });
+    detachers_.push_back([id] { TileSoldierAttackController::OnDamageExchange.RemoveListener(id); });
+
+    // Subscribed before any interface manager exists, so this runs before the manager's own handler:
+    // the state is about to be applied exactly when it differs from the one applied last.
+    id = Managers::UIManager::OnStateChange += [this] {
+        auto* ui = engine::FindObjectOfType<Managers::UIManager>();
+        if (ui && ui->State != ui->currentState) Emit("ui_state", {{"state", UIStateName(ui->State)}});
+    };
+    detachers_.push_back([id] { Managers::UIManager::OnStateChange -= id; });
+}
+
+void TraceRecorder::AttachServices(std::shared_ptr<engine::IAnalytics> inner) {
+    store_ = &engine::SaveStore::Current();
+    if (tracing())
+        saveListener_ = store_->AddWriteListener(
+            [this](const std::string& key, engine::SaveType type, const engine::SaveValue& value) {
+                Emit("save",
+                     {{"key", key}, {"type", engine::SaveTypeName(type)}, {"value", SaveValueJson(value)}});
+            });
+    engine::Sdk::SetAnalytics(std::make_shared<TraceAnalytics>(
+        std::move(inner), [this](const std::string& kind, int level, const std::string& name) {
+            OnAnalytics(kind, level, name);
+        }));
+    servicesAttached_ = true;
+}
+
+void TraceRecorder::Detach() {
+    for (auto& detach : detachers_) detach();
+    detachers_.clear();
+    channelIds_.clear();
+    if (sceneListener_) host_.runtime().RemoveSceneLoadedListener(sceneListener_);
+    sceneListener_ = 0;
+    if (logSink_) engine::Log::RemoveSink(logSink_);
+    logSink_ = 0;
+    if (store_ && saveListener_) store_->RemoveWriteListener(saveListener_);
+    saveListener_ = 0;
+    store_ = nullptr;
+    if (servicesAttached_) engine::Sdk::SetAnalytics(nullptr);
+    servicesAttached_ = false;
+}
+
+void TraceRecorder::OnAnalytics(const std::string& kind, int level, const std::string& name) {
+    if (kind == "custom") {
+        Emit("analytics", {{"name", name}});
+        return;
+    }
+    Emit(kind.c_str(), {{"level", level}});
+    if (kind == "level_completed" && listener_.onLevelEnded) listener_.onLevelEnded(true);
+    if (kind == "level_failed" && listener_.onLevelEnded) listener_.onLevelEnded(false);
+}
+
+void TraceRecorder::OnTargetMoved(std::optional<engine::Int2> next) {
+    Emit("enemy_fell", {{"enemy", Pair(target_)}});
+    if (next) target_ = *next;
+}
+
+void TraceRecorder::OnBoard() {
+    auto& runtime = host_.runtime();
+    auto* grid = runtime.FindObjectOfType<GridManager>();
+    grid_ = grid;
+    if (!grid) return;
+    target_ = {0, 0};
+    spawners_.clear();
+    for (int x = 0; x < grid->width(); ++x) {
+        for (int y = 0; y < grid->height(); ++y) {
+            GridTile* tile = grid->GetGridTile(x, y);
+            if (!tile) continue;
+            auto* item = tile->tileItem.get();
+            auto* spawner = item ? item->GetComponent<SoldierSpawner>() : nullptr;
+            if (!spawner) continue;
+            WatchedSpawner watched;
+            watched.spawner = spawner;
+            watched.delivered = spawner->currentSpawnItemIndex();
+            watched.fed = SoldierSpawner::FedCell(spawner->GetDirection(), x, y);
+            if (GridTile* fed = grid->GetGridTile(watched.fed.x, watched.fed.y))
+                watched.fedItem = fed->tileItem;
+            spawners_.push_back(std::move(watched));
+        }
+    }
+    tilesDueFrame_ = runtime.time().frameCount + static_cast<long>(kTilesAfterBoard * 60.0f + 0.5f);
+    tilesDue_ = false;
+
+    if (tracing()) {
+        auto* levels = host_.container().TryResolve<Marlune::Managers::LevelManager>();
+        auto* bar = runtime.FindObjectOfType<Marlune::MatchArea::MatchManager>();
+        Emit("board", {{"width", grid->width()},
+                       {"height", grid->height()},
+                       {"level_index", levels ? levels->prevLoadedLevelIndex : -1},
+                       {"slots", bar ? static_cast<int>(bar->matchHolderPoints.size()) : 0}});
+    }
+    if (listener_.onBoard) listener_.onBoard();
+}
+
+void TraceRecorder::PrepareClick(engine::Vec2 screen) {
+    // A front end that never finishes its clicks leaves the last probe behind; one tile's probe at a time.
+    FinishClick();
+    clickTile_.reset();
+    clickItem_.reset();
+    clickPath_.clear();
+    clickReached_ = false;
+    clickScreen_ = screen;
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) return;
+    engine::RaycastHit hit;
+    if (!host_.runtime().physics().Raycast(camera->ScreenPointToRay(screen), hit, camera->farClipPlane))
+        return;
+    auto* tile = hit.collider ? hit.collider->GetComponent<GridTile>() : nullptr;
+    GridManager* grid = grid_.get();
+    if (!tile || !grid) return;
+    clickTile_ = tile;
+    // The probe rides on the tile only for this click, so the frames between taps carry nothing extra.
+    auto* probe = tile->gameObject().AddComponent<TraceTapProbe>();
+    probe->onClick = [this](GridTile& t) { OnClick(t); };
+    clickProbe_ = probe;
+    clickItem_ = tile->tileItem;
+    // The search only fills its own scratch values; the tap's handler runs it again from the same board.
+    if (auto path = grid->CalculateClosestExitGridTile(tile->x, tile->y))
+        for (auto& step : *path)
+            if (GridTile* t = step.get()) clickPath_.push_back({t->x, t->y});
+}
+
+void TraceRecorder::FinishClick() {
+    // The probe goes at the end of the frame; until then it must not report a click of its own.
+    if (TraceTapProbe* probe = clickProbe_.get()) {
+        probe->onClick = nullptr;
+        engine::Destroy(probe);
+    }
+    clickProbe_.reset();
+}
+
+void TraceRecorder::OnClick(GridTile& tile) {
+    clickReached_ = true;
+    // The handler before this probe hands the item over to its walk and forgets it.
+    const bool prepared = clickTile_.get() == &tile;
+    const bool accepted = prepared && clickItem_ && tile.tileItem.get() != clickItem_.get();
+    Emit("tap", {{"x", tile.x},
+                 {"y", tile.y},
+                 {"accepted", accepted},
+                 {"screen", TraceEvent::array({TraceRound(clickScreen_.x), TraceRound(clickScreen_.y)})}});
+    if (accepted) {
+        TraceEvent path = TraceEvent::array();
+        for (auto p : clickPath_) path.push_back(Pair(p));
+        Emit("walk", {{"x", tile.x}, {"y", tile.y}, {"path", std::move(path)}});
+        tilesDue_ = true;  // the tap ended with a whole-board check
+    }
+    if (listener_.onTap) listener_.onTap(tile.x, tile.y, accepted);
+}
+
+void TraceRecorder::EndFrame() {
+    GridManager* grid = grid_.get();
+    for (auto& w : spawners_) {
+        SoldierSpawner* spawner = w.spawner.get();
+        if (spawner && spawner->currentSpawnItemIndex() > w.delivered) {
+            w.delivered = spawner->currentSpawnItemIndex();
+            Emit("spawn", {{"x", w.fed.x}, {"y", w.fed.y}, {"left", spawner->GetItemCount()}});
+        }
+        GridTile* fed = grid ? grid->GetGridTile(w.fed.x, w.fed.y) : nullptr;
+        auto* now = fed ? fed->tileItem.get() : nullptr;
+        if (now != w.fedItem.get()) {
+            // A delivered soldier took the tile, and the tile checked the whole board.
+            if (now) tilesDue_ = true;
+            w.fedItem = now;
+        }
+    }
+    if (tilesDueFrame_ >= 0 && host_.runtime().time().frameCount >= tilesDueFrame_) {
+        tilesDueFrame_ = -1;
+        tilesDue_ = true;
+    }
+    if (tilesDue_) {
+        tilesDue_ = false;
+        if (grid && tracing()) DescribeTiles();
+    }
+}
+
+void TraceRecorder::DescribeTiles() {
+    GridManager* grid = grid_.get();
+    if (!grid) return;
+    TraceEvent members = TraceEvent::object();
+    DescribeBoard(*grid, members);
+    Emit("tiles", std::move(members));
+}
+
+}  // namespace app

@@ -1,0 +1,118 @@
+// The observer of a traced run: listens to the game's channels and notifications, the engine's
+// scene loads and log lines, the save store's writes and the analytics back end, and turns what it
+// sees into trace events. It also reads the board after each frame for what the game announces
+// nowhere (a spawner's delivery starting, a delivered soldier taking its tile). It never changes the
+// game: the only thing it adds is a probe on a tapped tile, for that tap's frame, that hears the click.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/ref.h"
+#include "tools/sim/trace_event.h"
+
+namespace engine {
+class IAnalytics;
+class SaveStore;
+}  // namespace engine
+namespace GameMechanic::Grid {
+class GridManager;
+class GridTile;
+class SoldierSpawner;
+class TileItem;
+}  // namespace GameMechanic::Grid
+
+namespace app {
+
+class GameHost;
+class TraceTapProbe;
+
+class TraceRecorder {
+  public:
+    // What the driver of the run hears besides the trace.
+    struct Listener {
+        std::function<void()> onBoard;                           // a level's board was built
+        std::function<void(bool won)> onLevelEnded;              // the level-completed or -failed event
+        std::function<void(int x, int y, bool accepted)> onTap;  // a click reached a tile
+        std::function<void(bool success)> onDecided;             // the success or failure channel
+        std::function<void()> onMatchDetection;                  // the bar looked for a match
+    };
+
+    // `sink` may be empty: nothing is described then, but the listener still hears everything.
+    TraceRecorder(GameHost& host, TraceSink sink, Listener listener);
+    ~TraceRecorder();
+    TraceRecorder(const TraceRecorder&) = delete;
+    TraceRecorder& operator=(const TraceRecorder&) = delete;
+
+    // Before the host starts: scene loads, log lines and the game's channels.
+    void AttachEarly();
+    // After the host started: the save store's writes, and the analytics calls, which go on to `inner`.
+    void AttachServices(std::shared_ptr<engine::IAnalytics> inner);
+    void Detach();
+
+    // Called before the frame that carries a click at `screen`: notes the tile the camera's ray will
+    // reach and the path the game's search gives its item right now (nothing moves between frames),
+    // so that an accepted tap can report the walk it started.
+    void PrepareClick(engine::Vec2 screen);
+    // After the click's frame: takes the probe off the tile again.
+    void FinishClick();
+    // Whether the click of the last prepared frame reached a tile.
+    bool clickReachedTile() const { return clickReached_; }
+    // The item the prepared click found on its tile (the one that walks when the tap is accepted).
+    GameMechanic::Grid::TileItem* clickItem() const { return clickItem_.get(); }
+
+    // After every frame: spawner deliveries, delivered soldiers, the board description that is due.
+    void EndFrame();
+
+    // Adds "t" and "event" before `members` and hands the line to the sink.
+    void Emit(const char* event, TraceEvent members = TraceEvent::object());
+    bool tracing() const { return static_cast<bool>(sink_); }
+    double Now() const;
+
+  private:
+    struct WatchedSpawner {
+        engine::Ref<GameMechanic::Grid::SoldierSpawner> spawner;
+        int delivered = 0;
+        engine::Int2 fed{-1, -1};
+        engine::Ref<GameMechanic::Grid::TileItem> fedItem;  // what stood on the fed tile last frame
+    };
+
+    void OnBoard();
+    void OnClick(GameMechanic::Grid::GridTile& tile);
+    void OnTargetMoved(std::optional<engine::Int2> next);
+    void OnAnalytics(const std::string& kind, int level, const std::string& name);
+    void DescribeTiles();
+
+    GameHost& host_;
+    TraceSink sink_;
+    Listener listener_;
+    bool emitting_ = false;  // a log line written while a line is being emitted is not traced again
+
+    std::vector<int> channelIds_;
+    std::vector<std::function<void()>> detachers_;
+    int sceneListener_ = 0;
+    int logSink_ = 0;
+    int saveListener_ = 0;
+    engine::SaveStore* store_ = nullptr;
+    bool servicesAttached_ = false;
+
+    engine::Ref<GameMechanic::Grid::GridManager> grid_;
+    engine::Int2 target_{0, 0};  // the enemy the soldiers attack, as the last notification left it
+    std::vector<WatchedSpawner> spawners_;
+    long tilesDueFrame_ = -1;
+    bool tilesDue_ = false;
+
+    // The click being prepared.
+    engine::Ref<GameMechanic::Grid::GridTile> clickTile_;
+    engine::Ref<GameMechanic::Grid::TileItem> clickItem_;
+    std::vector<engine::Int2> clickPath_;
+    bool clickReached_ = false;
+    engine::Vec2 clickScreen_{0.0f};
+    engine::Ref<TraceTapProbe> clickProbe_;
+};
+
+}  // namespace app

@@ -9,6 +9,7 @@
 #include "core/save_manager.h"
 #include "platform/log.h"
 #include "platform/sdk/jsonl_analytics.h"
+#include "support/temp_dir.h"
 
 using Tracking::Tracker;
 
@@ -95,8 +96,8 @@ namespace {
 
 // The desktop back end serves both slots, so milestones land in the same file as the other events.
 TEST_F(TrackerTest, AppEventsAndCustomEventsShareTheAnalyticsFile) {
-    const auto path = std::filesystem::path(::testing::TempDir()) / "tracker_analytics.jsonl";
-    std::filesystem::remove(path);
+    const test_support::TempDir dir("tracker");
+    const auto path = dir / "analytics.jsonl";
     auto file = std::make_shared<engine::JsonlAnalytics>(path, [] { return int64_t{1767225600}; });
     engine::Sdk::SetAnalytics(file);
     engine::Sdk::SetSocialEvents(file);

@@ -37,13 +37,6 @@ namespace {
 namespace fs = std::filesystem;
 using Managers::GameState;
 
-fs::path ScratchDir(const std::string& name) {
-    fs::path dir = fs::path(testing::TempDir()) / ("app_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path);
     std::stringstream s;
@@ -175,7 +168,8 @@ TEST_F(HeadlessGame, AForcedWinAndAForcedLossThroughTheRealScenes) {
 }
 
 TEST_F(HeadlessGame, RealServicesKeepProgressAnalyticsAndRemoteOptionsInFiles) {
-    fs::path dir = ScratchDir("real_services");
+    const test_support::TempDir scratch("app-real-services");
+    const fs::path& dir = scratch.path();
     std::ofstream(dir / "remote.json")
         << R"({"levelConfig": {"levelConfigs": [{"levelNumber": 1, "isEnabled": false}], "levelToLoopFrom": 2}})";
     app::GameHostOptions options;
@@ -296,7 +290,8 @@ TEST_F(HeadlessGame, ALevelFileOrListOfTheOptionsTakesTheShippedListsPlace) {
 }
 
 TEST(CountermarchBinary, HeadlessRunStartsLevelOneWithTheRealServices) {
-    fs::path dir = ScratchDir("binary");
+    const test_support::TempDir scratch("app-binary");
+    const fs::path& dir = scratch.path();
     std::string command = std::string("COUNTERMARCH_REMOTE_CONFIG= \"") + COUNTERMARCH_BINARY +
                           "\" sim --max-seconds 3 --trace - --save \"" + (dir / "save.db").string() +
                           "\" 2>/dev/null";

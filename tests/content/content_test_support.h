@@ -9,6 +9,7 @@
 #include <string>
 
 #include "content/content_loader.h"
+#include "support/temp_dir.h"
 
 namespace content_test {
 
@@ -19,19 +20,7 @@ inline std::filesystem::path Fixture(const std::string& relative) {
 // A fresh directory per test, removed again by the fixture's destructor.
 class ScratchDir {
   public:
-    ScratchDir() {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        dir_ = std::filesystem::path(testing::TempDir()) / ("content_" + name);
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
+    ScratchDir() : temp_("content"), dir_(temp_.path()) {}
     std::filesystem::path Write(const std::string& relative, const std::string& text) const {
         auto path = dir_ / relative;
         std::filesystem::create_directories(path.parent_path());
@@ -41,6 +30,7 @@ class ScratchDir {
     const std::filesystem::path& path() const { return dir_; }
 
   private:
+    test_support::TempDir temp_;
     std::filesystem::path dir_;
 };
 

@@ -24,6 +24,7 @@
 #include "platform/save/memory_save_store.h"
 #include "platform/sdk/recording.h"
 #include "platform/sdk/sdk.h"
+#include "support/temp_dir.h"
 
 namespace content_test {
 namespace {
@@ -149,17 +150,8 @@ struct MutationCase {
 // A copy of the shipped assets for one test; Replace puts one mutated file in, Restore the shipped one back.
 class AssetCopy {
   public:
-    AssetCopy() {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("mutation_") + info->name();
-        std::replace(name.begin(), name.end(), '/', '_');
-        dir_ = fs::path(testing::TempDir()) / name;
-        fs::remove_all(dir_);
-        fs::copy(COUNTERMARCH_SOURCE_ASSETS, dir_, fs::copy_options::recursive);
-    }
-    ~AssetCopy() {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
+    AssetCopy() : temp_("mutation"), dir_(temp_.path() / "assets") {
+        if (!temp_.path().empty()) fs::copy(COUNTERMARCH_SOURCE_ASSETS, dir_, fs::copy_options::recursive);
     }
     const fs::path& dir() const { return dir_; }
     // The file's name as the loaders print it.
@@ -171,6 +163,7 @@ class AssetCopy {
     }
 
   private:
+    test_support::TempDir temp_;
     fs::path dir_;
 };
 

@@ -15,6 +15,7 @@
 #include "core_test_support.h"
 #include "platform/di/container.h"
 #include "platform/save/sqlite_save_store.h"
+#include "support/temp_dir.h"
 
 using Corvane::SaveManager;
 using engine::SaveStore;
@@ -60,8 +61,7 @@ TEST_F(SaveManagerTest, TypedValuesRoundTripWithTheTypeTheyWereWrittenWith) {
 }
 
 TEST_F(SaveManagerTest, AValueSavedInOneRunIsReadInALaterRun) {
-    std::string templ = (fs::path(testing::TempDir()) / "core-save-XXXXXX").string();
-    fs::path dir = mkdtemp(templ.data());
+    const test_support::TempDir dir("core-save");
     fs::path file = dir / "save.db";
     SaveStore::SetCurrent(std::make_shared<engine::SqliteSaveStore>(file));
     SaveManager::SaveValue(Keys::CURRENT_LEVEL, 7);
@@ -70,7 +70,6 @@ TEST_F(SaveManagerTest, AValueSavedInOneRunIsReadInALaterRun) {
     SaveStore::SetCurrent(std::make_shared<engine::SqliteSaveStore>(file));
     EXPECT_EQ(SaveManager::LoadValue(Keys::CURRENT_LEVEL, 0), 7);
     SaveStore::SetCurrent(nullptr);
-    fs::remove_all(dir);
 }
 
 TEST_F(SaveManagerTest, TimeSpentEventWritesTheEightMilestonesAllFalseOnANewManager) {

@@ -8,17 +8,18 @@
 
 #include "devtools/collidable_object.h"
 #include "devtools/haptic_test.h"
-#include "feedback/haptic_manager.h"
-#include "platform/sdk/recording.h"
 #include "devtools/jump_to_directory.h"
 #include "devtools/mouse_tracker_hand.h"
 #include "devtools/rotating_menu_asset.h"
 #include "devtools/set_active_false_on_global_mouse_click.h"
+#include "feedback/haptic_manager.h"
 #include "platform/animator.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/runtime.h"
+#include "platform/sdk/recording.h"
+#include "support/temp_dir.h"
 
 using namespace Corvane::DevTools;
 namespace fs = std::filesystem;
@@ -28,8 +29,7 @@ namespace {
 class JumpToDirectoryTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root = fs::path(::testing::TempDir()) / "jump_to_directory";
-        fs::remove_all(root);
+        root = temp.path();
         fs::create_directories(root / "a b; echo $HOME");
         std::ofstream(root / "file.txt") << "x";
         // A stand-in opener that writes down how many arguments it got and what they were.
@@ -46,6 +46,7 @@ class JumpToDirectoryTest : public ::testing::Test {
         s << in.rdbuf();
         return s.str();
     }
+    test_support::TempDir temp{"jump-to-directory"};
     fs::path root, opener;
 };
 

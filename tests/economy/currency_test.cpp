@@ -9,6 +9,7 @@
 
 #include "core/currency_event_manager.h"
 #include "economy_world.h"
+#include "support/temp_dir.h"
 
 namespace economy_test {
 namespace {
@@ -117,8 +118,8 @@ TEST_F(EconomyTest, CurrencyAssetFiles) {
     EXPECT_EQ(shipped->InitialAmount, 50.0f);
     EXPECT_FALSE(shipped->UniqueSaveKey.empty());
 
-    const auto dir = std::filesystem::path(testing::TempDir()) / "economy_assets";
-    std::filesystem::create_directories(dir);
+    const test_support::TempDir temp("economy-assets");
+    const std::filesystem::path& dir = temp.path();
     struct Case {
         const char* json;
         const char* message;

@@ -5,6 +5,7 @@
 
 #include "feedback/haptic_manager.h"
 #include "feedback_fixture.h"
+#include "support/temp_dir.h"
 
 using engine::HapticCall;
 using engine::HapticPreset;
@@ -103,7 +104,8 @@ TEST_F(HapticTest, ContinuousHapticsIgnoreTheSwitchAndRunUntilStopped) {
 }
 
 TEST_F(HapticTest, SettingsFileReadsPresetsAndRejectsBrokenValues) {
-    const std::string dir = ::testing::TempDir();
+    const test_support::TempDir temp("haptic");
+    const std::string dir = temp.path().string() + "/";
     auto write = [&](const std::string& name, const std::string& text) {
         std::ofstream(dir + name) << text;
         return dir + name;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frontend/common/png.h"
+#include "support/temp_dir.h"
 
 namespace frontend_test {
 namespace {
@@ -130,7 +131,8 @@ TEST(Png, DamagedFilesAreRefusedWithAReason) {
 }
 
 TEST(Png, WritesFilesAndSaysWhenItCannot) {
-    auto path = std::filesystem::path(testing::TempDir()) / "frontend_png_test.png";
+    const test_support::TempDir dir("frontend-png");
+    auto path = dir / "picture.png";
     RgbaImage img = Picture(33, 21, 9, 1);
     ASSERT_TRUE(frontend::WritePngFile(path.string(), img));
     auto back = frontend::ReadPngFile(path.string());

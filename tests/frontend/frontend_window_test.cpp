@@ -45,6 +45,7 @@
 #include "platform/ui_layout.h"
 #include "platform/ui_widgets.h"
 #include "screens/corvane_ui_button.h"
+#include "support/temp_dir.h"
 #include "tools/shared/winning_taps.h"
 
 namespace frontend_test {
@@ -54,13 +55,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 540, kHeight = 960;
-
-fs::path Scratch(const std::string& name) {
-    fs::path dir = fs::path(testing::TempDir()) / ("frontend_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
 
 std::optional<fs::path> FindProgram(const std::string& name) {
     const char* path = std::getenv("PATH");
@@ -338,7 +332,7 @@ class DesktopWindow : public ::testing::Test {
         if (!xvfb) GTEST_SKIP() << "Xvfb is not installed";
         if (!HasXTest()) GTEST_SKIP() << "the X client libraries are not installed";
         // Tests of this suite may run at the same time (ctest -j): each has its own folder.
-        dir = Scratch(std::string("window_") + testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = scratch.path();
         Child help({binary, "--help"}, {}, dir / "help.txt");
         ASSERT_EQ(help.Wait(60), 0);
         if (ReadFile(dir / "help.txt").find("--windowed") == std::string::npos)
@@ -366,6 +360,7 @@ class DesktopWindow : public ::testing::Test {
     }
 
     std::string binary;
+    test_support::TempDir scratch{"frontend-window"};
     fs::path dir;
     XServer x;
     std::optional<Expected> expected;
@@ -591,7 +586,8 @@ TEST_F(DesktopWindow, LevelOneIsWonByMouseAndTheNextButtonStartsLevelTwo) {
 }
 
 TEST(DesktopWindowWithoutDisplay, SaysHowToPlayHeadlessAndExitsWithTwo) {
-    const fs::path dir = Scratch("nodisplay");
+    const test_support::TempDir scratch("frontend-nodisplay");
+    const fs::path& dir = scratch.path();
     Child help({COUNTERMARCH_BINARY, "--help"}, {}, dir / "help.txt");
     ASSERT_EQ(help.Wait(60), 0);
     if (ReadFile(dir / "help.txt").find("--windowed") == std::string::npos)

@@ -5,12 +5,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "battle/tile_soldier_facade.h"
 #include "battle/enemy_generator.h"
 #include "battle/standard_enemy.h"
+#include "battle/tile_soldier_facade.h"
 #include "matchbar/ability_world.h"
 #include "platform/log.h"
 #include "platform/ui_widgets.h"
+#include "support/temp_dir.h"
 
 namespace ability_test {
 namespace {
@@ -285,7 +286,9 @@ TEST(AbilityButtons, ShowLockedFreeCoinOrNotEnoughGoldAndAreNotClickableWhileLoc
 // ---- The prices asset ----
 
 std::filesystem::path WriteAsset(const std::string& name, const std::string& text) {
-    auto path = std::filesystem::temp_directory_path() / ("countermarch_abilities_" + name + ".json");
+    // One folder for the run, removed when the program ends.
+    static const test_support::TempDir dir("ability-assets");
+    auto path = dir / (name + ".json");
     std::ofstream(path) << text;
     return path;
 }
@@ -327,7 +330,7 @@ TEST(AbilitySettings, ABrokenAssetIsOneErrorNamingTheMemberAndCountsAsAbsent) {
         {"level_zero", R"({"abilities": [{"abilityID": "Retake", "unlockLevel": 0}]})",
          "level numbers start at 1"},
         {"negative_free", R"({"abilities": [{"abilityID": 1, "freeUsesPerLevel": -2}]})", "freeUsesPerLevel"},
-        {"syntax", R"({"abilities": [)", "countermarch_abilities_syntax"},
+        {"syntax", R"({"abilities": [)", "syntax.json"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> errors;

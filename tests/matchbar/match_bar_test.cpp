@@ -8,6 +8,7 @@
 
 #include "matchbar/animations_config_so.h"
 #include "matchbar/bar_world.h"
+#include "support/temp_dir.h"
 
 namespace bar_test {
 namespace {
@@ -253,7 +254,8 @@ TEST(AnimationsConfig, ShippedAssetDefaultsAndABrokenFile) {
     EXPECT_EQ(shipped->InteractibleButtonsAnimations.lockPunchRotationStrength, engine::Vec3(0, 0, 26));
     EXPECT_EQ(shipped->itemSelectionOutlineSettings.duration, 800);
 
-    const auto file = std::filesystem::path(testing::TempDir()) / "animations_config_broken.json";
+    const test_support::TempDir dir("match-bar");
+    const auto file = dir / "animations_config_broken.json";
     std::ofstream(file) << R"({"UndoAnimation": {"jumpCount": 1.5}})";
     log.Clear();
     engine::Log::SetStderrEnabled(false);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
+#include "support/temp_dir.h"
 
 using namespace engine;
 
@@ -58,14 +60,11 @@ class AudioTest : public ::testing::Test {
     void SetUp() override {
         Audio::SetOutput(nullptr);
         AudioListener::setVolume(1);
-        // One folder per process and test: other builds may run these tests at the same time.
-        dir = std::filesystem::temp_directory_path() /
-              ("countermarch_audio_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
+        temp = std::make_unique<test_support::TempDir>("audio");
+        dir = temp->path();
     }
     void TearDown() override {
-        std::filesystem::remove_all(dir);
+        temp.reset();
         AudioListener::setVolume(1);
         Audio::SetOutput(nullptr);
     }
@@ -75,6 +74,7 @@ class AudioTest : public ::testing::Test {
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path.string();
     }
+    std::unique_ptr<test_support::TempDir> temp;
     std::filesystem::path dir;
 };
 

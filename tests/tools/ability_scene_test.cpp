@@ -22,6 +22,7 @@
 #include "platform/ui_layout.h"
 #include "platform/ui_widgets.h"
 #include "screens/abilty_button_controller.h"
+#include "support/temp_dir.h"
 #include "tools/sim/sim_abilities.h"
 #include "tools/sim/sim_runner.h"
 #include "tools/sim/sim_session.h"
@@ -38,10 +39,7 @@ using Marlune::MatchArea::AbiltyState;
 const fs::path kLevelOne = fs::path(COUNTERMARCH_FIXTURES) / "sim" / "legacy" / "level_001.json";
 
 // A save file of a player who has finished `level - 1` levels and holds `gold`.
-fs::path PresetSave(const std::string& name, int level, float gold) {
-    fs::path dir = fs::path(testing::TempDir()) / ("abilities_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+fs::path PresetSave(const fs::path& dir, int level, float gold) {
     {
         engine::SqliteSaveStore store(dir / "save.db");
         store.SetInt("playedLevelCount", level - 1);
@@ -64,7 +62,7 @@ class AbilityScene : public ::testing::Test {
         options.assetsDir = COUNTERMARCH_SOURCE_ASSETS;
         options.levelFile = kLevelOne;
         options.savePath =
-            PresetSave(testing::UnitTest::GetInstance()->current_test_info()->name(), level, gold).string();
+            PresetSave(saves.path(), level, gold).string();
         session = std::make_unique<app::SimSession>(options, nullptr);
         std::string error;
         ASSERT_TRUE(session->Start(error)) << error;
@@ -110,6 +108,7 @@ class AbilityScene : public ::testing::Test {
         return text ? text->text : "?";
     }
 
+    test_support::TempDir saves{"abilities"};
     std::unique_ptr<app::SimSession> session;
     AbilityController* abilities = nullptr;
     std::vector<AbilityOutcome> outcomes;
@@ -201,7 +200,8 @@ TEST(AbilitySim, PressesAtTheirTimesAndTracesEachAbilityUsedOrRefused) {
     app::SimOptions options;
     options.assetsDir = COUNTERMARCH_SOURCE_ASSETS;
     options.levelFile = kLevelOne;
-    options.savePath = PresetSave("sim", 10, 500.0f).string();
+    const test_support::TempDir saves("abilities-sim");
+    options.savePath = PresetSave(saves.path(), 10, 500.0f).string();
     options.taps = {{0, 1}, {1, 1}, {2, 1}};
     options.tapGap = 1.0f;
     options.maxSeconds = 8.0f;

@@ -15,32 +15,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/program_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string Slurp(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-Result Countermarch(const std::string& args) {
-    std::string pattern = (fs::temp_directory_path() / "check-test-XXXXXX").string();
-    const fs::path dir = ::mkdtemp(pattern.data()) ? fs::path(pattern) : fs::temp_directory_path();
-    const std::string command = std::string(COUNTERMARCH_BINARY) + " " + args + " > '" +
-                                (dir / "out").string() + "' 2> '" + (dir / "err").string() + "'";
-    const int raw = std::system(command.c_str());
-    Result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir / "out"), Slurp(dir / "err")};
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    return r;
+test_support::ProgramRunWithErrors Countermarch(const std::string& args) {
+    return test_support::RunProgramKeepingErrors(std::string(COUNTERMARCH_BINARY) + " " + args);
 }
 
 const std::string kAssets = COUNTERMARCH_SOURCE_ASSETS;
@@ -68,8 +50,8 @@ TEST_P(ShippedLevel, IsProvenWinnable) {
     const std::vector<fs::path> levels = ShippedLevels();
     ASSERT_LT(GetParam(), levels.size());
     const fs::path level = levels[GetParam()];
-    const Result r = Countermarch("check-levels --jobs 1 --assets '" + kAssets + "' " + Quoted(level));
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    const test_support::ProgramRunWithErrors r = Countermarch("check-levels --jobs 1 --assets '" + kAssets + "' " + Quoted(level));
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     std::smatch m;
     ASSERT_TRUE(std::regex_match(r.out, m, kWinnable)) << r.out << r.err;
     EXPECT_EQ(m[2].str(), level.string());
@@ -110,21 +92,21 @@ TEST(CheckLevels, TheShippedListHasTheCurve) {
 
 TEST(CheckLevels, AProofReplaysToAWinThroughTheSimCommand) {
     const fs::path level = fs::path(COUNTERMARCH_FIXTURES) / "sim" / "spawner.json";
-    const Result check = Countermarch("check-levels --jobs 1 --assets '" + kAssets + "' " + Quoted(level));
+    const test_support::ProgramRunWithErrors check = Countermarch("check-levels --jobs 1 --assets '" + kAssets + "' " + Quoted(level));
     std::smatch m;
     ASSERT_TRUE(std::regex_match(check.out, m, kWinnable)) << check.out << check.err;
-    const Result replay = Countermarch("sim --assets '" + kAssets + "' --level " + Quoted(level) +
+    const test_support::ProgramRunWithErrors replay = Countermarch("sim --assets '" + kAssets + "' --level " + Quoted(level) +
                                        " --tap-gap " + m[4].str() + " --taps '" + m[5].str() + "'");
-    ASSERT_EQ(replay.status, 0) << replay.err;
+    ASSERT_EQ(replay.exitCode, 0) << replay.err;
     EXPECT_NE(replay.out.find(R"("event":"end","result":"won")"), std::string::npos) << replay.out;
 }
 
 TEST(CheckLevels, UnwinnableAndInvalidLevelsFail) {
     const fs::path fixtures = fs::path(COUNTERMARCH_FIXTURES) / "sim";
-    const Result r = Countermarch("check-levels --jobs 2 --assets '" + kAssets + "' " +
+    const test_support::ProgramRunWithErrors r = Countermarch("check-levels --jobs 2 --assets '" + kAssets + "' " +
                                   Quoted(fixtures / "last_attacker.json") + " " +
                                   Quoted(fixtures / "invalid.json") + " " + Quoted(fixtures / "win.json"));
-    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
     std::istringstream lines(r.out);
     std::string first, second, third;
     std::getline(lines, first);

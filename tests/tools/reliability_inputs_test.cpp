@@ -26,6 +26,7 @@
 #include "platform/sdk/recording.h"
 #include "platform/sdk/sdk.h"
 #include "support/program_run.h"
+#include "support/temp_dir.h"
 #include "tools/shared/tile_reach.h"
 
 namespace reliability_test {
@@ -219,11 +220,11 @@ TEST(SoakFindings, TheSameBoardMovedWithCameraOffsetTakesEveryClick) {
     nlohmann::json level = nlohmann::json::parse(in);
     ASSERT_EQ(app::UnreachableTiles(kUnderTheButtons, COUNTERMARCH_SOURCE_ASSETS).size(), 4u);
     level["cameraOffset"] = {0, 0, -1};
-    const fs::path moved = fs::path(testing::TempDir()) / "reliability_board_moved.json";
+    const test_support::TempDir dir("reliability-board");
+    const fs::path moved = dir / "moved.json";
     std::ofstream(moved) << level.dump(1);
     const auto unreachable = app::UnreachableTiles(moved, COUNTERMARCH_SOURCE_ASSETS);
     EXPECT_TRUE(unreachable.empty()) << app::DescribeUnreachable(moved, unreachable);
-    fs::remove(moved);
 }
 
 }  // namespace

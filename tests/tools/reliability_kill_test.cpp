@@ -24,6 +24,7 @@
 
 #include "platform/log.h"
 #include "platform/save/sqlite_save_store.h"
+#include "support/temp_dir.h"
 #include "tools/sim/sim_options.h"
 #include "tools/soak/soak_solutions.h"
 
@@ -31,13 +32,6 @@ namespace reliability_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path ScratchDir(const std::string& name) {
-    fs::path dir = fs::path(testing::TempDir()) / ("reliability_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
 
 // The soak levels of the fixtures (kept apart from the shipped ones, which change as the game is tuned).
 const fs::path kLevels = fs::path(COUNTERMARCH_FIXTURES) / "reliability" / "levels";
@@ -175,7 +169,8 @@ class Kills : public ::testing::Test {
 
 TEST_F(Kills, TenKillsLeaveTheSaveAsTheTraceLastReportedIt) {
     ASSERT_FALSE(FirstLevelsScript().taps.empty()) << "no winning taps in the solutions fixture";
-    const fs::path dir = ScratchDir("kills");
+    const test_support::TempDir scratch("reliability-kills");
+    const fs::path& dir = scratch.path();
 
     // The whole run once, uninterrupted: its saves are the sequence every killed run is a prefix of.
     const auto start = std::chrono::steady_clock::now();
@@ -226,7 +221,8 @@ TEST_F(Kills, TenKillsLeaveTheSaveAsTheTraceLastReportedIt) {
 
 // A save file damaged before the game starts is moved aside with one warning, and the run plays on.
 TEST_F(Kills, ADamagedSaveFileIsMovedAsideAndTheGamePlaysOn) {
-    const fs::path dir = ScratchDir("damaged");
+    const test_support::TempDir scratch("reliability-damaged");
+    const fs::path& dir = scratch.path();
     // A real save, cut to its first half: the database's own pages no longer add up.
     ASSERT_EQ(Wait(Spawn(SimArguments(dir / "good.db", dir / "good.jsonl", "none"))), 0);
     std::string good;

@@ -12,6 +12,7 @@
 #include "platform/audio.h"
 #include "platform/log.h"
 #include "support/program_run.h"
+#include "support/temp_dir.h"
 #include "tools/soak/soak_runner.h"
 #include "tools/soak/soak_solutions.h"
 
@@ -42,9 +43,8 @@ TEST(SoakSolutions, TheCheckersWinningLinesAreReadAndEverythingElseIsSkipped) {
 // and a headless run that installed the real services kept it, so a long session grew by every sound.
 TEST(RealServices, KeepNoRecordOfTheSoundsTheyPlay) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::path(testing::TempDir()) / "reliability_sounds";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const test_support::TempDir temp("reliability-sounds");
+    const fs::path& dir = temp.path();
     engine::Log::SetStderrEnabled(false);
     engine::Audio::SetOutput(nullptr);
     ASSERT_NE(engine::Audio::recorder(), nullptr);
@@ -57,7 +57,6 @@ TEST(RealServices, KeepNoRecordOfTheSoundsTheyPlay) {
     // Tests after it find the recording output again.
     EXPECT_NE(engine::Audio::recorder(), nullptr);
     engine::Log::SetStderrEnabled(true);
-    fs::remove_all(dir);
 }
 
 TEST(Soak, MemoryGrowthIsJudgedOnlyWhereItTellsOfTheGame) {

@@ -1,49 +1,33 @@
 // `countermarch save` run as a program on a save file of its own: listing, reading, typed writes, refused
 // writes that leave the file as it was, and erasing.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
+using Result = test_support::ProgramRunWithErrors;
 
 class SaveTool : public testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "save-tool-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
     Result Save(const std::string& args) { return SaveAt(file(), args); }
     Result SaveAt(const fs::path& save, const std::string& args) {
-        const std::string command = std::string(COUNTERMARCH_BINARY) + " save --save '" + save.string() +
-                                    "' " + args + " > '" + (dir_ / "out").string() + "' 2> '" +
-                                    (dir_ / "err").string() + "'";
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir_ / "out"), Slurp(dir_ / "err")};
+        return test_support::RunProgramKeepingErrors(std::string(COUNTERMARCH_BINARY) + " save --save '" +
+                                                     save.string() + "' " + args);
     }
     fs::path file() const { return dir_ / "save.db"; }
-    const fs::path& dir() const { return dir_; }
+    const fs::path& dir() const { return dir_.path(); }
 
     static std::string Slurp(const fs::path& p) {
         std::ifstream in(p);
@@ -51,34 +35,34 @@ class SaveTool : public testing::Test {
         s << in.rdbuf();
         return s.str();
     }
-    fs::path dir_;
+    test_support::TempDir dir_{"save-tool"};
 };
 
 TEST_F(SaveTool, ListsReadsAndWritesTypedValues) {
     // Reading a save that is not there finds nothing and makes no file.
     EXPECT_EQ(Save("list").out, "");
     EXPECT_FALSE(fs::exists(file()));
-    EXPECT_EQ(Save("get playedLevelCount").status, 1);
+    EXPECT_EQ(Save("get playedLevelCount").exitCode, 1);
 
-    EXPECT_EQ(Save("set playedLevelCount int 4").status, 0);
-    EXPECT_EQ(Save("set softCurrencyGold float 12.5").status, 0);
-    EXPECT_EQ(Save("set SoundsEnabled bool false").status, 0);
+    EXPECT_EQ(Save("set playedLevelCount int 4").exitCode, 0);
+    EXPECT_EQ(Save("set softCurrencyGold float 12.5").exitCode, 0);
+    EXPECT_EQ(Save("set SoundsEnabled bool false").exitCode, 0);
     EXPECT_EQ(Save("list").out,
               "SoundsEnabled bool false\nplayedLevelCount int 4\nsoftCurrencyGold float 12.5\n");
     const Result get = Save("get playedLevelCount");
-    EXPECT_EQ(get.status, 0);
+    EXPECT_EQ(get.exitCode, 0);
     EXPECT_EQ(get.out, "playedLevelCount int 4\n");
 
     // A key written again takes the new type.
-    EXPECT_EQ(Save("set playedLevelCount float 1.25").status, 0);
+    EXPECT_EQ(Save("set playedLevelCount float 1.25").exitCode, 0);
     EXPECT_EQ(Save("get playedLevelCount").out, "playedLevelCount float 1.25\n");
 
-    EXPECT_EQ(Save("erase-all").status, 0);
+    EXPECT_EQ(Save("erase-all").exitCode, 0);
     EXPECT_EQ(Save("list").out, "");
 }
 
 TEST_F(SaveTool, AWrongTypeOrValueIsRefusedAndNothingIsWritten) {
-    ASSERT_EQ(Save("set currentLevel int 3").status, 0);
+    ASSERT_EQ(Save("set currentLevel int 3").exitCode, 0);
     struct Case {
         const char* args;
         const char* says;
@@ -91,7 +75,7 @@ TEST_F(SaveTool, AWrongTypeOrValueIsRefusedAndNothingIsWritten) {
                           Case{"set currentLevel int", "KEY TYPE VALUE"}, Case{"wipe", "unknown command"}}) {
         SCOPED_TRACE(c.args);
         const Result r = Save(c.args);
-        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.exitCode, 2);
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_EQ(Save("list").out, "currentLevel int 3\n");
     }
@@ -108,7 +92,7 @@ TEST_F(SaveTool, AFileThatIsNotASaveIsRefusedAndLeftAsItIs) {
         for (const char* args : {"list", "get currentLevel", "set currentLevel int 3", "erase-all"}) {
             SCOPED_TRACE(path.filename().string() + " " + args);
             const Result r = SaveAt(path, args);
-            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.exitCode, 1);
             EXPECT_EQ(r.out, "");
             EXPECT_NE(r.err.find(path.string() + " cannot be used"), std::string::npos) << r.err;
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -131,8 +115,8 @@ TEST_F(SaveTool, KeysAndValuesMayStartWithADash) {
 }
 
 TEST_F(SaveTool, AKeyWithAControlCharacterStaysOnItsOwnLine) {
-    ASSERT_EQ(Save("set 'two\nlines' int 1").status, 0);
-    ASSERT_EQ(Save("set 'back\\slash' int 2").status, 0);
+    ASSERT_EQ(Save("set 'two\nlines' int 1").exitCode, 0);
+    ASSERT_EQ(Save("set 'back\\slash' int 2").exitCode, 0);
     EXPECT_EQ(Save("list").out, "back\\\\slash int 2\ntwo\\x0alines int 1\n");
 }
 

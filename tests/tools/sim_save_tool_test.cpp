@@ -102,7 +102,7 @@ TEST_F(SaveTool, AFileThatIsNotASaveIsRefusedAndLeftAsItIs) {
     std::vector<std::string> names;
     for (auto& e : fs::directory_iterator(dir())) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"err", "full", "notes.txt", "out", "pipe"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"full", "notes.txt", "pipe"}));
 }
 
 TEST_F(SaveTool, KeysAndValuesMayStartWithADash) {

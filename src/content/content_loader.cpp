@@ -385,6 +385,8 @@ void ReadSoundConfig(ReadScope& s, const JsonNode& node, SoundConfig& d) {
             // A missing clip only silences its entry; the rest of the table stays usable.
             if (fs::is_regular_file(path, ec))
                 info.audioClip = path.generic_string();
+            else if (fs::exists(path, ec))
+                clip->Warn("sound file " + path.generic_string() + " is not a regular file; the entry has no clip");
             else
                 clip->Warn("sound file " + path.generic_string() + " not found; the entry has no clip");
         }

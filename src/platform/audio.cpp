@@ -51,6 +51,12 @@ constexpr uint16_t kFormatExtensible = 0xFFFE;
 // ---- AudioClip ----
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
+    // A FIFO or a device would be waited on, or read without end.
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+        Log::Warning("Could not load sound \"" + path + "\": not a regular file");
+        return nullptr;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         Log::Warning("Could not load sound \"" + path + "\": the file cannot be opened");

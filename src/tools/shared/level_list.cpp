@@ -1,8 +1,8 @@
 #include "tools/shared/level_list.h"
 
-#include <fstream>
-
 #include <nlohmann/json.hpp>
+
+#include "content/asset_reader.h"
 
 namespace app {
 
@@ -10,13 +10,15 @@ namespace fs = std::filesystem;
 
 std::vector<fs::path> ListedLevels(const fs::path& levelConfigFile, std::string& error) {
     std::vector<fs::path> out;
-    std::ifstream in(levelConfigFile);
-    if (!in) {
-        error = levelConfigFile.string() + ": cannot be read";
+    // Read as the game reads its assets: a FIFO, a device or an oversized list is refused, never waited on.
+    std::string text, reason;
+    nlohmann::json config;
+    if (!Corvane::SO::ReadAssetText(levelConfigFile, text, reason) ||
+        !Corvane::SO::ParseJsonText(text, config, reason)) {
+        error = Corvane::SO::FormatAssetMessage(levelConfigFile.string(), "", reason);
         return out;
     }
-    nlohmann::json config = nlohmann::json::parse(in, nullptr, false);
-    if (config.is_discarded() || !config.is_object() || !config.contains("LevelSOList") ||
+    if (!config.is_object() || !config.contains("LevelSOList") ||
         !config["LevelSOList"].is_array()) {
         error = levelConfigFile.string() + ": $.LevelSOList: expected a list of level files";
         return out;

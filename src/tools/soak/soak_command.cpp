@@ -2,13 +2,14 @@
 
 #include <CLI/CLI.hpp>
 
-#include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/paths.h"
+#include "content/asset_reader.h"
 #include "tools/shared/level_list.h"
 #include "tools/soak/soak_runner.h"
 #include "tools/soak/soak_solutions.h"
@@ -50,11 +51,13 @@ int RunSoakCommand(const SoakArgs& args) {
         }
     }
     if (!args.solutions.empty()) {
-        std::ifstream in(args.solutions);
-        if (!in) {
-            std::cerr << "countermarch soak: cannot read the solutions file \"" << args.solutions << "\"\n";
+        std::string text, reason;
+        if (!Corvane::SO::ReadAssetText(args.solutions, text, reason)) {
+            std::cerr << "countermarch soak: cannot read the solutions file \"" << args.solutions << "\" ("
+                      << reason << ")\n";
             return 2;
         }
+        std::istringstream in(text);
         options.solutions = ParseCheckLevelsOutput(in);
     } else {
         options.solutions = FindWinningTaps("/proc/self/exe", options.assetsDir, files, error);

@@ -281,7 +281,7 @@ void SqliteSaveStore::OpenExisting() {
     }
     Close();
     if (OpenWritable(why)) return;
-    if (busy_) return;  // tried again from the start
+    // (A lock held elsewhere also marks the attempt busy: Open tries again, but until then the save is read.)
     // An intact save that cannot be written now: play on from it, and save once the file takes writes.
     const std::string writeProblem = why;
     if (!OpenReadOnly()) return;

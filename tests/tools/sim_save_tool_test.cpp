@@ -106,10 +106,10 @@ TEST_F(SaveTool, AFileThatIsNotASaveIsRefusedAndLeftAsItIs) {
 }
 
 TEST_F(SaveTool, KeysAndValuesMayStartWithADash) {
-    EXPECT_EQ(Save("set -- -key int -5").status, 0);
+    EXPECT_EQ(Save("set -- -key int -5").exitCode, 0);
     EXPECT_EQ(Save("get -- -key").out, "-key int -5\n");
     const Result inf = Save("set gold float -inf");  // a value, not an option; refused for not being finite
-    EXPECT_EQ(inf.status, 2);
+    EXPECT_EQ(inf.exitCode, 2);
     EXPECT_NE(inf.err.find("\"-inf\" is not a valid float"), std::string::npos) << inf.err;
     EXPECT_EQ(Save("list").out, "-key int -5\n");
 }

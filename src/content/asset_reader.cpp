@@ -1,11 +1,10 @@
 #include "content/asset_reader.h"
 
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <vector>
 
+#include "platform/bounded_file.h"
 #include "platform/log.h"
 
 namespace Corvane::SO {
@@ -16,121 +15,29 @@ std::string FormatAssetMessage(const std::string& source, const std::string& pat
 }
 
 bool ReadAssetText(const std::filesystem::path& file, std::string& text, std::string& reason) {
-    std::error_code ec;
-    auto status = std::filesystem::status(file, ec);
-    if (ec || !std::filesystem::exists(status)) {
-        reason = "file not found";
-        return false;
+    engine::BoundedRead read = engine::ReadBoundedFile(file, kMaxAssetFileBytes);
+    switch (read.error) {
+        case engine::BoundedRead::Error::None:
+            text = std::move(read.text);
+            return true;
+        case engine::BoundedRead::Error::Missing:
+            reason = "file not found";
+            return false;
+        case engine::BoundedRead::Error::NotRegular:
+            reason = "not a regular file";
+            return false;
+        case engine::BoundedRead::Error::Unreadable:
+            reason = "cannot read the file (" + read.detail + ")";
+            return false;
+        case engine::BoundedRead::Error::TooLarge:
+            reason = "file is larger than 1 MiB (" + std::to_string(read.size) + " bytes)";
+            return false;
     }
-    if (!std::filesystem::is_regular_file(status)) {
-        reason = "not a regular file";
-        return false;
-    }
-    auto size = std::filesystem::file_size(file, ec);
-    if (ec) {
-        reason = "cannot read the file (" + ec.message() + ")";
-        return false;
-    }
-    if (size > kMaxAssetFileBytes) {
-        reason = "file is larger than 1 MiB (" + std::to_string(size) + " bytes)";
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        reason = "cannot read the file";
-        return false;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        reason = "cannot read the file";
-        return false;
-    }
-    text = std::move(buffer).str();
-    return true;
+    return false;
 }
-
-namespace {
-
-// Finds the first place where brackets nest deeper than the limit, before the parser builds anything
-// that deep, and names it by line, column and the JSON path that leads there. Strings are skipped so
-// that brackets inside them do not count; the last one read is the key when a colon follows it.
-bool CheckNesting(std::string_view text, std::string& reason) {
-    struct Frame {
-        bool array = false;
-        int index = 0;
-        std::string key;
-    };
-    std::vector<Frame> frames;
-    std::string lastString;
-    int line = 1, column = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (c == '\n') {
-            ++line;
-            column = 0;
-        } else {
-            ++column;
-        }
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            if (inString && lastString.size() < 64) lastString += c;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-            lastString.clear();
-        } else if (c == ':') {
-            if (!frames.empty() && !frames.back().array) frames.back().key = lastString;
-        } else if (c == ',') {
-            if (!frames.empty() && frames.back().array) ++frames.back().index;
-        } else if (c == '[' || c == '{') {
-            if (static_cast<int>(frames.size()) + 1 > kMaxJsonDepth) {
-                std::string path;
-                for (const Frame& f : frames) {
-                    if (f.array)
-                        path += "[" + std::to_string(f.index) + "]";
-                    else
-                        path += (path.empty() ? "" : ".") + f.key;
-                }
-                reason = "JSON nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels at line " +
-                         std::to_string(line) + ", column " + std::to_string(column) + ", in " +
-                         (path.empty() ? "the top value" : path);
-                return false;
-            }
-            frames.push_back({c == '[', 0, {}});
-        } else if (c == ']' || c == '}') {
-            if (!frames.empty()) frames.pop_back();
-        }
-    }
-    return true;
-}
-
-}  // namespace
 
 bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string& reason) {
-    if (!CheckNesting(text, reason)) return false;
-    try {
-        out = nlohmann::json::parse(text.begin(), text.end());
-        return true;
-    } catch (const nlohmann::json::parse_error& e) {
-        // The library's text reads "[json.exception.parse_error.101] parse error at line 3, column 7: ...".
-        std::string what = e.what();
-        const std::string marker = "parse error ";
-        auto at = what.find(marker);
-        if (at != std::string::npos) what = what.substr(at + marker.size());
-        if (what.rfind(": ", 0) == 0) what = what.substr(2);
-        reason = "invalid JSON " + what;
-        return false;
-    } catch (const nlohmann::json::exception& e) {
-        reason = std::string("invalid JSON: ") + e.what();
-        return false;
-    }
+    return engine::ParseBoundedJson(text, out, reason);
 }
 
 void ReadSession::Warn(const std::string& path, const std::string& reason) const {

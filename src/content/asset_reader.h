@@ -14,12 +14,14 @@
 #include <nlohmann/json.hpp>
 
 #include "content/enum_info.h"
+#include "platform/bounded_file.h"
 #include "platform/math.h"
 
 namespace Corvane::SO {
 
-inline constexpr std::uintmax_t kMaxAssetFileBytes = 1024 * 1024;
-inline constexpr int kMaxJsonDepth = 64;
+// The engine's limits for outside files (platform/bounded_file.h), as the assets name them.
+inline constexpr std::uintmax_t kMaxAssetFileBytes = engine::kMaxDataFileBytes;
+inline constexpr int kMaxJsonDepth = engine::kMaxJsonNesting;
 
 // What is wrong where: `path` is the JSON path of the member, empty for the document as a whole.
 struct AssetError {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/bounded_file.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
 
@@ -51,18 +52,18 @@ constexpr uint16_t kFormatExtensible = 0xFFFE;
 // ---- AudioClip ----
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
-    // A FIFO or a device would be waited on, or read without end.
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
-        Log::Warning("Could not load sound \"" + path + "\": not a regular file");
+    // Sounds run longer than data files, but a FIFO, a device or a file of any size is still no sound.
+    constexpr std::uintmax_t kMaxSoundFileBytes = 64u * 1024 * 1024;
+    BoundedRead read = ReadBoundedFile(path, kMaxSoundFileBytes);
+    if (!read) {
+        std::string why = "the file cannot be opened";
+        if (read.error == BoundedRead::Error::NotRegular) why = "not a regular file";
+        if (read.error == BoundedRead::Error::TooLarge)
+            why = "the file is larger than 64 MiB (" + std::to_string(read.size) + " bytes)";
+        Log::Warning("Could not load sound \"" + path + "\": " + why);
         return nullptr;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Warning("Could not load sound \"" + path + "\": the file cannot be opened");
-        return nullptr;
-    }
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> bytes(read.text.begin(), read.text.end());
     std::string name = std::filesystem::path(path).stem().string();
     auto clip = DecodeWav(bytes, path);
     if (clip) clip->name = name;

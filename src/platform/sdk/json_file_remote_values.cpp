@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "platform/bounded_file.h"
 #include "platform/log.h"
 #include "platform/sdk/remote_value_text.h"
 
@@ -15,30 +14,6 @@ namespace engine {
 namespace {
 
 using Json = nlohmann::json;
-
-// The deepest bracket nesting outside strings; the parser itself copes with any depth, but turning a
-// value back into text recurses.
-int NestingDepth(const std::string& text) {
-    int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
-}
 
 // nlohmann's messages start with an internal tag ("[json.exception.parse_error.101] ").
 std::string ParseMessage(const std::exception& e) {
@@ -56,35 +31,26 @@ JsonFileRemoteValues::JsonFileRemoteValues(std::filesystem::path path) : path_(s
 void JsonFileRemoteValues::Load() {
     const std::string name = "Remote values file \"" + path_.string() + "\"";
     const std::string none = "; no remote values are used";
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path_, ec)) {
-        Log::Warning(name + (std::filesystem::exists(path_, ec) ? " is not a file" : " does not exist") +
-                     none);
-        return;
+    BoundedRead read = ReadBoundedFile(path_, kMaxFileBytes);
+    switch (read.error) {
+        case BoundedRead::Error::None:
+            break;
+        case BoundedRead::Error::Missing:
+            Log::Warning(name + " does not exist" + none);
+            return;
+        case BoundedRead::Error::NotRegular:
+            Log::Warning(name + " is not a file" + none);
+            return;
+        case BoundedRead::Error::Unreadable:
+            Log::Warning(name + " cannot be read (" + read.detail + ")" + none);
+            return;
+        case BoundedRead::Error::TooLarge:
+            Log::Warning(name + " is larger than 1 MiB (" + std::to_string(read.size) + " bytes) and is refused" +
+                         none);
+            return;
     }
-    const std::uintmax_t bytes = std::filesystem::file_size(path_, ec);
-    if (ec) {
-        Log::Warning(name + " cannot be read (" + ec.message() + ")" + none);
-        return;
-    }
-    if (bytes > kMaxFileBytes) {
-        Log::Warning(name + " is larger than 1 MiB (" + std::to_string(bytes) + " bytes) and is refused" +
-                     none);
-        return;
-    }
-    std::ifstream in(path_, std::ios::binary);
-    std::ostringstream buffer;
-    if (in) buffer << in.rdbuf();
-    if (!in || in.bad()) {
-        Log::Warning(name + " cannot be read" + none);
-        return;
-    }
-    const std::string text = buffer.str();
-    if (text.size() > kMaxFileBytes) {  // it grew after we looked
-        Log::Warning(name + " is larger than 1 MiB and is refused" + none);
-        return;
-    }
-    if (NestingDepth(text) > kMaxDepth) {
+    const std::string& text = read.text;
+    if (FindNestingBeyond(text, kMaxDepth)) {
         Log::Warning(name + " nests values deeper than " + std::to_string(kMaxDepth) + " levels" + none);
         return;
     }

@@ -12,15 +12,16 @@
 #include <map>
 #include <string>
 
+#include "platform/bounded_file.h"
 #include "platform/sdk/sdk.h"
 
 namespace engine {
 
 class JsonFileRemoteValues : public IRemoteValues {
   public:
-    static constexpr std::uintmax_t kMaxFileBytes = 1024 * 1024;
+    static constexpr std::uintmax_t kMaxFileBytes = kMaxDataFileBytes;
     // Deeper nesting than any option needs is refused: it would only be a damaged or hostile file.
-    static constexpr int kMaxDepth = 64;
+    static constexpr int kMaxDepth = kMaxJsonNesting;
 
     // Reads the file now; later changes to it are seen by a new instance.
     explicit JsonFileRemoteValues(std::filesystem::path path);

@@ -1,5 +1,5 @@
 # The two set-up commands: `make play` and `make test`. Each installs what it needs first.
-JOBS ?= 2
+JOBS ?= $(shell nproc)
 .PHONY: deps play test bench fuzz build-dev build-release clean
 
 deps:
@@ -17,7 +17,7 @@ play: build-release
 	@scripts/play build/release/countermarch
 
 test: build-dev
-	ctest --preset dev
+	ctest --preset dev -j $(JOBS)
 
 # libFuzzer targets (clang-14, AddressSanitizer and UndefinedBehaviorSanitizer), each run for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 60

@@ -5,10 +5,9 @@
 #include <stb/stb_truetype.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
+#include "platform/bounded_file.h"
 #include "platform/log.h"
 
 namespace frontend {
@@ -112,12 +111,16 @@ SdfFont::~SdfFont() {
 }
 
 bool SdfFont::LoadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        engine::Log::Warning("Could not open the font \"" + path.string() + "\"");
+    // Through the engine's reader: a FIFO named as the font (COUNTERMARCH_FONT, assets/fonts) is refused,
+    // not waited on; no font is bigger than this.
+    constexpr std::uintmax_t kMaxFontFileBytes = 64u * 1024 * 1024;
+    engine::BoundedRead read = engine::ReadBoundedFile(path, kMaxFontFileBytes);
+    if (!read) {
+        engine::Log::Warning("Could not open the font \"" + path.string() + "\"" +
+                             (read.error == engine::BoundedRead::Error::NotRegular ? ": not a regular file" : ""));
         return false;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes(read.text.begin(), read.text.end());
     return Load(bytes, path.filename().string());
 }
 

@@ -172,6 +172,25 @@ TEST_P(SaveStoreContract, WriteListenersSeeEverySuccessfulWrite) {
     EXPECT_FALSE(std::isnan(s.GetFloat("gold", 0)));
 }
 
+TEST_P(SaveStoreContract, WritesInsideABatchAreReportedWhenItCommits) {
+    SaveStore& s = *store_;
+    std::vector<std::string> seen;
+    s.AddWriteListener([&](const std::string& key, SaveType, const SaveValue& value) {
+        seen.push_back(key + " " + SaveValueText(value));
+    });
+    {
+        SaveBatch outer(s);
+        s.SetInt("currentLevel", 3);
+        {
+            SaveBatch inner(s);
+            s.SetFloat("gold", 40.0f);
+        }
+        EXPECT_TRUE(seen.empty()) << "a write was reported before its batch committed";
+        EXPECT_EQ(s.GetInt("currentLevel", 0), 3);  // reads see it at once
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"currentLevel 3", "gold 40"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Stores, SaveStoreContract,
     testing::Values(StoreKind{"Memory", [](const fs::path&) { return std::make_shared<MemorySaveStore>(); }},

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -207,10 +208,14 @@ TEST_F(Kills, TenKillsLeaveTheSaveAsTheTraceLastReportedIt) {
             ASSERT_EQ(reported[i].key + " " + reported[i].text, whole[i].key + " " + whole[i].text)
                 << "save " << i << " differs from the uninterrupted run";
         const Store expected = Apply(whole, reported.size());
-        const Store withInFlight = Apply(whole, reported.size() + 1);
-        // More in the file than one write beyond the trace means trace lines written before the kill were
-        // lost: the trace must reach its file by the time a save line is written.
-        EXPECT_TRUE(stored == expected || stored == withInFlight)
+        // The trace reports a write once it is committed, so the file may be ahead of it by the writes of one
+        // committed batch whose lines the kill cut off (a level result is one batch of a few keys), never
+        // behind it. More than that means trace lines written before the kill were lost.
+        constexpr size_t kLargestBatch = 8;
+        bool consistent = false;
+        for (size_t j = reported.size(); j <= std::min(whole.size(), reported.size() + kLargestBatch); ++j)
+            consistent = consistent || stored == Apply(whole, j);
+        EXPECT_TRUE(consistent)
             << "(trace lines written before the kill were lost unless the trace is flushed with each save "
                "line)\n"
             << reported.size() << " saves reported; the file holds\n"

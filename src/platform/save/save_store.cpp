@@ -79,15 +79,27 @@ bool SaveStore::Set(const std::string& key, const SaveValue& value) {
         return false;
     }
     if (!Write(key, value)) return false;
+    if (InBatch()) {
+        batchedWrites_.emplace_back(key, value);
+        return true;
+    }
+    Notify(key, value);
+    return UnsavedCount() == 0;
+}
+
+void SaveStore::Notify(const std::string& key, const SaveValue& value) {
     auto listeners = listeners_;  // a listener may add or remove listeners
     for (auto& e : listeners) e.listener(key, SaveTypeOf(value), value);
-    return InBatch() || UnsavedCount() == 0;
 }
 
 SaveBatch::SaveBatch(SaveStore& store) : store_(&store) { ++store_->batchDepth_; }
 
 SaveBatch::~SaveBatch() {
-    if (--store_->batchDepth_ == 0) store_->CommitBatch();
+    if (--store_->batchDepth_ != 0) return;
+    store_->CommitBatch();
+    auto written = std::move(store_->batchedWrites_);
+    store_->batchedWrites_.clear();
+    for (const auto& [key, value] : written) store_->Notify(key, value);
 }
 
 template <typename T>

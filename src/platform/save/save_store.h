@@ -32,7 +32,9 @@ struct SaveEntry {
     std::string value;  // as SaveValueText
 };
 
-// Called after every write the store took (reads see it from then on), with the value as stored.
+// Called after every write the store took (reads see it from then on), with the value as stored. A write made
+// inside a batch is reported when the batch commits, so a listener never hears of a write that a kill in the
+// middle of the batch would take back.
 using SaveWriteListener = std::function<void(const std::string& key, SaveType type, const SaveValue& value)>;
 
 class SaveStore;
@@ -113,7 +115,9 @@ class SaveStore {
         int id;
         SaveWriteListener listener;
     };
+    void Notify(const std::string& key, const SaveValue& value);
     std::vector<ListenerEntry> listeners_;
+    std::vector<std::pair<std::string, SaveValue>> batchedWrites_;  // told to the listeners at the commit
     int nextListenerId_ = 1;
     int batchDepth_ = 0;
 };

@@ -236,13 +236,22 @@ TEST_F(HeadlessGame, ALevelsResultReachesTheSaveWholeOrNotAtAllAndPlayGoesOnMean
     EXPECT_EQ(disk.GetInt("currentLevel", -1), 1);
     EXPECT_EQ(disk.GetFloat("softCurrencyGold", -1), file->GetFloat("softCurrencyGold", -2));
 
-    // On a sound disk too, every value of a result is taken before any of it is written: one commit.
-    std::vector<size_t> unsavedAtEachWrite;
+    // On a sound disk too, the result is one commit: its writes are reported once it is on disk, and by the
+    // first report the file already holds every value of it.
+    std::vector<std::string> onDiskAtFirstReport;
+    size_t reports = 0;
     file->AddWriteListener([&](const std::string&, engine::SaveType, const engine::SaveValue&) {
-        unsavedAtEachWrite.push_back(file->UnsavedCount());
+        if (reports++ > 0) return;
+        EXPECT_EQ(file->UnsavedCount(), 0u);
+        engine::SqliteSaveStore onDisk(dir / "save.db");
+        onDiskAtFirstReport = {std::to_string(onDisk.GetInt("playedLevelCount", -1)),
+                               std::to_string(onDisk.GetInt("currentLevel", -1)),
+                               std::to_string(onDisk.GetFloat("softCurrencyGold", -1))};
     });
     Game()->LevelCompleted();
-    EXPECT_EQ(unsavedAtEachWrite, (std::vector<size_t>{1, 2, 3}));  // the counters, then the gold
+    EXPECT_EQ(reports, 3u);  // the counters, then the gold
+    EXPECT_EQ(onDiskAtFirstReport, (std::vector<std::string>{"2", "2",
+                                                              std::to_string(file->GetFloat("softCurrencyGold", -2))}));
     EXPECT_EQ(file->UnsavedCount(), 0u);
 }
 

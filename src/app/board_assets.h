@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/board_view_fit.h"
 #include "content/item_data.h"
 #include "content/level_item_settings.h"
 #include "platform/math.h"
@@ -42,7 +43,10 @@ struct BoardAssets {
     float cellSizeSize = 1.0f;
     engine::Vec3 originPositionSize{0.0f, 0.0f, 0.0f};
     engine::Vec3 camOffset{0.0f, 0.0f, 0.0f};
-    engine::Vec3 cameraEulerAngles{62.0f, 0.0f, 0.0f};  // the board camera looks down over the board
+    // The fit of the view around the board camera's placement (pitch, field of view, distance, the bar's
+    // and the enemies' depth, the ground); the pitch it prefers is cameraEulerAngles.x.
+    engine::Vec3 cameraEulerAngles{62.0f, 0.0f, 0.0f};
+    GameMechanic::BoardViewFitSettings view;
 
     // The tile: its click box, the anchor of its item, its own slab.
     engine::Vec3 tileColliderCenter{0.0f, 0.0f, 0.0f};

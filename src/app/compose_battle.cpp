@@ -251,8 +251,10 @@ void ComposeBattle(GameSceneContext& context) {
     const BattleSettings& s = context.assets.battle.settings;
     SceneObject* root = engine::CreateObject("MatchProcessController");
     auto* merge = root->AddComponent<GM::MatchProcessController>();
-    merge->targetCam = &context.mainCamera.transform();
     merge->gridManager = FindInScene<GM::Grid::GridManager>(context.scene);
+    // The level stands before the point the board places its camera at.
+    if (auto* grid = merge->gridManager.get()) merge->targetCam = grid->cameraTransform;
+    if (!merge->targetCam) merge->targetCam = &context.mainCamera.transform();
     merge->extraTileParent = engine::CreateObject("ExtraTileParent", &root->transform());
 
     SceneObject* enemies = engine::CreateObject("EnemyGenerator", &root->transform());

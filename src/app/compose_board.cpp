@@ -2,6 +2,7 @@
 // pieces, the mystery marker and the onboarding hand), their authored values from assets/board/, and the
 // board's object in the game scene (see compose.h).
 #include <array>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -138,8 +139,47 @@ void ReadLook(const JsonNode& node, BoardTemplateLook& look) {
     }
 }
 
+void ReadViewFit(const JsonNode& node, GameMechanic::BoardViewFitSettings& v) {
+    node.CheckObject({"pitchMin", "pitchMax", "fovMin", "fovMax", "horizonClearance", "topReserve",
+                      "bottomReserve", "sideMargin", "barGap", "enemyGap", "itemHeight", "enemyHeight",
+                      "groundMargin"});
+    ReadMember(node, "pitchMin", v.pitchMin);
+    ReadMember(node, "pitchMax", v.pitchMax);
+    ReadMember(node, "fovMin", v.fovMin);
+    ReadMember(node, "fovMax", v.fovMax);
+    ReadMember(node, "horizonClearance", v.horizonClearance);
+    ReadMember(node, "topReserve", v.topReserve);
+    ReadMember(node, "bottomReserve", v.bottomReserve);
+    ReadMember(node, "sideMargin", v.sideMargin);
+    ReadMember(node, "barGap", v.barGap);
+    ReadMember(node, "enemyGap", v.enemyGap);
+    ReadMember(node, "itemHeight", v.itemHeight);
+    ReadMember(node, "enemyHeight", v.enemyHeight);
+    ReadMember(node, "groundMargin", v.groundMargin);
+    auto within = [&](std::string_view name, float value, float lo, float hi) {
+        if (value >= lo && value <= hi) return;
+        char text[64];
+        std::snprintf(text, sizeof text, "must be from %g to %g", lo, hi);
+        if (auto member = node.Member(name)) member->Fail(text);
+        node.Fail(std::string(name) + " " + text);
+    };
+    within("pitchMin", v.pitchMin, 5.0f, 90.0f);
+    within("pitchMax", v.pitchMax, v.pitchMin, 90.0f);
+    within("fovMin", v.fovMin, 5.0f, 120.0f);
+    within("fovMax", v.fovMax, v.fovMin, 120.0f);
+    within("horizonClearance", v.horizonClearance, 0.0f, 60.0f);
+    within("topReserve", v.topReserve, 0.0f, 1920.0f);
+    within("bottomReserve", v.bottomReserve, 0.0f, 1920.0f);
+    within("sideMargin", v.sideMargin, 0.0f, 0.2f);
+    within("barGap", v.barGap, 0.0f, 20.0f);
+    within("enemyGap", v.enemyGap, 0.0f, 20.0f);
+    within("itemHeight", v.itemHeight, 0.0f, 20.0f);
+    within("enemyHeight", v.enemyHeight, 0.0f, 20.0f);
+    within("groundMargin", v.groundMargin, 0.0f, 100.0f);
+}
+
 void ReadBoardLook(const JsonNode& root, BoardAssets& a) {
-    root.CheckObject({"board", "tile", "soldier", "spawner", "blocked", "mysteryMarker", "hand"});
+    root.CheckObject({"board", "view", "tile", "soldier", "spawner", "blocked", "mysteryMarker", "hand"});
     if (auto board = root.Member("board")) {
         board->CheckObject({"cellSizeSize", "originPositionSize", "camOffset", "cameraEulerAngles"});
         ReadMember(*board, "cellSizeSize", a.cellSizeSize);
@@ -148,6 +188,7 @@ void ReadBoardLook(const JsonNode& root, BoardAssets& a) {
         ReadMember(*board, "camOffset", a.camOffset);
         ReadMember(*board, "cameraEulerAngles", a.cameraEulerAngles);
     }
+    if (auto view = root.Member("view")) ReadViewFit(*view, a.view);
     if (auto tile = root.Member("tile")) {
         tile->CheckObject({"colliderCenter", "colliderSize", "itemSpawnPoint", "material", "parts"});
         ReadMember(*tile, "colliderCenter", a.tileColliderCenter);
@@ -389,8 +430,12 @@ void ComposeBoard(GameSceneContext& context) {
     grid->gridTilePrefab = {"GridTile"};
     grid->levelItemSpawner = spawner;
     grid->camOffset = b.camOffset;
-    grid->cameraTransform = &context.mainCamera.transform();
-    context.mainCamera.transform().setEulerAngles(b.cameraEulerAngles);
+    // The board places this point; the camera itself looks from behind it, where the view fit puts it.
+    SceneObject* placement = engine::CreateObject("BoardCamera");
+    context.mainCamera.transform().SetParent(&placement->transform(), false);
+    context.mainCamera.transform().setLocalPosition(Vec3(0.0f));
+    context.mainCamera.transform().setLocalEulerAngles(b.cameraEulerAngles);
+    grid->cameraTransform = &placement->transform();
 }
 
 }  // namespace app

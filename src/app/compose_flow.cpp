@@ -4,6 +4,7 @@
 
 #include "app/compose.h"
 #include "app/scenes.h"
+#include "battle/board_view_fit.h"
 #include "core/save_manager.h"
 #include "devtools/fps_display.h"
 #include "flow/game_manager.h"
@@ -75,6 +76,8 @@ void RegisterFlowTemplates(const GameAssets& assets) {
         renderer->mesh = engine::PrimitiveMesh::Plane;
         renderer->meshSize = Vec3(14.0f, 1.0f, 24.0f);
         renderer->colorOverride = engine::Rgba(0.45f, 0.62f, 0.38f, 1.0f);
+        // Stretched under the whole view by the board's view fit.
+        ground->AddComponent<GameMechanic::ViewGround>();
     });
 }
 

@@ -2,6 +2,9 @@
 // (assets/battle/animations_config.json, match_bar.json) and the game scene's bar: the authored slots,
 // each with its half-size, the extra slot, the match manager and the entry point (see compose.h).
 #include "app/compose.h"
+#include "battle/board_view_fit.h"
+#include "battle/enemy_generator.h"
+#include "board/grid_manager.h"
 #include "battle/match_process_controller.h"
 #include "content/asset_reader.h"
 #include "matchbar/ability_controller.h"
@@ -11,6 +14,8 @@
 #include "platform/particles.h"
 #include "platform/prefab.h"
 #include "platform/render.h"
+#include "platform/camera.h"
+#include "platform/ui_layout.h"
 #include "platform/runtime.h"
 
 namespace app {
@@ -101,6 +106,26 @@ void ComposeAbilities(GameSceneContext& context, Marlune::MatchArea::MatchManage
     abilities->matchManager = &manager;
 }
 
+// The fit of the view: it moves the bar (with the extra collect tile) and the enemy grid beyond the
+// board and places the camera so that all of it is in view on the current screen.
+void ComposeViewFit(GameSceneContext& context, SceneObject& bar) {
+    auto* grid = FindInScene<GameMechanic::Grid::GridManager>(context.scene);
+    if (!grid) return;
+    auto* fit = grid->gameObject().AddComponent<GameMechanic::BoardViewFit>();
+    fit->settings = context.assets.board.view;
+    fit->settings.preferredPitch = context.assets.board.cameraEulerAngles.x;
+    fit->gridManager = grid;
+    fit->camera = context.mainCamera.GetComponent<engine::Camera>();
+    fit->matchBar = &bar.transform();
+    if (auto* enemies = FindInScene<GameMechanic::EnemyGenerator>(context.scene))
+        fit->enemyGrid = &enemies->transform();
+    fit->canvas = context.canvas.GetComponent<engine::Canvas>();
+    auto* merge = FindInScene<GameMechanic::MatchProcessController>(context.scene);
+    if (SceneObject* extra = merge ? merge->extraTileParent.get() : nullptr)
+        fit->barFollowers.push_back(
+            {&extra->transform(), extra->transform().localPosition() - bar.transform().localPosition()});
+}
+
 }  // namespace
 
 void RegisterMatchBarTemplates(const GameAssets&) {
@@ -166,6 +191,7 @@ void ComposeMatchBar(GameSceneContext& context) {
     entry->BindAsService(context.container);
 
     ComposeAbilities(context, *manager);
+    ComposeViewFit(context, *bar);
 }
 
 }  // namespace app

@@ -1,6 +1,8 @@
 // The enemy grid of a level: built 0.01 s after the level loads, one enemy per data cell.
 #include "battle/enemy_generator.h"
 
+#include <algorithm>
+
 #include "battle/match_process_controller.h"
 #include "battle/standard_enemy.h"
 #include "content/game_level_data.h"
@@ -79,6 +81,14 @@ void EnemyGenerator::ClearEnemies() {
     for (const auto& enemy : enemyArray.cells())
         if (auto* e = enemy.get()) engine::Destroy(&e->gameObject());
     enemyArray = EnemyGrid();
+}
+
+std::pair<engine::Vec3, engine::Vec3> EnemyGenerator::LocalCellExtents(int width, int height) const {
+    const engine::Vec3 origin{kOriginStepX * width, 0.0f, kOriginZ};
+    const engine::Vec3 first = origin + _offset;
+    const engine::Vec3 last = first + engine::Vec3(cellSize * float(std::max(width - 1, 0)), 0.0f,
+                                                   cellSize * float(std::max(height - 1, 0)));
+    return {first, last};
 }
 
 engine::Vec3 EnemyGenerator::GetWorldPosition(int x, int y) const {

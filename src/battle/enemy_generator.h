@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/component.h"
@@ -57,6 +58,9 @@ class EnemyGenerator : public engine::Behaviour {
     void OnDisable() override;
 
     void SpawnEnemies(int width, int height);
+    // Where the cells of a grid of that size stand, local to the generator: (min x, min z) and
+    // (max x, max z) of the cell positions.
+    std::pair<engine::Vec3, engine::Vec3> LocalCellExtents(int width, int height) const;
     const EnemyGrid& EnemyArray() const { return enemyArray; }
 
   private:

@@ -44,11 +44,14 @@ void MatchProcessController::OnLevelLoaded() {
     if (auto* parent = extraTileParent.get()) parent->SetActive(false);
 }
 
+engine::Vec3 MatchProcessController::LevelPlacement(engine::Vec3 camera) {
+    return {camera.x, 0.0f, camera.z + kLevelDistanceFromCamera};
+}
+
 void MatchProcessController::InitializePosition() {
     auto* cam = targetCam.get();
     if (!cam) return;
-    const engine::Vec3 c = cam->position();
-    const engine::Vec3 place{c.x, 0.0f, c.z + kLevelDistanceFromCamera};
+    const engine::Vec3 place = LevelPlacement(cam->position());
     if (_levelManager)
         if (auto* parent = _levelManager->LevelGenerator()->LevelParent()) parent->setPosition(place);
     transform().setPosition(place);

@@ -39,6 +39,8 @@ class MatchProcessController : public Corvane::Core::Singleton<MatchProcessContr
         OnMaxResultFound;
 
     void InitializePosition();
+    // Where InitializePosition puts the level for a camera standing at `camera`.
+    static engine::Vec3 LevelPlacement(engine::Vec3 camera);
     // Lowers the colour counts of the group, then returns the best order.
     std::vector<Grid::TileSoldier*> FindMaxResult(std::vector<Grid::TileSoldier*> tileSoldiers);
     // The value of one order: the first soldier's bare value, then each following soldier's Operate.

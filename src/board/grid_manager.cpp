@@ -111,14 +111,16 @@ void GridManager::SpawnGrid(int width, int height, float cellSize, Vec3 originPo
         _exitGridArray[static_cast<size_t>(i)] = tile;
         if (tile) tile->exitTile = true;
     }
-    if (engine::Transform* cam = cameraTransform.get()) {
-        float cx = camOffset.x + (cellSize * static_cast<float>(width) + originPosition.x) / 2.0f;
-        float cy =
-            Extension::Remap(static_cast<float>(width + height), 4, 18, 10, 13) + originPosition.y / 2.0f;
-        float cz = Extension::Remap(static_cast<float>(height), 2, 9, 0, -1) +
-                   (cellSize * static_cast<float>(height) + originPosition.z) / 2.0f;
-        cam->setPosition(Vec3(cx, cy, cz));
-    }
+    if (engine::Transform* cam = cameraTransform.get())
+        cam->setPosition(CameraPlacement(width, height, cellSize, originPosition));
+}
+
+Vec3 GridManager::CameraPlacement(int width, int height, float cellSize, Vec3 originPosition) const {
+    float cx = camOffset.x + (cellSize * static_cast<float>(width) + originPosition.x) / 2.0f;
+    float cy = Extension::Remap(static_cast<float>(width + height), 4, 18, 10, 13) + originPosition.y / 2.0f;
+    float cz = Extension::Remap(static_cast<float>(height), 2, 9, 0, -1) +
+               (cellSize * static_cast<float>(height) + originPosition.z) / 2.0f;
+    return Vec3(cx, cy, cz);
 }
 
 Vec3 GridManager::GetWorldPosition(int x, int y) const {

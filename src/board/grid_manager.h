@@ -47,6 +47,8 @@ class GridManager : public Corvane::Core::Singleton<GridManager> {
     void GenerateLevel(std::shared_ptr<Corvane::SO::GameLevelData> gameLevelData);
     void SpawnGrid(int width, int height, float cellSize, engine::Vec3 originPosition);
     engine::Vec3 GetWorldPosition(int x, int y) const;
+    // Where SpawnGrid puts the board camera for a board of that size.
+    engine::Vec3 CameraPlacement(int width, int height, float cellSize, engine::Vec3 originPosition) const;
     GridTile* GetGridTile(int x, int y) const;
     void SetCameraOffset();
 

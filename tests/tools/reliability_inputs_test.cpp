@@ -179,10 +179,10 @@ TEST(RemoteOptionLimits, AreRefusedWithOneWarningNamingTheKeyAndTheLimit) {
     engine::Log::SetStderrEnabled(true);
 }
 
-// Found by the soak: on this 4 x 4 board (a shipped level for a while) with cameraOffset (0, 0, 0) the
-// first line projects to 76 pixels above the bottom of the 540 x 960 screen, under the ability buttons,
-// which take the presses; its four soldiers could never be tapped and the level never ended. The camera
-// follows the board by the game's rule, so the level checker refuses such a level before its search and
+// Found by the soak: on this 4 x 4 board (a shipped level for a while) the first line lay under the
+// ability buttons, which take the presses; its soldiers could never be tapped and the level never ended.
+// The view now fits the board to the screen, but a level's cameraOffset still moves it (here one unit
+// forward, which lowers the board), so the level checker refuses such a level before its search and
 // names the tiles, what covers them and the designer's fix.
 test_support::ProgramRun Countermarch(const std::string& arguments) {
     return test_support::RunProgram(std::string("COUNTERMARCH_REMOTE_CONFIG= \"") + COUNTERMARCH_BINARY +
@@ -197,9 +197,8 @@ TEST(SoakFindings, TheCheckerRefusesALevelWhoseSoldiersLieUnderTheAbilityButtons
     EXPECT_EQ(exitCode, 1) << out;
     EXPECT_NE(
         out.find(kUnderTheButtons.string() +
-                 ": tile (0, 0) lies under RetakeButton, tile (1, 0) lies under "
-                 "AddCollectTileButton, tiles (2, 0), (3, 0) lie under InstantAddButton at 540x960; move "
-                 "the board with cameraOffset\n"),
+                 ": tile (1, 0) lies under AddCollectTileButton, tile (3, 0) lies under "
+                 "InstantAddButton at 540x960; move the board with cameraOffset\n"),
         std::string::npos)
         << out;
     EXPECT_EQ(out.find("winnable"), std::string::npos) << out;
@@ -213,13 +212,12 @@ TEST(SoakFindings, TheCheckerRefusesALevelWhoseSoldiersLieUnderTheAbilityButtons
     EXPECT_NE(trace.find("\"event\":\"tap\",\"x\":1,\"y\":1,"), std::string::npos) << trace;
 }
 
-// The designer's fix: the same board moved with cameraOffset, as shipped level 4 (also 4 x 4) is, takes
-// a click on every soldier.
-TEST(SoakFindings, TheSameBoardMovedWithCameraOffsetTakesEveryClick) {
+// The same board without the offset takes a click on every soldier: the view fits it.
+TEST(SoakFindings, TheSameBoardWithoutCameraOffsetTakesEveryClick) {
     std::ifstream in(kUnderTheButtons);
     nlohmann::json level = nlohmann::json::parse(in);
-    ASSERT_EQ(app::UnreachableTiles(kUnderTheButtons, COUNTERMARCH_SOURCE_ASSETS).size(), 4u);
-    level["cameraOffset"] = {0, 0, -1};
+    ASSERT_EQ(app::UnreachableTiles(kUnderTheButtons, COUNTERMARCH_SOURCE_ASSETS).size(), 2u);
+    level["cameraOffset"] = {0, 0, 0};
     const test_support::TempDir dir("reliability-board");
     const fs::path moved = dir / "moved.json";
     std::ofstream(moved) << level.dump(1);

@@ -1,0 +1,293 @@
+// The fit of the level's view to the screen: a search over pitch and field of view, each with the
+// shortest distance back that keeps every constraint (a point's place on the screen only moves towards
+// the middle as the camera backs away along its view, so that distance is found by bisection), then the
+// ground stretched under the four corners of the view.
+#include "battle/board_view_fit.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "battle/enemy_generator.h"
+#include "battle/match_process_controller.h"
+#include "board/grid_manager.h"
+#include "content/game_level_data.h"
+#include "flow/level_generator.h"
+#include "flow/level_manager.h"
+#include "platform/camera.h"
+#include "platform/di/container.h"
+#include "platform/log.h"
+#include "platform/render.h"
+#include "platform/scene_object.h"
+#include "platform/screen.h"
+#include "platform/ui_layout.h"
+
+namespace GameMechanic {
+
+using engine::Vec3;
+
+namespace {
+
+constexpr float kNearest = 0.5f;       // no point of the level comes nearer the camera than this
+constexpr float kFarthest = 400.0f;    // the longest distance back the search tries
+constexpr float kPitchStep = 0.5f;
+constexpr float kFovStep = 5.0f;
+constexpr int kBisections = 36;
+constexpr float kBarHeight = 0.02f;    // the bar's pads lie just above the ground
+constexpr float kEnemyHalfSize = 0.5f; // an enemy's base reaches this far around its cell
+
+// A point and where on the screen it has to stay.
+struct Probe {
+    Vec3 point;
+    bool inBand;  // clear of the interface bands (else only on the screen)
+};
+
+void AddBox(std::vector<Probe>& out, const GroundBox& b, float y, bool inBand) {
+    for (float x : {b.minX, b.maxX})
+        for (float z : {b.minZ, b.maxZ}) out.push_back({{x, y, z}, inBand});
+}
+
+GroundBox Shifted(const GroundBox& b, float dx, float dz) {
+    return {b.minX + dx, b.maxX + dx, b.minZ + dz, b.maxZ + dz};
+}
+
+Vec3 EyeFor(Vec3 cameraPoint, float pitch, float distance) {
+    return cameraPoint - engine::math::Euler(pitch, 0.0f, 0.0f) * engine::math::Forward() * distance;
+}
+
+bool Fits(const std::vector<Probe>& probes, Vec3 eye, float pitch, float fov, const BoardViewInput& in,
+          float side) {
+    for (const Probe& p : probes) {
+        const Vec3 s = ProjectForPitch(eye, pitch, fov, in.aspect, p.point);
+        if (s.z < kNearest) return false;
+        if (s.x < side || s.x > 1.0f - side) return false;
+        const float low = p.inBand ? in.bottomBand : 0.0f, high = p.inBand ? 1.0f - in.topBand : 1.0f;
+        if (s.y < low || s.y > high) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Vec3 ProjectForPitch(Vec3 eye, float pitch, float fov, float aspect, Vec3 point) {
+    const engine::Quat q = engine::math::Euler(pitch, 0.0f, 0.0f);
+    const Vec3 v = point - eye;
+    const float z = engine::math::Dot(v, q * engine::math::Forward());
+    const float y = engine::math::Dot(v, q * Vec3(0.0f, 1.0f, 0.0f));
+    const float x = engine::math::Dot(v, q * Vec3(1.0f, 0.0f, 0.0f));
+    const float t = std::tan(fov * 0.5f * engine::math::kDeg2Rad);
+    if (z <= 0.0f) return {0.5f, 0.5f, z};
+    return {0.5f + 0.5f * x / (z * t * aspect), 0.5f + 0.5f * y / (z * t), z};
+}
+
+BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSettings& s) {
+    BoardViewPose pose;
+    // Beyond the exit row: the gap, the bar, the gap, the enemies.
+    pose.barZ = in.board.maxZ + s.barGap - in.bar.minZ - in.levelPoint.z;
+    const float barFar = in.levelPoint.z + pose.barZ + in.bar.maxZ;
+    pose.enemyZ = barFar + s.enemyGap - in.enemies.minZ - in.levelPoint.z;
+
+    std::vector<Probe> probes;
+    AddBox(probes, in.board, 0.0f, true);
+    GroundBox farRow = in.board;
+    farRow.minZ = farRow.maxZ;
+    AddBox(probes, farRow, s.itemHeight, false);
+    AddBox(probes, Shifted(in.bar, in.levelPoint.x, in.levelPoint.z + pose.barZ), kBarHeight, true);
+    if (in.hasEnemies) {
+        const GroundBox e = Shifted(in.enemies, in.levelPoint.x, in.levelPoint.z + pose.enemyZ);
+        AddBox(probes, e, 0.0f, true);
+        GroundBox farLine = e;
+        farLine.minZ = farLine.maxZ;
+        // Their numbers stay clear of the level label as well.
+        AddBox(probes, farLine, s.enemyHeight, true);
+    }
+    const float side = std::clamp(s.sideMargin, 0.0f, 0.2f);
+    // The far row's middle tile, whose width on the screen is what the search makes as large as it can.
+    const float midX = (in.board.minX + in.board.maxX) * 0.5f;
+    const Vec3 farLeft{midX - 0.5f, 0.0f, in.board.maxZ - 0.5f}, farRight{midX + 0.5f, 0.0f, in.board.maxZ - 0.5f};
+
+    float best = -1.0f;
+    const float pitchMin = std::min(s.pitchMin, s.pitchMax), pitchMax = std::max(s.pitchMin, s.pitchMax);
+    const float fovMin = std::min(s.fovMin, s.fovMax), fovMax = std::max(s.fovMin, s.fovMax);
+    for (float fov = fovMin; fov <= fovMax + 1e-3f; fov += kFovStep) {
+        for (float pitch = pitchMin; pitch <= pitchMax + 1e-3f; pitch += kPitchStep) {
+            if (pitch - fov * 0.5f < s.horizonClearance) continue;
+            if (!Fits(probes, EyeFor(in.cameraPoint, pitch, kFarthest), pitch, fov, in, side)) continue;
+            float lo = 0.0f, hi = kFarthest;
+            if (!Fits(probes, EyeFor(in.cameraPoint, pitch, lo), pitch, fov, in, side)) {
+                for (int i = 0; i < kBisections; ++i) {
+                    const float mid = (lo + hi) * 0.5f;
+                    (Fits(probes, EyeFor(in.cameraPoint, pitch, mid), pitch, fov, in, side) ? hi : lo) = mid;
+                }
+            } else {
+                hi = 0.0f;
+            }
+            const Vec3 eye = EyeFor(in.cameraPoint, pitch, hi);
+            const float width = (ProjectForPitch(eye, pitch, fov, in.aspect, farRight).x -
+                                 ProjectForPitch(eye, pitch, fov, in.aspect, farLeft).x) *
+                                in.aspect;
+            const bool nearer = std::abs(pitch - s.preferredPitch) < std::abs(pose.pitch - s.preferredPitch);
+            if (width > best * 1.001f || (width > best * 0.999f && nearer)) {
+                best = width;
+                pose.found = true;
+                pose.pitch = pitch;
+                pose.fov = fov;
+                pose.distance = hi;
+            }
+        }
+    }
+    if (!pose.found) {
+        pose.pitch = std::clamp(s.preferredPitch, pitchMin, pitchMax);
+        pose.fov = fovMax;
+        pose.distance = kFarthest;
+    }
+    return pose;
+}
+
+void BoardViewFit::Inject(engine::Container& container) {
+    _levelManager = container.TryResolve<Marlune::Managers::LevelManager>();
+}
+
+BoardViewInput BoardViewFit::Gather() const {
+    BoardViewInput in;
+    const Grid::GridManager* grid = gridManager.get();
+    const float cell = grid->cellSize();
+    const Vec3 first = grid->GetWorldPosition(0, 0) + Vec3(cell, 0.0f, cell);
+    const Vec3 last = grid->GetWorldPosition(grid->width() - 1, grid->height() - 1) + Vec3(cell, 0.0f, cell);
+    in.board = {first.x - cell * 0.5f, last.x + cell * 0.5f, first.z - cell * 0.5f, last.z + cell * 0.5f};
+    in.cameraPoint = grid->CameraPlacement(grid->width(), grid->height(), cell, grid->originPosition());
+    in.levelPoint = MatchProcessController::LevelPlacement(in.cameraPoint);
+
+    // The bar's pads and those of the slots that move with it, as they stand around the bar.
+    if (const engine::Transform* bar = matchBar.get()) {
+        bool any = false;
+        engine::Bounds3 box;
+        auto gather = [&](const engine::Transform& root) {
+            for (auto* r : root.gameObject().GetComponentsInChildren<engine::MeshRenderer>(true)) {
+                const engine::Bounds3 b = r->bounds();
+                if (!any) box = b;
+                else box.Encapsulate(b);
+                any = true;
+            }
+        };
+        gather(*bar);
+        for (const Follower& f : barFollowers)
+            if (const engine::Transform* t = f.transform.get()) gather(*t);
+        if (any) {
+            const Vec3 p = bar->position();
+            in.bar = {box.min().x - p.x, box.max().x - p.x, box.min().z - p.z, box.max().z - p.z};
+        }
+    }
+    const auto data = grid->gameLevelData();
+    if (const EnemyGenerator* enemies = enemyGrid ? enemyGrid->gameObject().GetComponent<EnemyGenerator>()
+                                                  : nullptr;
+        enemies && data && !data->EnemyDataColumnList.empty()) {
+        const int across = static_cast<int>(data->EnemyDataColumnList[0].EnemyDataRowList.size());
+        const int lines = static_cast<int>(data->EnemyDataColumnList.size());
+        const auto [lo, hi] = enemies->LocalCellExtents(across, lines);
+        in.enemies = {lo.x - kEnemyHalfSize, hi.x + kEnemyHalfSize, lo.z - kEnemyHalfSize, hi.z + kEnemyHalfSize};
+        in.hasEnemies = true;
+    }
+
+    in.aspect = static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
+    const float scale = canvas ? canvas->scaleFactor() : 1.0f;
+    const float h = static_cast<float>(engine::Screen::height());
+    in.bottomBand = std::clamp(settings.bottomReserve * scale / h, 0.0f, 0.45f);
+    in.topBand = std::clamp(settings.topReserve * scale / h, 0.0f, 0.45f);
+    return in;
+}
+
+void BoardViewFit::Refit() {
+    Grid::GridManager* grid = gridManager.get();
+    engine::Camera* cam = camera.get();
+    if (!grid || !cam || grid->width() <= 0 || grid->height() <= 0) return;
+    const BoardViewInput in = Gather();
+    _pose = SolveBoardView(in, settings);
+    if (!_pose.found)
+        engine::Log::Warning("BoardViewFit: no view within the authored limits shows the whole " +
+                             std::to_string(grid->width()) + "x" + std::to_string(grid->height()) +
+                             " board on a " + std::to_string(engine::Screen::width()) + "x" +
+                             std::to_string(engine::Screen::height()) + " screen; the widest one is used");
+
+    engine::Transform& eye = cam->transform();
+    eye.setLocalEulerAngles(Vec3(_pose.pitch, 0.0f, 0.0f));
+    eye.setLocalPosition(-(eye.localRotation() * engine::math::Forward()) * _pose.distance);
+    cam->fieldOfView = _pose.fov;
+
+    if (engine::Transform* bar = matchBar.get()) {
+        Vec3 local = bar->localPosition();
+        local.z = _pose.barZ;
+        bar->setLocalPosition(local);
+        for (const Follower& f : barFollowers)
+            if (engine::Transform* t = f.transform.get()) t->setLocalPosition(local + f.offsetFromBar);
+    }
+    if (engine::Transform* enemies = enemyGrid.get()) {
+        Vec3 local = enemies->localPosition();
+        local.z = _pose.enemyZ;
+        enemies->setLocalPosition(local);
+    }
+}
+
+void BoardViewFit::FitGround() {
+    engine::Camera* cam = camera.get();
+    if (!cam || !_levelManager || !_levelManager->LevelGenerator()) return;
+    engine::Transform* parent = _levelManager->LevelGenerator()->LevelParent();
+    ViewGround* ground = parent ? parent->gameObject().GetComponentInChildren<ViewGround>(true) : nullptr;
+    GroundKey key;
+    key.eye = cam->transform().position();
+    key.rotation = cam->transform().rotation();
+    key.fov = cam->fieldOfView;
+    key.screenW = engine::Screen::width();
+    key.screenH = engine::Screen::height();
+    key.ground = ground;
+    if (ground && ground->transform().parent()) key.parent = ground->transform().parent()->position();
+    if (key == _groundKey) return;
+    _groundKey = key;
+    auto* renderer = ground ? ground->GetComponent<engine::MeshRenderer>() : nullptr;
+    if (!renderer) return;
+
+    // Where the corners of the screen meet the ground; a ray that never comes down counts as reaching
+    // the far clip plane.
+    const float groundY = ground->transform().position().y;
+    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+    GroundBox box{key.eye.x, key.eye.x, key.eye.z, key.eye.z};
+    for (engine::Vec2 corner : {engine::Vec2(0, 0), engine::Vec2(w, 0), engine::Vec2(0, h), engine::Vec2(w, h)}) {
+        const engine::Ray ray = cam->ScreenPointToRay(corner);
+        float t = cam->farClipPlane;
+        if (ray.direction.y < -1e-4f) t = std::min(t, (groundY - ray.origin.y) / ray.direction.y);
+        const Vec3 hit = ray.origin + ray.direction * t;
+        box.minX = std::min(box.minX, hit.x);
+        box.maxX = std::max(box.maxX, hit.x);
+        box.minZ = std::min(box.minZ, hit.z);
+        box.maxZ = std::max(box.maxZ, hit.z);
+    }
+    const float m = settings.groundMargin;
+    _ground = {box.minX - m, box.maxX + m, box.minZ - m, box.maxZ + m};
+    Vec3 centre{(_ground.minX + _ground.maxX) * 0.5f, groundY, (_ground.minZ + _ground.maxZ) * 0.5f};
+    if (engine::Transform* p = ground->transform().parent()) centre = p->InverseTransformPoint(centre);
+    ground->transform().setLocalPosition(centre);
+    renderer->meshSize = Vec3(_ground.width(), renderer->meshSize.y, _ground.depth());
+}
+
+void BoardViewFit::LateUpdate() {
+    const Grid::GridManager* grid = gridManager.get();
+    if (!grid) return;
+    Key key;
+    key.screenW = engine::Screen::width();
+    key.screenH = engine::Screen::height();
+    key.boardW = grid->width();
+    key.boardH = grid->height();
+    key.cell = grid->cellSize();
+    key.origin = grid->originPosition();
+    if (const auto data = grid->gameLevelData(); data && !data->EnemyDataColumnList.empty()) {
+        key.enemiesW = static_cast<int>(data->EnemyDataColumnList[0].EnemyDataRowList.size());
+        key.enemiesH = static_cast<int>(data->EnemyDataColumnList.size());
+    }
+    if (!(key == _key)) {
+        _key = key;
+        Refit();
+    }
+    FitGround();
+}
+
+}  // namespace GameMechanic

@@ -8,6 +8,7 @@
 
 #include "content/evolve_level_settings.h"
 #include "platform/math.h"
+#include "platform/render.h"
 
 namespace engine {
 class SceneObject;
@@ -26,8 +27,10 @@ struct MergeModelLook {
 struct BattleSettings {
     float enemyCellSize = 1.3f;
     engine::Vec3 enemyOffset{0.65f, 0.0f, 4.5f};
-    engine::Vec3 enemySize{0.7f, 1.2f, 0.7f};
-    engine::Rgba enemyColor{0.6f, 0.12f, 0.12f, 1.0f};
+    // An enemy is a block of a colour no soldier wears, so that the two never look alike.
+    engine::PrimitiveMesh enemyMesh = engine::PrimitiveMesh::Box;
+    engine::Vec3 enemySize{0.8f, 1.1f, 0.8f};
+    engine::Rgba enemyColor{0.2f, 0.19f, 0.23f, 1.0f};
     float enemyLabelHeight = 1.5f;
     float attackMoveSpeed = 4.0f;
     engine::Vec3 hitVFXOffset{0.0f, 0.6f, 0.0f};

@@ -74,7 +74,7 @@ void BuildEnemy(SceneObject& root, const GameAssets& assets) {
     SceneObject* model = engine::CreateObject("Model", &root.transform());
     model->transform().setLocalPosition({0.0f, s.enemySize.y * 0.5f, 0.0f});
     auto* body = model->AddComponent<engine::MeshRenderer>();
-    body->mesh = engine::PrimitiveMesh::Capsule;
+    body->mesh = s.enemyMesh;
     body->meshSize = s.enemySize;
     body->SetMaterial(TintMaterial("Enemy", s.enemyColor));
     animation->_animator = model->AddComponent<engine::Animator>();
@@ -138,7 +138,17 @@ void ReadBattleSettings(const Corvane::SO::JsonNode& root, BattleSettings& s) {
         if (s.enemyCellSize <= 0) grid->Member("cellSize")->Fail("the enemy spacing must be above 0");
     }
     if (auto enemy = root.Member("enemy")) {
-        enemy->CheckObject({"size", "color", "labelHeight"});
+        enemy->CheckObject({"mesh", "size", "color", "labelHeight"});
+        if (auto mesh = enemy->Member("mesh")) {
+            const std::string name = mesh->AsString();
+            bool known = false;
+            for (int i = 0; i <= static_cast<int>(engine::PrimitiveMesh::None) && !known; ++i)
+                if (name == engine::PrimitiveMeshName(static_cast<engine::PrimitiveMesh>(i))) {
+                    s.enemyMesh = static_cast<engine::PrimitiveMesh>(i);
+                    known = true;
+                }
+            if (!known) mesh->Fail("unknown mesh \"" + name + "\"");
+        }
         ReadMember(*enemy, "size", s.enemySize);
         ReadMember(*enemy, "color", s.enemyColor);
         ReadMember(*enemy, "labelHeight", s.enemyLabelHeight);

@@ -61,8 +61,11 @@ BoardAssets DefaultBoardLook() {
     a.soldier.ItemOffset = {0, 0.3f, 0};
     a.soldier.IsInteractable = true;
     a.soldier.material = "SoldierDefault";
-    a.soldier.parts = {{PrimitiveMesh::Capsule, {0, 0.45f, 0}, {0.45f, 0.9f, 0.45f}}};
-    a.soldier.labelOffset = {0, 1.25f, 0};
+    // The body and a base ring under it, both in the soldier's colour.
+    a.soldier.parts = {{PrimitiveMesh::Capsule, {0, 0.5f, 0}, {0.55f, 1.0f, 0.55f}},
+                       {PrimitiveMesh::Cylinder, {0, 0.03f, 0}, {0.86f, 0.06f, 0.86f}}};
+    a.soldier.labelOffset = {0, 1.35f, 0};
+    a.soldier.labelSize = 0.42f;
 
     a.spawner.ItemOffset = {0, 0.05f, 0};
     a.spawner.material = "BoardSpawner";

@@ -36,11 +36,11 @@ struct BoardViewFitSettings {
     float fovMin = 30.0f, fovMax = 50.0f;      // vertical, degrees
     float horizonClearance = 8.0f;             // the top of the view stays this many degrees below the horizon
     // The interface bands that take presses, in canvas units: nothing of the level is placed under them.
-    float topReserve = 320.0f, bottomReserve = 280.0f;
+    float topReserve = 320.0f, bottomReserve = 300.0f;
     float sideMargin = 0.02f;  // of the screen's width, kept free at either side
     float barGap = 1.2f;       // world units between the exit row's far edge and the bar's near edge
     float enemyGap = 1.0f;     // between the bar's far edge and the nearest enemy line
-    float itemHeight = 1.6f;   // how high a soldier and its label stand above its tile
+    float itemHeight = 1.9f;   // how high a soldier and its label stand above its tile
     float enemyHeight = 1.8f;  // the same for an enemy
     float groundMargin = 4.0f; // the ground reaches this far past the edges of the view
 };

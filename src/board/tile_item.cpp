@@ -31,7 +31,10 @@ void TileItem::InitItemData(const Corvane::SO::ItemData& itemData) {
     const auto* settings = soldierMaterialSettings.get();
     if (settings && materialIndex >= 0 &&
         materialIndex < static_cast<int>(settings->SoldierMaterialDatas.size())) {
-        if (auto* r = _renderer.get()) r->SetMaterial(settings->SoldierMaterialDatas[materialIndex].Material);
+        // The whole model wears the colour (the body and its base), so that it is what the eye finds first.
+        if (auto* r = _renderer.get())
+            for (auto* part : r->gameObject().GetComponentsInChildren<engine::MeshRenderer>(true))
+                part->SetMaterial(settings->SoldierMaterialDatas[materialIndex].Material);
     } else {
         engine::Log::Warning("TileItem: no colour " + std::to_string(materialIndex) +
                              " in the soldier colour table; the soldier keeps its template colour");

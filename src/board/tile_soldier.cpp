@@ -30,6 +30,16 @@ void TileSoldier::InitItemData(const Corvane::SO::ItemData& itemData) {
         if (settings && index >= 0 && index < static_cast<int>(settings->SoldierMaterialDatas.size()))
             merge->InitColor(settings->SoldierMaterialDatas[static_cast<size_t>(index)].Material);
     }
+    // The value stands on a plate of the soldier's colour, shaped by the colour's mark.
+    const auto* settings = soldierMaterialSettings.get();
+    const int index = itemData.soldierData.materialIndex;
+    if (engine::TextMesh* text = valueText.get();
+        text && settings && index >= 0 && index < static_cast<int>(settings->SoldierMaterialDatas.size())) {
+        const auto& colour = settings->SoldierMaterialDatas[static_cast<size_t>(index)];
+        text->plate = colour.Mark;
+        text->plateColor = colour.Material ? colour.Material->color : engine::Rgba::White();
+        text->color = colour.LabelColor;
+    }
     HandValue(itemData.soldierData.value);
     if (itemData.soldierData.unknown) SetMysteriousItem();
 }

@@ -274,9 +274,18 @@ void ReadSoldierMaterialSettings(ReadScope& s, const JsonNode& node, SoldierMate
     d.SoldierMaterialDatas.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         JsonNode entry = list->Element(i);
-        entry.CheckObject({"MaterialID", "Material"});
+        entry.CheckObject({"MaterialID", "Material", "Mark", "LabelColor"});
         auto& colour = d.SoldierMaterialDatas[i];
         ReadMember(entry, "MaterialID", colour.MaterialID);
+        ReadMember(entry, "LabelColor", colour.LabelColor);
+        if (auto mark = entry.Member("Mark")) {
+            const std::string name = mark->AsString();
+            auto plate = engine::ParseTextPlate(name);
+            if (!plate || *plate == engine::TextPlate::None)
+                mark->Fail("unknown mark \"" + name +
+                           "\" (expected Circle, Square, Diamond, Triangle, TriangleDown or Hexagon)");
+            colour.Mark = *plate;
+        }
         auto material = entry.Member("Material");
         if (!material || material->IsNull())
             FailAt(ChildPath(entry.path(), "Material"),

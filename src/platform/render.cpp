@@ -1,8 +1,30 @@
 #include "platform/render.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
+
+namespace {
+constexpr std::pair<TextPlate, const char*> kPlates[] = {
+    {TextPlate::None, "None"},         {TextPlate::Circle, "Circle"},
+    {TextPlate::Square, "Square"},     {TextPlate::Diamond, "Diamond"},
+    {TextPlate::Triangle, "Triangle"}, {TextPlate::TriangleDown, "TriangleDown"},
+    {TextPlate::Hexagon, "Hexagon"},
+};
+}  // namespace
+
+const char* TextPlateName(TextPlate plate) {
+    for (const auto& [p, name] : kPlates)
+        if (p == plate) return name;
+    return "None";
+}
+
+std::optional<TextPlate> ParseTextPlate(std::string_view name) {
+    for (const auto& [p, text] : kPlates)
+        if (name == text) return p;
+    return std::nullopt;
+}
 
 const char* PrimitiveMeshName(PrimitiveMesh mesh) {
     switch (mesh) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/component.h"
@@ -86,7 +87,13 @@ class MeshRenderer : public Behaviour {
     std::map<int, MaterialPropertyBlock> slotBlocks_;
 };
 
-// Text drawn in the world, facing the camera: soldier values, spawner counters, damage numbers.
+// The shape of the plate a world text may stand on.
+enum class TextPlate { None, Circle, Square, Diamond, Triangle, TriangleDown, Hexagon };
+const char* TextPlateName(TextPlate plate);                 // "None", "Circle", ...
+std::optional<TextPlate> ParseTextPlate(std::string_view name);  // by TextPlateName
+
+// Text drawn in the world, facing the camera: soldier values, spawner counters, damage numbers. With a
+// plate, the text stands on a camera-facing shape of plateColor a little larger than the text.
 class TextMesh : public Behaviour {
   public:
     std::string text;
@@ -95,6 +102,8 @@ class TextMesh : public Behaviour {
     Rgba color = Rgba::White();
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool visible = true;
+    TextPlate plate = TextPlate::None;
+    Rgba plateColor = Rgba::White();
 };
 
 // A flat picture in the world, named by sprite.

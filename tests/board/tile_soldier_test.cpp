@@ -41,6 +41,25 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{"/2", '/', 2, "/2", -7, -3}, ValueCase{"+1", '+', 1, "+1", INT_MAX, INT_MIN},
                       ValueCase{"x9", 'x', 9, "x9", -3, -27}));
 
+// The colour is what the player matches on: the body, its base and the plate under the value all wear it,
+// and the plate takes the colour's own mark.
+TEST(TileSoldierTest, TheWholeModelAndTheValuePlateWearTheColour) {
+    BoardWorld world;
+    world.Load(Board({"01"}));
+    const auto& colours = world.assets.soldierMaterialSettings->SoldierMaterialDatas;
+    for (int x = 0; x < 2; ++x) {
+        auto* soldier = world.Item(x, 0)->GetComponent<TileSoldier>();
+        ASSERT_NE(soldier, nullptr);
+        const auto& colour = colours[static_cast<size_t>(x)];
+        auto parts = soldier->renderer()->gameObject().GetComponentsInChildren<engine::MeshRenderer>(true);
+        ASSERT_GE(parts.size(), 2u);
+        for (auto* part : parts) EXPECT_EQ(part->EffectiveColor(0), colour.Material->color);
+        EXPECT_EQ(soldier->valueText->plate, colour.Mark);
+        EXPECT_EQ(soldier->valueText->plateColor, colour.Material->color);
+        EXPECT_EQ(soldier->valueText->color, colour.LabelColor);
+    }
+}
+
 TEST(TileSoldierTest, SetValueMakesAPlainNumberWithAPulse) {
     BoardWorld world;
     world.Load(Board({"0"}));

@@ -166,6 +166,9 @@ TEST_F(SettingsLoading, BrokenSettingsGiveOneErrorWithPathAndReason) {
     const std::vector<Case> cases = {
         {"unknown material", colours, R"({"SoldierMaterialDatas": [{"Material": "Nope"}]})",
          "SoldierMaterialDatas[0].Material", "unknown material \"Nope\""},
+        {"unknown mark", colours, R"({"SoldierMaterialDatas": [{"Material": "SoldierRed", "Mark": "Star"}]})",
+         "SoldierMaterialDatas[0].Mark",
+         "unknown mark \"Star\" (expected Circle, Square, Diamond, Triangle, TriangleDown or Hexagon)"},
         {"colour without material", colours, R"({"SoldierMaterialDatas": [{"MaterialID": 1}]})",
          "SoldierMaterialDatas[0].Material", "missing; every colour needs a material (a name or an object)"},
         {"inline material without name", colours,

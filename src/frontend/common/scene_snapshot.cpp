@@ -70,6 +70,8 @@ void AddText(engine::TextMesh& t, const CameraView& cam, SceneSnapshot& out) {
     d.color = t.color;
     d.alignment = t.alignment;
     d.depth = DepthOf(cam, d.position);
+    d.plate = t.plate;
+    d.plateColor = t.plateColor;
     if (d.height > 0.0f) out.texts.push_back(std::move(d));
 }
 

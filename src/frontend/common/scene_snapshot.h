@@ -52,6 +52,8 @@ struct WorldTextDraw {
     engine::Rgba color;
     engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter;
     float depth = 0;
+    engine::TextPlate plate = engine::TextPlate::None;
+    engine::Rgba plateColor;
 };
 
 struct SpriteDraw {

@@ -424,9 +424,65 @@ void SceneRenderer::Execute() {
     glDepthMask(GL_TRUE);
 }
 
+void SceneRenderer::PushTextPlate(const WorldTextDraw& text, const CameraView& camera, Vec2 lo, Vec2 hi) {
+    // A camera-facing shape around the text's box, with a dark rim that keeps it apart from what lies
+    // behind, even from a body of the same colour.
+    const Vec2 mid = (lo + hi) * 0.5f;
+    const float r = std::max(hi.x - lo.x, hi.y - lo.y) * 0.5f + text.height * 0.12f;
+    auto at = [&](float x, float y) { return text.position + camera.right * (mid.x + x) + camera.up * (mid.y + y); };
+    auto shape = [&](float size, Rgba color) {
+        const float s = r * size;
+        switch (text.plate) {
+            case engine::TextPlate::None:
+                return;
+            case engine::TextPlate::Circle:
+                PushQuad(at(-s, -s), at(s, -s), at(s, s), at(-s, s), Vec2(0), Vec2(1), color, kModeDot, 0.0f);
+                return;
+            case engine::TextPlate::Square:
+                PushQuad(at(-s, -s), at(s, -s), at(s, s), at(-s, s), Vec2(0), Vec2(0), color, kModeSolid, 0.0f);
+                return;
+            case engine::TextPlate::Diamond: {
+                const float d = s * 1.3f;
+                PushQuad(at(0, -d), at(d, 0), at(0, d), at(-d, 0), Vec2(0), Vec2(0), color, kModeSolid, 0.0f);
+                return;
+            }
+            case engine::TextPlate::Triangle:
+            case engine::TextPlate::TriangleDown: {
+                // Centred on the text, which fits its inner circle.
+                const float k = text.plate == engine::TextPlate::Triangle ? 1.0f : -1.0f;
+                const float R = s * 1.75f;
+                PushQuad(at(-0.866f * R, -0.5f * k * R), at(0.866f * R, -0.5f * k * R), at(0, k * R), at(0, k * R),
+                         Vec2(0), Vec2(0), color, kModeSolid, 0.0f);
+                return;
+            }
+            case engine::TextPlate::Hexagon: {
+                const float h = s * 1.12f, half = h * 0.5f, w = h * 0.866f;
+                PushQuad(at(-w, -half), at(w, -half), at(w, half), at(-w, half), Vec2(0), Vec2(0), color,
+                         kModeSolid, 0.0f);
+                PushQuad(at(-w, half), at(w, half), at(0, h), at(0, h), Vec2(0), Vec2(0), color, kModeSolid, 0.0f);
+                PushQuad(at(w, -half), at(-w, -half), at(0, -h), at(0, -h), Vec2(0), Vec2(0), color, kModeSolid,
+                         0.0f);
+                return;
+            }
+        }
+    };
+    shape(1.16f, Rgba(0.08f, 0.08f, 0.1f, text.plateColor.a));
+    shape(1.0f, text.plateColor);
+}
+
 void SceneRenderer::PushWorldText(const WorldTextDraw& text, const CameraView& camera) {
     if (!font_) return;
     TextLayout layout = LayoutText(text.text, *font_, text.height, engine::Rect{}, text.alignment, false);
+    if (text.plate != engine::TextPlate::None && text.plateColor.a > 0.0f) {
+        Vec2 lo(1e9f), hi(-1e9f);
+        for (const PlacedGlyph& pg : layout.glyphs) {
+            const SdfFont::Glyph* g = font_->Find(pg.codepoint);
+            if (!g || g->x1 <= g->x0) continue;
+            lo = glm::min(lo, pg.origin + Vec2(g->x0, g->y0) * text.height);
+            hi = glm::max(hi, pg.origin + Vec2(g->x1, g->y1) * text.height);
+        }
+        if (lo.x <= hi.x) PushTextPlate(text, camera, lo, hi);
+    }
     for (const PlacedGlyph& pg : layout.glyphs) {
         const SdfFont::Glyph* g = font_->Find(pg.codepoint);
         if (!g || g->x1 <= g->x0) continue;

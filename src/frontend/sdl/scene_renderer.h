@@ -79,6 +79,7 @@ class SceneRenderer {
     void Execute();
     void PushQuad(engine::Vec3 a, engine::Vec3 b, engine::Vec3 c, engine::Vec3 d, engine::Vec2 uvA,
                   engine::Vec2 uvC, engine::Rgba color, float mode, float outline);
+    void PushTextPlate(const WorldTextDraw& text, const CameraView& camera, engine::Vec2 lo, engine::Vec2 hi);
     void PushWorldText(const WorldTextDraw& text, const CameraView& camera);
     void PushUiText(const UiTextBox& box, double time);
 

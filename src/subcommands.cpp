@@ -1,5 +1,6 @@
 #include "subcommands.h"
 
+
 #include <CLI/CLI.hpp>
 
 #include <cmath>
@@ -33,6 +34,7 @@ struct SimArguments {
     uint32_t seed = 0;
     std::string trace = "-";
     bool stats = false;
+    std::string screen = "540x960";
 };
 
 int RunSim(const SimArguments& a) {
@@ -69,6 +71,13 @@ int RunSim(const SimArguments& a) {
     options.tapGap = a.tapGap;
     options.maxSeconds = a.maxSeconds;
     options.seed = a.seed;
+    if (auto screen = ParseScreenSize(a.screen)) {
+        options.screen = *screen;
+    } else {
+        std::cerr << "countermarch sim: --screen wants WIDTHxHEIGHT (64 to 16384 pixels), not \"" << a.screen
+                  << "\"\n";
+        return 2;
+    }
     return RunSimCommand(options, a.trace, a.stats, std::cout, std::cerr);
 }
 
@@ -102,7 +111,10 @@ ToolCommands AddToolCommands(CLI::App& cli) {
         ->check(SecondsUpTo(kMostRunSeconds));
     sim->add_option("--seed", simArgs->seed, "seed of the game's random numbers (default 0)");
     sim->add_option("--trace", simArgs->trace,
-                    "where the trace goes: a file, or - for standard output (default)");
+                    "where the trace goes: a file, or - for standard output (default); the screen points "
+                    "of its tap and tiles events are [x, y] in pixels from the top-left of the screen, as "
+                    "clicks and touches are counted");
+    sim->add_option("--screen", simArgs->screen, "the screen size WIDTHxHEIGHT the run plays at (default 540x960)");
     sim->add_flag("--stats", simArgs->stats, "print game seconds against wall seconds on standard error");
 
     auto checkArgs = std::make_shared<CheckLevelsArguments>();
@@ -116,6 +128,9 @@ ToolCommands AddToolCommands(CLI::App& cli) {
         ->check(SecondsUpTo(1e7));
     check->add_flag("--seek-loss", checkArgs->seekLoss, "prove each level can be lost instead");
     check->add_flag("--verbose", checkArgs->verbose, "report each search on standard error");
+    check->add_option("--screens", checkArgs->screens,
+                      "W1xH1,W2xH2,...: the screens on which every soldier must take a click (default "
+                      "540x960,390x844,480x1040,1080x2400,768x1024,960x540)");
     checkArgs->jobs = std::max(1u, std::thread::hardware_concurrency());
     check->add_option("--jobs,-j", checkArgs->jobs, "levels checked at once (default: one per processor)")
         ->check(CLI::Range(size_t{1}, kMostWorkers));

@@ -182,6 +182,33 @@ TEST(SimTrace, AWinIsToldFromBootToEnd) {
     EXPECT_NEAR(end["t"].get<double>(), First(r, "level_completed")["t"].get<double>() + 1.5, 0.02);
 }
 
+// On any screen the trace gives a tile's screen point as a tap counts it, from the top-left: the tap on a
+// tile lands where the tiles event says that tile is, and the line nearest the camera is in the lower half.
+TEST(SimTrace, TilesAndTapsShareScreenPointsFromTheTopLeft) {
+    for (const std::string screen : {"390x844", "960x540"}) {
+        SCOPED_TRACE(screen);
+        const int w = std::stoi(screen), h = std::stoi(screen.substr(screen.find('x') + 1));
+        const Result r = Sim("win.json", "1,1", "--screen " + screen + " --max-seconds 3");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto tiles = Events(r, "tiles");
+        const auto taps = Events(r, "tap");
+        ASSERT_FALSE(tiles.empty());
+        ASSERT_EQ(taps.size(), 1u);
+        const Json& cell = tiles.front()["cells"][1][1];
+        EXPECT_EQ(cell["screen"], taps[0]["screen"]);
+        for (const auto& line : tiles.front()["cells"])
+            for (const auto& c : line) {
+                EXPECT_GT(c["screen"][0].get<double>(), 0.0);
+                EXPECT_LT(c["screen"][0].get<double>(), w);
+                EXPECT_GT(c["screen"][1].get<double>(), 0.0);
+                EXPECT_LT(c["screen"][1].get<double>(), h);
+            }
+        EXPECT_GT(tiles.front()["cells"][0][1]["screen"][1].get<double>(), h / 2.0);
+        EXPECT_LT(tiles.front()["cells"][1][1]["screen"][1], tiles.front()["cells"][0][1]["screen"][1]);
+    }
+    EXPECT_NE(Sim("win.json", "", "--screen 12").err.find("--screen wants WIDTHxHEIGHT"), std::string::npos);
+}
+
 TEST(SimTrace, ABarFullOfPairsLosesTheLevel) {
     const Result r = Sim("bar_full.json", "0,1 1,1 2,1 3,1 0,0 1,0 2,0");
     ASSERT_EQ(r.status, 0) << r.err;

@@ -78,6 +78,15 @@ int RunCheckLevels(const CheckLevelsArguments& arguments, std::ostream& out, std
     options.assetsDir = assets;
     options.budgetSeconds = arguments.budgetSeconds;
     options.seekLoss = arguments.seekLoss;
+    if (!arguments.screens.empty()) {
+        std::string error;
+        auto screens = ParseScreenList(arguments.screens, error);
+        if (!screens) {
+            err << "countermarch check-levels: --screens: " << error << "\n";
+            return 2;
+        }
+        options.screens = std::move(*screens);
+    }
 
     // Levels are checked by worker processes, a few at a time; their lines are printed in level order.
     bool failed = false;

@@ -18,6 +18,7 @@ struct CheckLevelsArguments {
     bool seekLoss = false;  // prove each level can be lost instead
     bool verbose = false;   // how each search went, on the error stream
     size_t jobs = 1;        // levels checked at once, each in a worker process
+    std::string screens;    // "W1xH1,W2xH2,...": the screens of the reach check; empty: the six phones
 };
 
 // Returns 0 when every level passed, 1 when one failed, 2 when there was nothing to check.

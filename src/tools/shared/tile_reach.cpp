@@ -26,15 +26,13 @@ using GameMechanic::Grid::GridManager;
 using GameMechanic::Grid::GridTile;
 using GameMechanic::Grid::TileSoldier;
 
-// The headless screen is the reference one unless something changed it; the check needs it exactly.
-class ReferenceScreen {
+// The check sets the screens it looks at; whoever called it gets their own back.
+class KeepScreen {
   public:
-    ReferenceScreen() : width_(engine::Screen::width()), height_(engine::Screen::height()) {
-        engine::Screen::SetSize(kReferenceScreenWidth, kReferenceScreenHeight);
-    }
-    ~ReferenceScreen() { engine::Screen::SetSize(width_, height_); }
-    ReferenceScreen(const ReferenceScreen&) = delete;
-    ReferenceScreen& operator=(const ReferenceScreen&) = delete;
+    KeepScreen() : width_(engine::Screen::width()), height_(engine::Screen::height()) {}
+    ~KeepScreen() { engine::Screen::SetSize(width_, height_); }
+    KeepScreen(const KeepScreen&) = delete;
+    KeepScreen& operator=(const KeepScreen&) = delete;
 
   private:
     int width_, height_;
@@ -45,8 +43,8 @@ std::vector<UnreachableTile> Look(engine::Runtime& runtime) {
     auto* grid = runtime.FindObjectOfType<GridManager>();
     engine::Camera* camera = engine::Camera::main();
     if (!grid || !camera) return out;
-    const engine::Rect screen{0.0f, 0.0f, static_cast<float>(kReferenceScreenWidth),
-                              static_cast<float>(kReferenceScreenHeight)};
+    const engine::Rect screen{0.0f, 0.0f, static_cast<float>(engine::Screen::width()),
+                              static_cast<float>(engine::Screen::height())};
     for (int y = 0; y < grid->height(); ++y)
         for (int x = 0; x < grid->width(); ++x) {
             GridTile* tile = grid->GetGridTile(x, y);
@@ -82,9 +80,27 @@ std::vector<UnreachableTile> Look(engine::Runtime& runtime) {
 
 }  // namespace
 
-std::vector<UnreachableTile> UnreachableTiles(const std::filesystem::path& levelFile,
-                                              const std::filesystem::path& assetsDir) {
-    ReferenceScreen reference;
+std::optional<std::vector<ScreenSize>> ParseScreenList(const std::string& text, std::string& error) {
+    std::vector<ScreenSize> out;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = text.find(',', start);
+        const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        auto size = ParseScreenSize(item);
+        if (!size) {
+            error = "\"" + item + "\" is not WIDTHxHEIGHT (64 to 16384 pixels)";
+            return std::nullopt;
+        }
+        out.push_back(*size);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return out;
+}
+
+UnreachableReport UnreachableTiles(const std::filesystem::path& levelFile, const std::filesystem::path& assetsDir,
+                                   const std::vector<ScreenSize>& screens) {
+    KeepScreen keep;
     SimOptions o;
     o.assetsDir = assetsDir;
     o.levelFile = levelFile;
@@ -94,11 +110,17 @@ std::vector<UnreachableTile> UnreachableTiles(const std::filesystem::path& level
     std::string error;
     if (!session.Start(error)) return {};
     if (session.Run() != SimSession::Pause::TapDue) return {};
-    return Look(session.host().runtime());
+    for (const ScreenSize& screen : screens) {
+        engine::Screen::SetSize(screen.width, screen.height);
+        session.host().Step();  // the view fits itself to the new screen within the frame
+        UnreachableReport report{screen, Look(session.host().runtime())};
+        if (!report.empty()) return report;
+    }
+    return {};
 }
 
-std::string DescribeUnreachable(const std::filesystem::path& levelFile,
-                                const std::vector<UnreachableTile>& tiles) {
+std::string DescribeUnreachable(const std::filesystem::path& levelFile, const UnreachableReport& report) {
+    const std::vector<UnreachableTile>& tiles = report.tiles;
     if (tiles.empty()) return {};
     // Causes in the order their first tile comes, each with its tiles.
     std::vector<std::pair<std::tuple<UnreachableTile::Why, std::string>, std::vector<engine::Int2>>> causes;
@@ -134,7 +156,7 @@ std::string DescribeUnreachable(const std::filesystem::path& levelFile,
                 break;
         }
     }
-    text += " at " + std::to_string(kReferenceScreenWidth) + "x" + std::to_string(kReferenceScreenHeight) +
+    text += " at " + std::to_string(report.screen.width) + "x" + std::to_string(report.screen.height) +
             "; move the board with cameraOffset";
     return text;
 }

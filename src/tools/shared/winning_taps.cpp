@@ -457,7 +457,7 @@ LevelCheck CheckLevel(const std::filesystem::path& levelFile, const LevelCheckOp
     LevelCheck result;
     // A soldier no click reaches would make any search fail, and the designer fixes it by moving the board.
     if (std::string unreachable =
-            DescribeUnreachable(levelFile, UnreachableTiles(levelFile, options.assetsDir));
+            DescribeUnreachable(levelFile, UnreachableTiles(levelFile, options.assetsDir, options.screens));
         !unreachable.empty()) {
         result.outcome = LevelCheck::Outcome::Invalid;
         result.error = std::move(unreachable);

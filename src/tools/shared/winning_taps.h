@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "tools/shared/tile_reach.h"
 
 namespace app {
 
@@ -25,6 +26,8 @@ struct LevelCheckOptions {
     // Searches for a losing order instead: a level "can be lost" when the search finds one.
     bool seekLoss = false;
     std::ostream* progress = nullptr;  // one line per gap tried, for level designers
+    // The screens every soldier must take a click on before the search starts.
+    std::vector<ScreenSize> screens = kPhoneScreens;
 };
 
 struct LevelCheck {

@@ -62,6 +62,19 @@ std::string FormatTaps(const std::vector<engine::Int2>& taps) {
     return out;
 }
 
+std::optional<ScreenSize> ParseScreenSize(const std::string& text) {
+    const size_t x = text.find('x');
+    int w = 0, h = 0;
+    if (x == std::string::npos) return std::nullopt;
+    const std::string_view s(text);
+    auto number = [](std::string_view part, int& out) {
+        auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), out);
+        return !part.empty() && ec == std::errc() && ptr == part.data() + part.size() && out >= 64 && out <= 16384;
+    };
+    if (!number(s.substr(0, x), w) || !number(s.substr(x + 1), h)) return std::nullopt;
+    return ScreenSize{w, h};
+}
+
 std::optional<SimThen> ParseSimThen(const std::string& text) {
     if (text == "none") return SimThen::None;
     if (text == "next") return SimThen::Next;

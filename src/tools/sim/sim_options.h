@@ -21,6 +21,13 @@ enum class SimThen { None, Next, Retry };
 inline constexpr double kMostRunSeconds = 86400.0;
 inline constexpr double kMostTapGapSeconds = 3600.0;
 
+// A headless screen size; "WxH" on the command line, both sides from 64 to 16384 pixels.
+struct ScreenSize {
+    int width = 540;
+    int height = 960;
+};
+std::optional<ScreenSize> ParseScreenSize(const std::string& text);
+
 struct SimOptions {
     std::filesystem::path assetsDir;                       // empty: the shipped assets
     std::optional<std::filesystem::path> levelFile;        // the only entry of the level list (loop from 1)
@@ -41,6 +48,7 @@ struct SimOptions {
     float maxSeconds = 120.0f;  // game seconds for the whole run
     float endDelay = 1.5f;      // the run ends this long after the last level ended
     uint32_t seed = 0;
+    ScreenSize screen;  // the headless screen the run plays on (540 x 960 by default)
     // true: the real save file and analytics file (the command line); false: an in-memory store and
     // recording back ends, for searches that run thousands of games.
     bool realServices = true;

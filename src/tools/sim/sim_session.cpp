@@ -16,6 +16,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
+#include "platform/screen.h"
 #include "platform/save/memory_save_store.h"
 #include "platform/save/save_store.h"
 #include "platform/sdk/json_file_remote_values.h"
@@ -86,6 +87,7 @@ bool SimSession::Start(std::string& error) {
     started_ = true;
     // Every log line is in the trace; the terminal keeps only what the tools print themselves.
     engine::Log::SetStderrEnabled(false);
+    engine::Screen::SetSize(options_.screen.width, options_.screen.height);
     wallStart_ = std::chrono::steady_clock::now();
 
     GameHostOptions hostOptions;
@@ -286,7 +288,7 @@ bool SimSession::Tap(engine::Int2 tile) {
                         {{"x", tile.x},
                          {"y", tile.y},
                          {"reason", "the click reached no tile"},
-                         {"screen", TraceEvent::array({TraceRound(screen.x), TraceRound(screen.y)})}});
+                         {"screen", TopLeftScreenPoint(screen)}});
     return lastTapAccepted_;
 }
 

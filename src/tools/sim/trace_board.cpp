@@ -10,6 +10,7 @@
 #include "board/tile_soldier.h"
 #include "content/enum_info.h"
 #include "platform/camera.h"
+#include "tools/sim/tile_screen_point.h"
 #include "platform/render.h"
 #include "platform/scene_object.h"
 
@@ -34,7 +35,7 @@ double Yaw(const engine::Transform& t) {
     return yaw >= 360.0 ? 0.0 : yaw;
 }
 
-TraceEvent DescribeTile(const GridTile& tile) {
+TraceEvent DescribeTile(const GridTile& tile, const engine::Camera* camera) {
     TraceEvent cell = TraceEvent::object();
     TileItem* item = tile.tileItem.get();
     auto* soldier = item ? item->GetComponent<TileSoldier>() : nullptr;
@@ -52,6 +53,10 @@ TraceEvent DescribeTile(const GridTile& tile) {
     if (blocked) cell["shape"] = std::string(Corvane::SO::EnumName(item->GetItemData().closeItemType));
     if (item) cell["yaw"] = Yaw(item->transform());
     cell["path"] = tile.hasValidPath;
+    if (camera) {
+        const engine::Vec3 s = TileScreenPoint(tile, *camera);
+        cell["screen"] = TopLeftScreenPoint({s.x, s.y});
+    }
     if (item) {
         engine::MeshRenderer* renderer = item->renderer();
         cell["outline"] = TraceRound(renderer ? renderer->GetFloat("_OutlineWidth", 0.0f) : 0.0f);
@@ -66,17 +71,17 @@ TraceEvent DescribeTile(const GridTile& tile) {
 }  // namespace
 
 void DescribeBoard(const GameMechanic::Grid::GridManager& grid, TraceEvent& event) {
+    engine::Camera* camera = engine::Camera::main();
     TraceEvent lines = TraceEvent::array();
     for (int y = 0; y < grid.height(); ++y) {
         TraceEvent line = TraceEvent::array();
         for (int x = 0; x < grid.width(); ++x) {
             const GridTile* tile = grid.GetGridTile(x, y);
-            line.push_back(tile ? DescribeTile(*tile) : TraceEvent{{"kind", "missing"}});
+            line.push_back(tile ? DescribeTile(*tile, camera) : TraceEvent{{"kind", "missing"}});
         }
         lines.push_back(std::move(line));
     }
     event["cells"] = std::move(lines);
-    engine::Camera* camera = engine::Camera::main();
     if (camera)
         event["camera"] = Vector(camera->transform().position());
     else

@@ -309,7 +309,7 @@ void TraceRecorder::OnClick(GridTile& tile) {
     Emit("tap", {{"x", tile.x},
                  {"y", tile.y},
                  {"accepted", accepted},
-                 {"screen", TraceEvent::array({TraceRound(clickScreen_.x), TraceRound(clickScreen_.y)})}});
+                 {"screen", TopLeftScreenPoint(clickScreen_)}});
     if (accepted) {
         TraceEvent path = TraceEvent::array();
         for (auto p : clickPath_) path.push_back(Pair(p));

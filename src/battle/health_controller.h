@@ -3,7 +3,7 @@
 #pragma once
 
 #include "battle/i_damageable.h"
-#include "matchbar/board_fwd.h"
+#include "board/board_fwd.h"
 #include "platform/component.h"
 #include "platform/ref.h"
 

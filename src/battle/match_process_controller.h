@@ -5,9 +5,9 @@
 
 #include <vector>
 
+#include "board/board_fwd.h"
 #include "core/multicast.h"
 #include "core/singleton.h"
-#include "matchbar/board_fwd.h"
 #include "platform/ref.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 // soldier itself, all on the same scene object and fetched when the facade is created.
 #pragma once
 
-#include "matchbar/board_fwd.h"
+#include "board/board_fwd.h"
 #include "platform/component.h"
 #include "platform/ref.h"
 

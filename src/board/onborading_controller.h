@@ -1,4 +1,5 @@
-// The tutorial hand: after a level is spawned it lists the board's soldiers in a scripted order and hovers
+// The onboarding controller (OnboradingController, spelled so in the code): the tutorial hand.
+// After a level is spawned it lists the board's soldiers in a scripted order and hovers
 // over the first; each soldier sent away moves it on to the next, and it hides when the list is used up.
 // The list and the scripted position continue across levels for as long as the component lives.
 #pragma once

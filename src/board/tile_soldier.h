@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/tile_item.h"
+#include "platform/errors.h"
 #include "platform/ref.h"
 #include "platform/tween/tween.h"
 
@@ -21,10 +22,7 @@ class AnimationController;
 namespace GameMechanic::Grid {
 
 // A soldier asked to apply an operator it does not know: broken level data, never caught.
-class InvalidOperationException : public std::logic_error {
-  public:
-    using std::logic_error::logic_error;
-};
+using engine::InvalidOperationException;
 
 class TileSoldier : public TileItem {
   public:

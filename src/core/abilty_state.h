@@ -1,4 +1,5 @@
-// The abilities an ability button raises on GameEvents::ActivateAbiltyEvent. The button class nests
+// The ability state (AbiltyState, spelled so in the code): the abilities an ability button raises
+// on GameEvents::ActivateAbiltyEvent. The button class nests
 // the enumeration by deriving from this holder, so the channel needs nothing of the screens.
 #pragma once
 

@@ -11,6 +11,7 @@
 #include "flow/game_manager.h"
 #include "flow/level_manager.h"
 #include "platform/di/container.h"
+#include "platform/errors.h"
 #include "platform/gui.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
@@ -115,10 +116,7 @@ void GameTestPanel::RefreshAimLabels() {
 
 void GameTestPanel::SetCamOffSetValues() {
     auto* cam = gameVirtualCam.get();
-    if (!cam) {
-        engine::Log::Warning(kNoCamera);
-        return;
-    }
+    if (!engine::WarnUnless(cam, kNoCamera)) return;
     cam->followOffset = {camFollowOffSetSliderX.value, camFollowOffSetSliderY.value,
                          camFollowOffSetSliderZ.value};
     RefreshFollowLabels();
@@ -134,10 +132,7 @@ void GameTestPanel::ResetCamToDefaults() {
 
 void GameTestPanel::ResetTrackOffSetToDefaults() {
     auto* cam = gameVirtualCam.get();
-    if (!cam) {
-        engine::Log::Warning(kNoCamera);
-        return;
-    }
+    if (!engine::WarnUnless(cam, kNoCamera)) return;
     cam->followOffset = defTranspose;
     camFollowOffSetSliderX.value = defTranspose.x;
     camFollowOffSetSliderY.value = defTranspose.y;
@@ -147,10 +142,7 @@ void GameTestPanel::ResetTrackOffSetToDefaults() {
 
 void GameTestPanel::ResetLookAimOffSetToDefaults() {
     auto* cam = gameVirtualCam.get();
-    if (!cam) {
-        engine::Log::Warning(kNoCamera);
-        return;
-    }
+    if (!engine::WarnUnless(cam, kNoCamera)) return;
     cam->trackedObjectOffset = defComposer;
     camLookAimOffSetSliderX.value = defComposer.x;
     camLookAimOffSetSliderY.value = defComposer.y;
@@ -174,10 +166,7 @@ void GameTestPanel::UpdateMoneyValue() {
     CurrencyManager* currencies = CurrencyManager::I();
     const CurrencySO* gold =
         currencies->GetCurrencySO(CurrencyType::Soft, SoftCurrencyType::Gold, HardCurrencyType::Null);
-    if (!gold) {
-        engine::Log::Warning("Test panel: there is no gold currency to set");
-        return;
-    }
+    if (!engine::WarnUnless(gold, "Test panel: there is no gold currency to set")) return;
     // Raised by the difference, negative included, so the change is saved and announced like any other.
     currencies->IncreaseAmount(gold, *entered - currencies->GetAmount(gold));
 }
@@ -187,10 +176,7 @@ void GameTestPanel::LoadCustomLevel() {
     auto level = Parse<int>(customLevelInputField.text, "a whole number");
     if (!level) return;
     auto* manager = levelManager.get();
-    if (!manager) {
-        engine::Log::Warning("Test panel: there is no level manager to load a level with");
-        return;
-    }
+    if (!engine::WarnUnless(manager, "Test panel: there is no level manager to load a level with")) return;
     manager->startLevelNumber = *level;
     manager->startByLevelNumber = true;
     manager->LoadCurrentLevel();

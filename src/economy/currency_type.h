@@ -3,9 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
-#include <string>
-#include <utility>
+
+#include "platform/errors.h"
 
 namespace CurrencySystem {
 
@@ -15,16 +14,6 @@ enum class HardCurrencyType : int32_t { Null = 0, Gem = 1 };
 
 // A currency kind outside the enumeration reached a look-up: a programming error, not bad content (the
 // asset loader refuses unknown kinds), so it is thrown and not caught.
-class ArgumentOutOfRangeException : public std::out_of_range {
-  public:
-    ArgumentOutOfRangeException(std::string paramName, int32_t actualValue)
-        : std::out_of_range(paramName + " is out of range (actual value " + std::to_string(actualValue) +
-                            ")"),
-          paramName(std::move(paramName)),
-          actualValue(actualValue) {}
-
-    std::string paramName;
-    int32_t actualValue;
-};
+using engine::ArgumentOutOfRangeException;
 
 }  // namespace CurrencySystem

@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "platform/errors.h"
+
 namespace engine {
 namespace {
 std::vector<uint32_t>& FreeList() {
@@ -32,7 +34,8 @@ ObjectRegistry::Id ObjectRegistry::Register(Object* object) {
 
 void ObjectRegistry::Unregister(Id id) {
     auto& s = slots();
-    assert(id.index != 0 && id.index < s.size() && s[id.index].generation == id.generation);
+    ENGINE_CHECK(id.index != 0 && id.index < s.size() && s[id.index].generation == id.generation,
+                 "a handle released twice or never issued");
     s[id.index].object = nullptr;
     // Generation bump: every handle to the old object stays dead forever (wrap skips 0).
     if (++s[id.index].generation == 0) s[id.index].generation = 1;

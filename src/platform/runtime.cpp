@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/camera.h"
+#include "platform/errors.h"
 #include "platform/gui.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -67,7 +68,7 @@ Runtime::~Runtime() {
 }
 
 Runtime& Runtime::Current() {
-    assert(g_current && "no engine runtime exists");
+    ENGINE_CHECK(g_current, "no engine runtime exists");
     return *g_current;
 }
 bool Runtime::HasCurrent() { return g_current != nullptr; }
@@ -406,9 +407,9 @@ void Runtime::AdoptRoot(std::unique_ptr<SceneObject> object, Scene* scene) {
 
 std::unique_ptr<SceneObject> Runtime::DetachRoot(SceneObject& object) {
     Scene* s = object.scene_;
-    assert(s);
+    ENGINE_CHECK(s, "the object belongs to no scene");
     auto it = std::find_if(s->roots_.begin(), s->roots_.end(), [&](auto& p) { return p.get() == &object; });
-    assert(it != s->roots_.end());
+    ENGINE_CHECK(it != s->roots_.end(), "the object is not a root of its scene");
     auto out = std::move(*it);
     s->roots_.erase(it);
     MarkStructureChanged();

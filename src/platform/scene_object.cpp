@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/component.h"
+#include "platform/errors.h"
 #include "platform/runtime.h"
 
 namespace engine {
@@ -186,7 +187,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     if (owner_.parent_) {
         auto& list = owner_.parent_->children_;
         auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &owner_; });
-        assert(it != list.end());
+        ENGINE_CHECK(it != list.end(), "the object is not among its parent's children");
         self = std::move(*it);
         list.erase(it);
     } else {

@@ -1,4 +1,5 @@
-// AbiltyButtonController: an ability button of the game panel. A press raises
+// The ability button controller (AbiltyButtonController, spelled so in the code): an ability button
+// of the game panel. A press raises
 // GameEvents::ActivateAbiltyEvent with the button's ability; the game scene's AbilityController listens,
 // carries the ability out and shows one of the four information objects (locked until a level, free,
 // with its coin price, with an advert) as the button's state changes.

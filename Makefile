@@ -1,6 +1,6 @@
 # The two set-up commands: `make play` and `make test`. Each installs what it needs first.
 JOBS ?= $(shell nproc)
-.PHONY: deps play test bench fuzz build-dev build-release clean
+.PHONY: deps play test bench fuzz build-dev build-release clean web
 
 deps:
 	@scripts/install-deps
@@ -17,7 +17,13 @@ play: build-release
 	@scripts/play build/release/countermarch
 
 test: build-dev
+	@JOBS=$(JOBS) scripts/build-web --if-installed
 	ctest --preset dev -j $(JOBS)
+
+# The game in a phone's browser: the toolchain and libraries (once), then build/web/.
+web: deps
+	@JOBS=$(JOBS) scripts/install-web-deps
+	@JOBS=$(JOBS) scripts/build-web
 
 # libFuzzer targets (clang-14, AddressSanitizer and UndefinedBehaviorSanitizer), each run for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 60

@@ -9,7 +9,7 @@ endif()
 
 set(host_headers "${CMAKE_BINARY_DIR}/host-headers")
 file(MAKE_DIRECTORY "${host_headers}")
-foreach(dir glm nlohmann CLI)
+foreach(dir glm nlohmann CLI stb)
   if(NOT EXISTS "/usr/include/${dir}")
     message(FATAL_ERROR "/usr/include/${dir} is missing: run scripts/install-deps")
   endif()
@@ -31,4 +31,6 @@ set_target_properties(PkgConfig::SQLITE3 PROPERTIES
 
 # libc++ here builds without exceptions unless asked; the game's error paths throw and catch.
 add_compile_options(-fexceptions)
+# clang 14 takes the Coroutines TS header the toolchain has, and says it will not for long.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)

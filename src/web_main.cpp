@@ -11,8 +11,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game_host.h"
-#include "app/tile_screen_point.h"
-#include "app/trace_recorder.h"
 #include "battle/enemy_base.h"
 #include "board/grid_manager.h"
 #include "board/grid_tile.h"
@@ -31,6 +29,8 @@
 #include "platform/ui_widgets.h"
 #include "screens/corvane_ui_button.h"
 #include "screens/ui_manager.h"
+#include "tools/sim/tile_screen_point.h"
+#include "tools/sim/trace_recorder.h"
 
 namespace {
 

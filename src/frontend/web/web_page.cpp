@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "frontend/headless/scene_snapshot.h"
+#include "frontend/common/scene_snapshot.h"
 #include "frontend/sdl/console_window.h"
 #include "frontend/sdl/font.h"
 #include "frontend/sdl/gl.h"

@@ -4,7 +4,9 @@
 // screen points in CSS pixels from the top-left. countermarch_probe answers the page's tests and tools.
 #include <emscripten.h>
 
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,7 @@
 #include "board/grid_manager.h"
 #include "board/grid_tile.h"
 #include "economy/currency_manager.h"
+#include "frontend/common/frame_stats.h"
 #include "flow/game_manager.h"
 #include "flow/level_manager.h"
 #include "frontend/web/web_haptics.h"
@@ -43,6 +46,7 @@ EM_JS(void, SyncSaves, (), {
 });
 
 app::GameHost* gHost = nullptr;
+frontend::FrameStats* gFrames = nullptr;
 
 // Engine screen pixels (device pixels from the bottom-left) as the page's CSS pixels from the top-left.
 nlohmann::json CssPoint(engine::Vec2 screen) {
@@ -66,6 +70,8 @@ bool LevelReady(app::GameHost& host) {
 //   "tile X Y"     the CSS point to touch for board tile (X, Y)
 //   "button next"  the CSS point of the win panel's next-level button (or "button retry")
 //   "state"        {"level": shown level number, "gold": gold, "ui": interface state, "ready": bool}
+//   "frames"       {"count", "median", "p99"}: the page's frame work in milliseconds since the last
+//                  "frames reset"
 extern "C" EMSCRIPTEN_KEEPALIVE const char* countermarch_probe(const char* query) {
     static std::string answer;
     nlohmann::json out = nullptr;
@@ -103,17 +109,42 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* countermarch_probe(const char* query
                                      : 0.0f},
                    {"ui", ui ? static_cast<int>(ui->State) : -1},
                    {"ready", LevelReady(*gHost)}};
+        } else if (q == "frames" && gFrames) {
+            out = {{"count", gFrames->count()}, {"median", gFrames->Median()}, {"p99", gFrames->Percentile(99)}};
+        } else if (q == "frames reset") {
+            delete gFrames;
+            gFrames = new frontend::FrameStats();
+            out = true;
         }
     }
     answer = out.dump();
     return answer.c_str();
 }
 
+// The page's address gives the options: ?trace=1 is --trace, ?level=NAME is --level NAME (a level file
+// of the shipped assets, played alone: for measuring a given level).
 int main(int argc, char** argv) {
-    const bool trace = argc > 1 && std::string_view(argv[1]) == "--trace";
+    bool trace = false;
+    std::optional<std::string> level;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--trace") trace = true;
+        if (arg == "--level" && i + 1 < argc) level = argv[++i];
+    }
     app::GameHostOptions options;
     options.assetsDir = kAssets;
     options.savePath = kSave;
+    if (level) {
+        // A bare file name of the shipped levels and nothing else: the address is outside input.
+        const bool plain = !level->empty() && level->size() < 64 &&
+                           level->find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_-.") == std::string::npos &&
+                           level->find("..") == std::string::npos;
+        if (plain) {
+            options.levelFile = std::string(kAssets) + "/levels/" + *level;
+        } else {
+            std::fprintf(stderr, "countermarch: ?level= takes a level file name such as level_001.json; playing the levels in order\n");
+        }
+    }
     // The page lives as long as the tab; the browser calls its frames after main has returned.
     auto* host = new app::GameHost(options);
     gHost = host;
@@ -144,6 +175,8 @@ int main(int argc, char** argv) {
         page.afterFrame = [recorder] { recorder->EndFrame(); };
         page.beforePress = [recorder](engine::Vec2 screen) { recorder->PrepareClick(screen); };
     }
+    page.timingFrames = [] { return gFrames != nullptr; };
+    page.onFrameTime = [](double ms) { gFrames->Add(ms); };
 
     frontend::DesktopGame game;
     game.runtime = &host->runtime();

@@ -250,6 +250,10 @@ void WebPage::Frame() {
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     SDL_GL_SwapWindow(window_);
+    if (options_.onFrameTime && options_.timingFrames && options_.timingFrames()) {
+        glFinish();  // the drawing counts, not just its submission
+        options_.onFrameTime(emscripten_get_now() - nowMs);
+    }
 }
 
 int WebPage::Start() {

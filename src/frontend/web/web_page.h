@@ -25,6 +25,10 @@ struct PageOptions {
     std::function<void()> afterStart;
     std::function<void()> afterFrame;
     std::function<void(engine::Vec2 screen)> beforePress;
+    // While `timingFrames` holds, each frame waits for its drawing to finish and reports the time its
+    // work took (events, game, drawing), in milliseconds.
+    std::function<bool()> timingFrames;
+    std::function<void(double ms)> onFrameTime;
 };
 
 // Opens the canvas and starts the game; 0 when the page is running, 1 when WebGL 2 or the renderer

@@ -1,6 +1,6 @@
 # The two set-up commands: `make play` and `make test`. Each installs what it needs first.
 JOBS ?= $(shell nproc)
-.PHONY: deps play test bench fuzz build-dev build-release clean
+.PHONY: deps play test bench fuzz build-dev build-release clean web web-play
 
 deps:
 	@scripts/install-deps
@@ -17,7 +17,17 @@ play: build-release
 	@scripts/play build/release/countermarch
 
 test: build-dev
+	@JOBS=$(JOBS) scripts/build-web --if-installed
 	ctest --preset dev -j $(JOBS)
+
+# The game in a phone's browser: the toolchain and libraries (once), then build/web/.
+web: deps
+	@JOBS=$(JOBS) scripts/install-web-deps
+	@JOBS=$(JOBS) scripts/build-web
+
+# Serves build/web/ on 127.0.0.1 (scripts/web-play --bind ADDRESS serves it to a phone on your network).
+web-play:
+	@scripts/web-play
 
 # libFuzzer targets (clang-14, AddressSanitizer and UndefinedBehaviorSanitizer), each run for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 60

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/atomic_shared_ptr.h"
 #include "platform/ref.h"
 
 namespace Corvane::Core {
@@ -169,7 +170,7 @@ class Multicast {
         return true;
     }
 
-    std::atomic<std::shared_ptr<const List>> list_;
+    engine::AtomicSharedPtr<const List> list_;
 };
 
 }  // namespace Corvane::Core

@@ -1,6 +1,5 @@
 #include "devtools/game_test_panel.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "platform/errors.h"
 #include "platform/gui.h"
 #include "platform/log.h"
+#include "platform/number_chars.h"
 #include "platform/runtime.h"
 #include "platform/save/save_store.h"
 #include "platform/vcam.h"
@@ -43,7 +43,7 @@ std::optional<T> Parse(const std::string& text, const char* what) {
     std::string_view s = Trimmed(text);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     T value{};
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    const auto [end, ec] = engine::FromChars(s.data(), s.data() + s.size(), value);
     if (s.empty() || ec != std::errc() || end != s.data() + s.size()) {
         engine::Log::Error(std::string("Test panel: \"") + text + "\" is not " + what);
         return std::nullopt;

@@ -1,9 +1,9 @@
 #include "economy/currency_display_view.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "economy/currency_manager.h"
+#include "platform/number_chars.h"
 #include "platform/ui_widgets.h"
 
 namespace CurrencySystem {
@@ -11,7 +11,7 @@ namespace CurrencySystem {
 std::string CurrencyDisplayView::AmountText(float amount) {
     if (amount == 0.0f) return "0";  // also for -0
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, amount);
+    const auto result = engine::ToChars(buffer, buffer + sizeof buffer, amount);
     return std::string(buffer, result.ptr);
 }
 

@@ -6,6 +6,7 @@
 #include "ext/vector3_ext.h"
 #include "platform/random.h"
 #include "platform/runtime.h"
+#include "platform/trig.h"
 
 namespace CorvaneExtensionMethods {
 
@@ -71,7 +72,7 @@ void RigidbodyExt::AlignWithDirection(Rigidbody& rigidbody, Vec3 targetDirection
         t.setRotation(target);
         return;
     }
-    const float angle = 2.0f * std::acos(d) * 57.29578f;
+    const float angle = 2.0f * engine::trig::Acos(d) * 57.29578f;
     t.setRotation(engine::math::SlerpUnclamped(current, target, std::min(1.0f, step / angle)));
 }
 

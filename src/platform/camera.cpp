@@ -2,6 +2,7 @@
 
 #include "platform/runtime.h"
 #include "platform/screen.h"
+#include "platform/trig.h"
 
 namespace engine {
 
@@ -28,7 +29,16 @@ Mat4 Camera::projectionMatrix() const {
         float h = orthographicSize, w = h * aspect();
         return glm::ortho(-w, w, -h, h, nearClipPlane, farClipPlane);
     }
-    return glm::perspective(fieldOfView * math::kDeg2Rad, aspect(), nearClipPlane, farClipPlane);
+    // glm::perspective's matrix (right-handed, depth -1..1) with the tangent every target agrees on.
+    const float tanHalf = trig::Tan(fieldOfView * math::kDeg2Rad / 2.0f);
+    const float n = nearClipPlane, f = farClipPlane;
+    Mat4 m(0.0f);
+    m[0][0] = 1.0f / (aspect() * tanHalf);
+    m[1][1] = 1.0f / tanHalf;
+    m[2][2] = -(f + n) / (f - n);
+    m[2][3] = -1.0f;
+    m[3][2] = -(2.0f * f * n) / (f - n);
+    return m;
 }
 
 Ray Camera::ScreenPointToRay(Vec2 screen) const {

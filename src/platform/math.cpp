@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/trig.h"
+
 namespace engine {
 
 bool Bounds3::Contains(Vec3 p) const {
@@ -26,7 +28,12 @@ namespace math {
 
 Quat Identity() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
 
-Quat AngleAxis(float degrees, Vec3 axis) { return glm::angleAxis(degrees * kDeg2Rad, Normalized(axis)); }
+Quat AngleAxis(float degrees, Vec3 axis) { return AngleAxisRadians(degrees * kDeg2Rad, Normalized(axis)); }
+
+Quat AngleAxisRadians(float radians, Vec3 unitAxis) {
+    const float half = radians * 0.5f;
+    return Quat(trig::Cos(half), unitAxis * trig::Sin(half));
+}
 
 Quat Euler(float x, float y, float z) {
     // Applied to a vector: z first, then x, then y.
@@ -47,14 +54,14 @@ Vec3 EulerAngles(const Quat& qIn) {
     // m[col][row]
     float sx = -m[2][1];
     sx = std::clamp(sx, -1.0f, 1.0f);
-    float x = std::asin(sx);
+    float x = trig::Asin(sx);
     float y, z;
     if (std::fabs(sx) < 0.99999f) {
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
+        y = trig::Atan2(m[2][0], m[2][2]);
+        z = trig::Atan2(m[0][1], m[1][1]);
     } else {
         // Gimbal lock: fold z into y.
-        y = std::atan2(-m[0][2], m[0][0]);
+        y = trig::Atan2(-m[0][2], m[0][0]);
         z = 0.0f;
     }
     return {Wrap360(x * kRad2Deg), Wrap360(y * kRad2Deg), Wrap360(z * kRad2Deg)};
@@ -78,13 +85,20 @@ Quat LookRotation(Vec3 forward, Vec3 up) {
 float Angle(const Quat& a, const Quat& b) {
     float d = std::fabs(glm::dot(glm::normalize(a), glm::normalize(b)));
     d = std::min(d, 1.0f);
-    return d > 1.0f - 1e-6f ? 0.0f : 2.0f * std::acos(d) * kRad2Deg;
+    return d > 1.0f - 1e-6f ? 0.0f : 2.0f * trig::Acos(d) * kRad2Deg;
 }
 
 Quat SlerpUnclamped(const Quat& a, const Quat& b, float t) {
     Quat bb = b;
-    if (glm::dot(a, b) < 0.0f) bb = -b;  // shortest way
-    return glm::normalize(glm::slerp(a, bb, t));
+    float cosAngle = glm::dot(a, b);
+    if (cosAngle < 0.0f) {  // shortest way
+        bb = -b;
+        cosAngle = -cosAngle;
+    }
+    if (cosAngle > 1.0f - std::numeric_limits<float>::epsilon()) return glm::normalize(a * (1.0f - t) + bb * t);
+    const float angle = trig::Acos(cosAngle);
+    const Quat q = (trig::Sin((1.0f - t) * angle) * a + trig::Sin(t * angle) * bb) / trig::Sin(angle);
+    return glm::normalize(q);
 }
 
 Quat Slerp(const Quat& a, const Quat& b, float t) { return SlerpUnclamped(a, b, Clamp01(t)); }

@@ -74,6 +74,8 @@ Vec3 EulerAngles(const Quat& q);
 // Rotation whose forward (+z) points along `forward`, keeping `up` as close as possible.
 Quat LookRotation(Vec3 forward, Vec3 up = Up());
 Quat AngleAxis(float degrees, Vec3 axis);
+// The same in radians about an axis of length one.
+Quat AngleAxisRadians(float radians, Vec3 unitAxis);
 float Angle(const Quat& a, const Quat& b);
 Quat Slerp(const Quat& a, const Quat& b, float t);
 Quat SlerpUnclamped(const Quat& a, const Quat& b, float t);

@@ -125,7 +125,7 @@ void Physics::FixedStep(float dt) {
         if (b->constraints & FreezeRotationZ) w.z = 0;
         float angle = math::Magnitude(w) * dt;
         if (angle > 0)
-            b->transform().setRotation(glm::angleAxis(angle, math::Normalized(w)) * b->transform().rotation());
+            b->transform().setRotation(math::AngleAxisRadians(angle, math::Normalized(w)) * b->transform().rotation());
     }
     // Contacts: pairs where at least one side has a rigid body.
     items_.clear();

@@ -464,6 +464,36 @@ TEST(SqliteSaveStore, DeleteFileRemovesTheFileAndStartsOver) {
     EXPECT_EQ(other.GetInt("playedLevelCount", 0), 1);
 }
 
+TEST(SqliteSaveStore, TheCommitListenerHearsEveryCommitThatReachedTheFile) {
+    TempDir dir;
+    SqliteSaveStore s(dir.path() / "save.db");
+    int commits = 0;
+    s.SetCommitListener([&] { ++commits; });
+    s.SetInt("currentLevel", 1);
+    EXPECT_EQ(commits, 1);
+    {
+        SaveBatch batch(s);
+        s.SetInt("currentLevel", 2);
+        s.SetFloat("softCurrencyGold", 60.0f);
+        EXPECT_EQ(commits, 1);  // nothing is on disk before the batch closes
+    }
+    EXPECT_EQ(commits, 2);
+    s.DeleteKey("currentLevel");
+    s.DeleteAll();
+    EXPECT_EQ(commits, 4);
+    s.DeleteFile();
+    EXPECT_EQ(commits, 5);
+
+    // A store that cannot write commits nothing, so it tells of nothing.
+    WriteAll(dir.path() / "not-a-folder", "x");
+    LogCapture log;
+    SqliteSaveStore memoryOnly(dir.path() / "not-a-folder" / "save.db");
+    int none = 0;
+    memoryOnly.SetCommitListener([&] { ++none; });
+    memoryOnly.SetInt("currentLevel", 4);
+    EXPECT_EQ(none, 0);
+}
+
 // ---- The current-store slot and the save location ----
 
 TEST(SaveStoreSlot, StartsAsAMemoryStoreAndTakesAnInstalledOne) {

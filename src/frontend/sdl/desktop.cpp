@@ -28,6 +28,7 @@
 #include "frontend/sdl/scene_renderer.h"
 #include "frontend/sdl/sdl_audio.h"
 #include "frontend/sdl/sdl_keys.h"
+#include "frontend/sdl/sdl_pointer.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
@@ -90,7 +91,6 @@ class DesktopWindow {
     void Shutdown();
     void PollEvents();
     void HandleKey(const SDL_KeyboardEvent& e, bool down);
-    engine::Vec2 WindowToScreen(float x, float y) const;
     void SyncScreenSize();
     void ApplyOrientation();
     bool LevelReady();
@@ -116,21 +116,12 @@ class DesktopWindow {
     bool consoleShown_ = false;
     int windowW_ = 0, windowH_ = 0, drawableW_ = 1, drawableH_ = 1;
     std::optional<engine::ScreenOrientation> appliedOrientation_;
-    bool mouseOwnedByEngine_[3] = {false, false, false};
-    std::optional<SDL_FingerID> finger_;
-    std::optional<engine::Vec2> pendingMove_;
+    SdlPointer pointer_;
 
     double gameSceneSince_ = -1.0;
     bool ready_ = false;
     double readyAt_ = 0.0;
 };
-
-engine::Vec2 DesktopWindow::WindowToScreen(float x, float y) const {
-    // SDL gives window points from the top-left; the engine wants framebuffer pixels from the bottom-left.
-    float sx = windowW_ > 0 ? static_cast<float>(drawableW_) / static_cast<float>(windowW_) : 1.0f;
-    float sy = windowH_ > 0 ? static_cast<float>(drawableH_) / static_cast<float>(windowH_) : 1.0f;
-    return {x * sx, static_cast<float>(drawableH_) - y * sy};
-}
 
 void DesktopWindow::SyncScreenSize() {
     SDL_GetWindowSize(window_, &windowW_, &windowH_);
@@ -275,19 +266,7 @@ void DesktopWindow::HandleKey(const SDL_KeyboardEvent& e, bool down) {
             consoleShown_ = !consoleShown_;
     }
     if (ImGui::GetIO().WantCaptureKeyboard) return;
-    engine::Input& input = game_.runtime->input();
-    if (down && engine::UiSystem::focusedInputField()) {
-        // Edit keys of the interface's focused text field; typed characters arrive as text events.
-        if (e.keysym.sym == SDLK_BACKSPACE) engine::UiSystem::TypeText("\b");
-        if (e.keysym.sym == SDLK_RETURN || e.keysym.sym == SDLK_KP_ENTER) engine::UiSystem::TypeText("\n");
-    }
-    if (e.repeat) return;
-    if (auto key = KeyFromSdl(e.keysym.sym)) {
-        if (down)
-            input.KeyDown(*key);
-        else
-            input.KeyUp(*key);
-    }
+    ForwardKey(e, down, game_.runtime->input());
 }
 
 void DesktopWindow::PollEvents() {
@@ -313,61 +292,13 @@ void DesktopWindow::PollEvents() {
                 if (!ImGui::GetIO().WantTextInput && engine::UiSystem::focusedInputField())
                     engine::UiSystem::TypeText(e.text.text);
                 break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: {
-                if (e.button.which == SDL_TOUCH_MOUSEID) break;  // fingers arrive as touch events
-                int button = e.button.button == SDL_BUTTON_LEFT    ? 0
-                             : e.button.button == SDL_BUTTON_RIGHT ? 1
-                                                                   : 2;
-                engine::Vec2 p =
-                    WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-                if (e.type == SDL_MOUSEBUTTONDOWN) {
-                    // A press on a developer window is the window's; the release goes where the press went.
-                    if (imguiMouse) break;
-                    mouseOwnedByEngine_[button] = true;
-                    if (pendingMove_) input.PointerMove(*pendingMove_), pendingMove_.reset();
-                    if (button == 0 && options_.beforePress) options_.beforePress(p);
-                    input.PointerDown(p, button);
-                } else if (mouseOwnedByEngine_[button]) {
-                    mouseOwnedByEngine_[button] = false;
-                    input.PointerUp(p, button);
-                }
-                break;
-            }
-            case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                pendingMove_ = WindowToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERUP:
-            case SDL_FINGERMOTION: {
-                // The first finger on the glass is the pointer; others are ignored like extra mice.
-                engine::Vec2 p(e.tfinger.x * static_cast<float>(drawableW_),
-                               (1.0f - e.tfinger.y) * static_cast<float>(drawableH_));
-                if (e.type == SDL_FINGERDOWN) {
-                    if (finger_ || imguiMouse) break;
-                    finger_ = e.tfinger.fingerId;
-                    input.PointerMove(p);
-                    if (options_.beforePress) options_.beforePress(p);
-                    input.PointerDown(p, 0);
-                } else if (finger_ && *finger_ == e.tfinger.fingerId) {
-                    if (e.type == SDL_FINGERUP) {
-                        input.PointerUp(p, 0);
-                        finger_.reset();
-                    } else {
-                        pendingMove_ = p;
-                    }
-                }
-                break;
-            }
             default:
+                pointer_.Handle(e, input, {windowW_, windowH_, drawableW_, drawableH_}, imguiMouse,
+                                options_.beforePress);
                 break;
         }
     }
-    if (pendingMove_) {
-        input.PointerMove(*pendingMove_);
-        pendingMove_.reset();
-    }
+    pointer_.Flush(input);
 }
 
 bool DesktopWindow::LevelReady() {

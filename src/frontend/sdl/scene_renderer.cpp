@@ -28,7 +28,7 @@ constexpr float kWorldTextOutline = 0.16f;
 
 // Lighting is worked out per vertex: the shapes are small and smooth, and a software rasteriser then
 // spends almost nothing per pixel.
-const char* kLitVertex = R"(#version 330 core
+const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aSmoothNormal;
@@ -50,13 +50,13 @@ void main() {
 )";
 
 // The vertex colour as it stands: the lit shapes' and the plain interface shapes' fragments.
-const char* kColorFragment = R"(#version 330 core
+const char* kColorFragment = R"(
 in vec4 vColor;
 out vec4 oColor;
 void main() { oColor = vColor; }
 )";
 
-const char* kOutlineVertex = R"(#version 330 core
+const char* kOutlineVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aSmoothNormal;
@@ -83,13 +83,13 @@ void main() {
 }
 )";
 
-const char* kOutlineFragment = R"(#version 330 core
+const char* kOutlineFragment = R"(
 in vec4 vColor;
 out vec4 oColor;
 void main() { oColor = vColor; }
 )";
 
-const char* kBatchVertex = R"(#version 330 core
+const char* kBatchVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -106,7 +106,7 @@ void main() {
 }
 )";
 
-const char* kBatchFragment = R"(#version 330 core
+const char* kBatchFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 flat in vec2 vParams;

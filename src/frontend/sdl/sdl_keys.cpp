@@ -1,5 +1,7 @@
 #include "frontend/sdl/sdl_keys.h"
 
+#include "platform/ui.h"
+
 namespace frontend {
 
 std::optional<engine::KeyCode> KeyFromSdl(SDL_Keycode key) {
@@ -76,6 +78,21 @@ std::optional<engine::KeyCode> KeyFromSdl(SDL_Keycode key) {
             return KeyCode::Alpha9;
         default:
             return std::nullopt;
+    }
+}
+
+void ForwardKey(const SDL_KeyboardEvent& e, bool down, engine::Input& input) {
+    if (down && engine::UiSystem::focusedInputField()) {
+        // Typed characters arrive as text events; these are the keys that edit.
+        if (e.keysym.sym == SDLK_BACKSPACE) engine::UiSystem::TypeText("\b");
+        if (e.keysym.sym == SDLK_RETURN || e.keysym.sym == SDLK_KP_ENTER) engine::UiSystem::TypeText("\n");
+    }
+    if (e.repeat) return;
+    if (auto key = KeyFromSdl(e.keysym.sym)) {
+        if (down)
+            input.KeyDown(*key);
+        else
+            input.KeyUp(*key);
     }
 }
 

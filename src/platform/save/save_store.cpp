@@ -1,9 +1,9 @@
 #include "platform/save/save_store.h"
 
-#include <charconv>
 #include <cmath>
 #include <utility>
 
+#include "platform/number_chars.h"
 #include "platform/log.h"
 #include "platform/save/memory_save_store.h"
 
@@ -60,7 +60,7 @@ std::string SaveValueText(const SaveValue& value) {
     if (const bool* b = std::get_if<bool>(&value)) return *b ? "true" : "false";
     if (const int32_t* i = std::get_if<int32_t>(&value)) return std::to_string(*i);
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, std::get<float>(value));
+    auto res = engine::ToChars(buf, buf + sizeof buf, std::get<float>(value));
     return std::string(buf, res.ptr);
 }
 

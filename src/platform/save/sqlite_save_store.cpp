@@ -581,6 +581,7 @@ bool SqliteSaveStore::Flush() {
     }
     pending_.clear();
     clearAll_ = false;
+    if (commitListener_) commitListener_();
     if (warned_) Log::Info("Save file " + Quote(path_) + " can be written again; the progress kept in memory is saved");
     warned_ = false;
     problem_.clear();
@@ -665,6 +666,7 @@ bool SqliteSaveStore::DeleteFile() {
     Open();
     // The old file is still there: at least its values must go.
     if (!removed) DeleteAll();
+    if (removed && commitListener_) commitListener_();
     return removed;
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -50,6 +51,10 @@ class SqliteSaveStore : public SaveStore {
     bool DeleteFile() override;
     bool Flush() override;
     size_t UnsavedCount() const override { return pending_.size() + (clearAll_ ? 1 : 0); }
+
+    // Runs after every commit that reached the file (values, deletions, a deleted file): where the
+    // file is only a copy (the browser's IndexedDB-backed folder), the copy is written back then.
+    void SetCommitListener(std::function<void()> listener) { commitListener_ = std::move(listener); }
 
   protected:
     std::optional<SaveValue> Read(const std::string& key) override;
@@ -104,6 +109,7 @@ class SqliteSaveStore : public SaveStore {
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
     sqlite3_stmt* list_ = nullptr;
+    std::function<void()> commitListener_;
 };
 
 }  // namespace engine

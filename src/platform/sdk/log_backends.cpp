@@ -1,8 +1,8 @@
 #include "platform/sdk/log_backends.h"
 
-#include <charconv>
 #include <string>
 
+#include "platform/number_chars.h"
 #include "platform/log.h"
 
 namespace engine {
@@ -10,7 +10,7 @@ namespace {
 
 std::string Number(float v) {
     char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    auto res = ToChars(buf, buf + sizeof buf, v);
     return std::string(buf, res.ptr);
 }
 

@@ -1,8 +1,9 @@
 #include "platform/sdk/remote_value_text.h"
 
-#include <charconv>
 #include <cmath>
 #include <string>
+
+#include "platform/number_chars.h"
 
 namespace engine {
 namespace {
@@ -25,7 +26,7 @@ std::optional<T> ParseWhole(std::string_view text) {
     text = DropPlus(Trim(text));
     if (text.empty()) return std::nullopt;
     T value{};
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    auto [end, ec] = engine::FromChars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
 }

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "platform/trig.h"
+
 namespace engine {
 namespace {
 
@@ -39,7 +41,7 @@ struct ElasticShape {
 };
 ElasticShape Elastic(double amplitude, double period) {
     if (amplitude < 1.0) return {1.0, period / 4.0};
-    return {amplitude, period / kTwoPi * std::asin(1.0 / amplitude)};
+    return {amplitude, period / kTwoPi * trig::Asin(1.0 / amplitude)};
 }
 
 double Formula(Ease ease, double t, double s, double period) {
@@ -50,11 +52,11 @@ double Formula(Ease ease, double t, double s, double period) {
             return t;
 
         case Ease::InSine:
-            return 1.0 - std::cos(t * kHalfPi);
+            return 1.0 - trig::Cos(t * kHalfPi);
         case Ease::OutSine:
-            return std::sin(t * kHalfPi);
+            return trig::Sin(t * kHalfPi);
         case Ease::InOutSine:
-            return -0.5 * (std::cos(kPi * t) - 1.0);
+            return -0.5 * (trig::Cos(kPi * t) - 1.0);
 
         case Ease::InQuad:
             return t * t;
@@ -123,18 +125,18 @@ double Formula(Ease ease, double t, double s, double period) {
             if (period == 0.0) period = 0.3;
             ElasticShape e = Elastic(s, period);
             t -= 1.0;
-            return -(e.amplitude * std::pow(2.0, 10.0 * t) * std::sin((t - e.phase) * kTwoPi / period));
+            return -(e.amplitude * std::pow(2.0, 10.0 * t) * trig::Sin((t - e.phase) * kTwoPi / period));
         }
         case Ease::OutElastic: {
             if (period == 0.0) period = 0.3;
             ElasticShape e = Elastic(s, period);
-            return e.amplitude * std::pow(2.0, -10.0 * t) * std::sin((t - e.phase) * kTwoPi / period) + 1.0;
+            return e.amplitude * std::pow(2.0, -10.0 * t) * trig::Sin((t - e.phase) * kTwoPi / period) + 1.0;
         }
         case Ease::InOutElastic: {
             if (period == 0.0) period = 0.3 * 1.5;
             ElasticShape e = Elastic(s, period);
             t = t * 2.0 - 1.0;
-            double wave = std::sin((t - e.phase) * kTwoPi / period);
+            double wave = trig::Sin((t - e.phase) * kTwoPi / period);
             if (t < 0.0) return -0.5 * e.amplitude * std::pow(2.0, 10.0 * t) * wave;
             return 0.5 * e.amplitude * std::pow(2.0, -10.0 * t) * wave + 1.0;
         }

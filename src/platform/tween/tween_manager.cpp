@@ -14,6 +14,7 @@
 
 #include "platform/log.h"
 #include "platform/scene_object.h"
+#include "platform/trig.h"
 
 namespace engine {
 
@@ -31,7 +32,7 @@ Transform* AsTransform(Object* o) { return static_cast<Transform*>(o); }
 // falling envelope, the swings back past the start scaled by the elasticity. Zero at both ends.
 float PunchWave(float p, float cycles, float elasticity) {
     if (p <= 0.0f || p >= 1.0f) return 0.0f;
-    float s = std::sin(2.0f * math::kPi * cycles * p);
+    float s = trig::Sin(2.0f * math::kPi * cycles * p);
     if (s < 0.0f) s *= elasticity;
     return s * (1.0f - p);
 }

@@ -1,7 +1,6 @@
 #include "tools/shared/level_stats.h"
 
 #include <sys/mman.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 #include "content/game_level_data.h"
 #include "matchbar/match_holder_point.h"
 #include "matchbar/match_manager.h"
+#include "platform/process.h"
 #include "platform/runtime.h"
 #include "tools/shared/winning_taps.h"
 #include "tools/sim/sim_session.h"
@@ -182,7 +182,7 @@ RandomPlay RandomPlayer::Play(uint64_t seed) {
     const pid_t parent = ::getpid();
     const pid_t child = shared_ ? ::fork() : -1;
     if (child == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        engine::EndWithParent();
         if (::getppid() != parent) ::_exit(1);
         const RandomPlay play = PlayOn(*session_, seed);
         auto* out = static_cast<SharedPlay*>(shared_);

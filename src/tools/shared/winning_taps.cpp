@@ -1,7 +1,6 @@
 #include "tools/shared/winning_taps.h"
 
 #include <sys/mman.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +33,7 @@
 #include "matchbar/match_holder_point.h"
 #include "matchbar/match_item.h"
 #include "matchbar/match_manager.h"
+#include "platform/process.h"
 #include "platform/runtime.h"
 #include "tools/shared/tile_reach.h"
 #include "tools/sim/sim_runner.h"
@@ -265,7 +265,7 @@ struct SharedSearch {
 
 // A forked game goes when the process that waits for it goes (a search stopped from outside).
 void FollowParent(pid_t parent) {
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    engine::EndWithParent();
     if (::getppid() != parent) ::_exit(1);
 }
 

@@ -1,7 +1,6 @@
 #include "tools/shared/worker_pool.h"
 
 #include <poll.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +10,8 @@
 #include <cstdio>
 #include <map>
 #include <vector>
+
+#include "platform/process.h"
 
 namespace app {
 
@@ -68,7 +69,7 @@ void RunInWorkers(size_t count, size_t workers, const std::function<WorkerReport
             std::fflush(nullptr);
             const pid_t worker = workers > 1 && ::pipe(fds) == 0 ? ::fork() : -1;
             if (worker == 0) {
-                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+                engine::EndWithParent();
                 ::close(fds[0]);
                 WriteAll(fds[1], Encode(job(i)));
                 std::fflush(nullptr);

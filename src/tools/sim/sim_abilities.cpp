@@ -1,12 +1,12 @@
 #include "tools/sim/sim_abilities.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "app/game_host.h"
 #include "core/game_events.h"
 #include "matchbar/ability_controller.h"
 #include "platform/input.h"
+#include "platform/number_chars.h"
 #include "platform/runtime.h"
 #include "platform/ui_layout.h"
 #include "platform/ui_widgets.h"
@@ -31,7 +31,7 @@ std::optional<AbilityPress> ParseAbilityPress(const std::string& text, std::stri
     }
     const char* begin = text.data() + at + 1;
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(begin, end, press.seconds);
+    auto [ptr, ec] = engine::FromChars(begin, end, press.seconds);
     if (begin == end || ec != std::errc() || ptr != end || !(press.seconds >= 0.0) ||
         press.seconds > kMostRunSeconds) {
         error = "\"" + text + "\": SECONDS must be a number from 0 to " +

@@ -153,8 +153,9 @@ engine::Button& ClickButton(SceneObject& object, const std::string& sprite, Rgba
     return *button;
 }
 
-// A popup window that pops in every time its view is shown.
-SceneObject& Window(SceneObject& view, Vec2 size, const ScreensSettings& settings) {
+// A popup window that pops in every time its view is shown; a pause's window pops in on real time.
+SceneObject& Window(SceneObject& view, Vec2 size, const ScreensSettings& settings,
+                    bool runsWhilePaused = false) {
     SceneObject& window = Widget("Window", view, Vec2(0.5f), size, Vec2(0.0f));
     Picture(window, "panel_window", Rgba(0.16f, 0.2f, 0.32f, 0.96f));
     auto* transition = window.AddComponent<UI::UIObjectTransition>();
@@ -164,6 +165,7 @@ SceneObject& Window(SceneObject& view, Vec2 size, const ScreensSettings& setting
     transition->turnOnTransition = UI::TransitionType::Scale;
     transition->turnOffTransition = UI::TransitionType::Scale;
     transition->animEase = engine::Ease::OutBack;
+    transition->runsWhilePaused = runsWhilePaused;
     return window;
 }
 
@@ -392,12 +394,18 @@ void Switch(SceneObject& window, UI::SettingsPanelView& view, const char* name, 
 UI::SettingsPanelView& SettingsPanel(SceneObject& canvas, const ScreensSettings& settings) {
     SceneObject& panel = Screen("SettingsPanel", canvas, true);
     auto* view = panel.AddComponent<UI::SettingsPanelView>();
-    SceneObject& window = Window(panel, Vec2(860.0f, 760.0f), settings);
+    SceneObject& window = Window(panel, Vec2(860.0f, 900.0f), settings, true);
     Label(window, "Title", "Settings", Vec2(0.5f, 1.0f), Vec2(700.0f, 120.0f), Vec2(0.0f, -110.0f), 72.0f);
     Switch(window, *view, "SoundButton", "Sound", 60.0f, view->soundOnImg, view->soundOffImg,
            &UI::SettingsPanelView::SoundButton);
     Switch(window, *view, "VibrationButton", "Vibration", -120.0f, view->vibrationOnImg,
            view->vibrationOffImg, &UI::SettingsPanelView::VibrationButton);
+    // A restart is a retry: it reloads the game scene on the same level.
+    SceneObject& restart =
+        Widget("RestartButton", window, Vec2(0.5f, 0.0f), Vec2(520.0f, 140.0f), Vec2(0.0f, 120.0f));
+    auto* reload = restart.AddComponent<UI::CorvaneUIButtonReloadLevel>();
+    reload->button = &ClickButton(restart, "button_orange", Rgba(1.0f, 0.6f, 0.25f, 1.0f));
+    Label(restart, "Label", "Restart level", Vec2(0.5f), Vec2(500.0f, 110.0f), Vec2(0.0f), 56.0f);
     SceneObject& close = Widget("CloseButton", window, Vec2(1.0f, 1.0f), Vec2(110.0f), Vec2(-70.0f, -70.0f));
     engine::Button& button = ClickButton(close, "button_close", Rgba(0.9f, 0.35f, 0.35f, 1.0f));
     engine::Ref<UI::SettingsPanelView> ref(view);

@@ -38,8 +38,15 @@ void GameManager::Start() {
     engine::Screen::setOrientation(static_cast<engine::ScreenOrientation>(Config().screenOrientation));
 }
 
+bool GameManager::BeginLevelChange() {
+    if (levelChanging_) return false;
+    levelChanging_ = true;
+    return true;
+}
+
 void GameManager::SetupStartLevel() {
     SetState(GameState::Playıng);
+    levelChanging_ = false;
     if (!levelManager) {
         engine::Log::Warning("GameManager: no level manager is bound; no level can be played");
         return;

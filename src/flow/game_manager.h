@@ -33,11 +33,18 @@ class GameManager : public Corvane::Core::ManagerBase<GameManager, GameState> {
     void LevelFailed();
     void Reset();
 
+    // A level change (next level, retry, restart) asked for by a button: from the first press until
+    // SetupStartLevel has the new level ready, further presses are refused, so a level is started, and
+    // a win rewarded, once. False when a change is already under way.
+    bool BeginLevelChange();
+    bool IsLevelChanging() const { return levelChanging_; }
+
   private:
     const Marlune::Config::CorvaneConfig& Config() const;
 
     Marlune::Managers::UiHooks* uiHooks_ = nullptr;
     Marlune::Config::CorvaneConfig defaultConfig_;
+    bool levelChanging_ = false;
 };
 
 }  // namespace Managers

@@ -39,6 +39,10 @@ void SettingsPanelView::Start() {
     TellHaptics(vibration);
 }
 
+void SettingsPanelView::OnEnable() { engine::Time::setPaused(true); }
+
+void SettingsPanelView::OnDisable() { engine::Time::setPaused(false); }
+
 void SettingsPanelView::SoundButton() {
     const bool was = IsSoundOn();
     ShowSwitch(soundOnImg, soundOffImg, !was);

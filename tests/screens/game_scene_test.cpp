@@ -10,6 +10,11 @@
 #include <vector>
 
 #include "app/game_host.h"
+#include "board/grid_manager.h"
+#include "board/grid_tile.h"
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/physics.h"
 #include "economy/currency_panel_view.h"
 #include "economy/money_panel_view.h"
 #include "feedback/haptic_manager.h"
@@ -105,6 +110,20 @@ class ScreensInTheGameScene : public ::testing::Test {
         for (const auto& e : analytics->events()) n += e.kind == kind && e.level == level;
         return n;
     }
+    // A player's tap on a board tile, through the camera's ray, in the next frame.
+    void TapTile(int x, int y) {
+        auto* tile = GameMechanic::Grid::GridManager::I()->GetGridTile(x, y);
+        ASSERT_NE(tile, nullptr);
+        engine::Vec3 point = tile->transform().position();
+        if (engine::Collider* box = tile->collider()) point = box->bounds().center;
+        const engine::Vec3 screen = engine::Camera::main()->WorldToScreenPoint(point);
+        host->runtime().input().Tap({screen.x, screen.y});
+        host->Step();
+    }
+    engine::Button* Named(const char* name) {
+        auto* object = engine::Runtime::Current().Find(name);
+        return object ? object->GetComponent<engine::Button>() : nullptr;
+    }
     int ClickSounds() {
         int n = 0;
         for (const auto& play : engine::Audio::recorder()->plays())
@@ -153,6 +172,74 @@ TEST_F(ScreensInTheGameScene, AWonLevelPaysItsRewardAndTheNextLevelButtonGoesOn)
     EXPECT_TRUE(Shown<CurrencySystem::MoneyPanelView>());
     EXPECT_FALSE(Shown<WinPanelView>());
     EXPECT_EQ(Managers::UIManager::I()->currentState, Managers::UIState::Init);
+}
+
+TEST_F(ScreensInTheGameScene, QuickPressesOfNextLevelStartOneLevelAndPayOneReward) {
+    Start();
+    Game()->LevelCompleted();
+    host->Advance(3.0f);
+    auto* next = engine::FindObjectOfType<CorvaneUIButtonNextLevel>();
+    ASSERT_NE(next, nullptr);
+    // Both presses reach the button within its delay.
+    ASSERT_TRUE(engine::UiSystem::Click(*next->button));
+    host->Advance(0.15f);
+    ASSERT_TRUE(engine::UiSystem::Click(*next->button));
+    host->Advance(2.0f);
+    EXPECT_EQ(Count("level_started", 2), 1);
+    EXPECT_EQ(Count("level_started", 3), 0);
+    EXPECT_EQ(LevelLabel(), "Level 2");
+    EXPECT_EQ(store->GetFloat("softCurrencyGold", 0.0f), 60.0f);
+    EXPECT_FALSE(Game()->IsLevelChanging());
+}
+
+TEST_F(ScreensInTheGameScene, TheSettingsPanelPausesTheGameUntilItCloses) {
+    Start();
+    host->Advance(0.5f);
+    auto* grid = GameMechanic::Grid::GridManager::I();
+    engine::Ref<engine::SceneObject> walker(&grid->GetGridTile(0, 1)->tileItem->gameObject());
+    const engine::Vec3 before = walker->transform().position();
+    TapTile(0, 1);
+    EXPECT_FALSE(grid->GetGridTile(0, 1)->tileItem);
+    host->Advance(0.3f);
+
+    ASSERT_NE(Named("SettingsButton"), nullptr);
+    Press(*Named("SettingsButton"));
+    ASSERT_TRUE(Shown<SettingsPanelView>());
+    EXPECT_TRUE(engine::Time::paused());
+    const engine::Vec3 held = walker->transform().position();
+    // The fight's clock waits, the panel's window pops in on real time, and the board takes no tap.
+    engine::Ref<engine::SceneObject> other(&grid->GetGridTile(1, 1)->tileItem->gameObject());
+    TapTile(1, 1);
+    host->Advance(2.0f);
+    EXPECT_EQ(walker->transform().position(), held);
+    EXPECT_NE(held, before);  // it was walking
+    EXPECT_EQ(grid->GetGridTile(1, 1)->tileItem.get(), other->GetComponent<GameMechanic::Grid::TileItem>());
+    auto* window = View<SettingsPanelView>()->transform().Find("Window");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->localScale(), engine::Vec3(1.0f));
+    EXPECT_FALSE(Shown<WinPanelView>());
+    EXPECT_FALSE(Shown<LostPanelView>());
+
+    ASSERT_NE(Named("CloseButton"), nullptr);
+    Press(*Named("CloseButton"));
+    EXPECT_FALSE(Shown<SettingsPanelView>());
+    EXPECT_FALSE(engine::Time::paused());
+    host->Advance(1.0f);
+    EXPECT_NE(walker->transform().position(), held);
+}
+
+TEST_F(ScreensInTheGameScene, RestartInTheSettingsPanelIsARetry) {
+    Start();
+    Press(*Named("SettingsButton"));
+    host->Advance(1.0f);
+    ASSERT_NE(Named("RestartButton"), nullptr);
+    Press(*Named("RestartButton"));
+    ASSERT_TRUE(UntilPlaying());
+    host->Advance(0.5f);
+    EXPECT_EQ(Count("level_started", 1), 2);
+    EXPECT_FALSE(engine::Time::paused());
+    EXPECT_FALSE(Shown<SettingsPanelView>());
+    EXPECT_EQ(LevelLabel(), "Level 1");
 }
 
 TEST_F(ScreensInTheGameScene, ALostLevelShowsTheLostPanelAndRetryReloadsTheGameScene) {

@@ -22,6 +22,7 @@
 #include "platform/ui.h"
 #include "screens/abilty_button_controller.h"
 #include "screens/corvane_ui_button.h"
+#include "screens/lost_panel_view.h"
 #include "screens/panel_views.h"
 #include "screens/settings_panel_view.h"
 #include "screens/ui_manager.h"
@@ -71,7 +72,7 @@ void ReadScreensSettings(const JsonNode& node, ScreensSettings& s) {
     node.CheckObject({"softCurrencyPrefix", "hardCurrencyPrefix", "nextLevelDelay", "rewardAnimationDelay",
                       "levelEndClaimedIconCount", "explodeAnimForceAmount", "explodeAnimDuration",
                       "moveToTargetAnimDuration", "explosionEase", "moveToTargetEase", "goldPosOffset",
-                      "successEmojis", "panelTurnOnDelay", "panelTurnOnDuration"});
+                      "successEmojis", "panelTurnOnDelay", "panelTurnOnDuration", "lostPanelDelay"});
     using Corvane::SO::ReadMember;
     ReadMember(node, "softCurrencyPrefix", s.softCurrencyPrefix);
     ReadMember(node, "hardCurrencyPrefix", s.hardCurrencyPrefix);
@@ -86,6 +87,7 @@ void ReadScreensSettings(const JsonNode& node, ScreensSettings& s) {
     ReadMember(node, "goldPosOffset", s.goldPosOffset);
     ReadMember(node, "panelTurnOnDelay", s.panelTurnOnDelay);
     ReadMember(node, "panelTurnOnDuration", s.panelTurnOnDuration);
+    ReadMember(node, "lostPanelDelay", s.lostPanelDelay);
     if (auto list = node.Member("successEmojis")) {
         s.successEmojis.resize(list->ArraySize());
         for (std::size_t i = 0; i < s.successEmojis.size(); ++i)
@@ -100,6 +102,7 @@ void ReadScreensSettings(const JsonNode& node, ScreensSettings& s) {
     RequireNonNegative(node, "moveToTargetAnimDuration", s.moveToTargetAnimDuration);
     RequireNonNegative(node, "panelTurnOnDelay", s.panelTurnOnDelay);
     RequireNonNegative(node, "panelTurnOnDuration", s.panelTurnOnDuration);
+    RequireNonNegative(node, "lostPanelDelay", s.lostPanelDelay);
 }
 
 // ---- Interface building ----
@@ -359,9 +362,19 @@ WinPanelParts WinPanel(SceneObject& canvas, SceneObject& camera, const ScreensAs
 UI::LostPanelView& LostPanel(SceneObject& canvas, const ScreensSettings& settings) {
     SceneObject& panel = Screen("LostPanel", canvas, true);
     auto* view = panel.AddComponent<UI::LostPanelView>();
-    SceneObject& window = Window(panel, Vec2(900.0f, 700.0f), settings);
+    view->showDelay = settings.lostPanelDelay;
+    SceneObject& window = Window(panel, Vec2(900.0f, 860.0f), settings);
     Label(window, "Title", "Level Failed", Vec2(0.5f, 1.0f), Vec2(800.0f, 120.0f), Vec2(0.0f, -120.0f),
           76.0f);
+    view->reasonText =
+        &Label(window, "Reason", "", Vec2(0.5f, 1.0f), Vec2(800.0f, 90.0f), Vec2(0.0f, -240.0f), 52.0f);
+    // The continue of a full bar: shown only while it is on offer (the composition wires its press).
+    SceneObject& extra =
+        Widget("ContinueButton", window, Vec2(0.5f, 0.0f), Vec2(620.0f, 150.0f), Vec2(0.0f, 330.0f));
+    ClickButton(extra, "button_green", Rgba(0.3f, 0.8f, 0.4f, 1.0f));
+    Label(extra, "Label", "Continue", Vec2(0.5f), Vec2(600.0f, 120.0f), Vec2(0.0f), 56.0f);
+    extra.SetActive(false);
+    view->continueButton = &extra;
     SceneObject& retry =
         Widget("RetryButton", window, Vec2(0.5f, 0.0f), Vec2(520.0f, 150.0f), Vec2(0.0f, 150.0f));
     auto* reload = retry.AddComponent<UI::CorvaneUIButtonReloadLevel>();
@@ -440,6 +453,21 @@ void WireAbilityButtons(GameSceneContext& context) {
         abilities->buttons[index] = {button->lockedInfo, button->freeInfo, button->withCoinInfo,
                                      button->withAdInfo, button->GetComponent<engine::Button>()};
     }
+
+    // The lost panel's continue: the extra slot for its gold price.
+    auto* lost = context.canvas.GetComponentInChildren<UI::LostPanelView>(true);
+    SceneObject* extra = lost ? lost->continueButton.get() : nullptr;
+    if (!extra) return;
+    engine::Ref<Marlune::MatchArea::AbilityController> ref(abilities);
+    lost->continueOffered = [ref] { return ref && ref->CanContinue(); };
+    if (auto* label = extra->transform().Find("Label"))
+        if (auto* text = label->gameObject().GetComponent<engine::Text>())
+            text->text = "Continue: +1 slot, " +
+                         std::to_string(prices.Of(Marlune::MatchArea::AbiltyState::AddCollectTile).goldPrice) +
+                         " gold";
+    extra->GetComponent<engine::Button>()->onClick.AddListener([ref] {
+        if (auto* a = ref.get()) a->Continue();
+    });
 }
 
 }  // namespace
@@ -510,6 +538,9 @@ void ComposeScreens(GameSceneContext& context) {
     };
     context.uiHooks.OnLevelLost = [] {
         if (auto* ui = Managers::UIManager::I()) ui->SetState(Managers::UIState::Lost);
+    };
+    context.uiHooks.OnLevelContinued = [] {
+        if (auto* ui = Managers::UIManager::I()) ui->SetState(Managers::UIState::Init);
     };
 }
 

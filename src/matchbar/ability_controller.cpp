@@ -22,6 +22,7 @@
 #include "platform/runtime.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui_widgets.h"
+#include "feedback/sfx_manager.h"
 
 namespace Marlune::MatchArea {
 
@@ -130,9 +131,36 @@ AbilityOutcome AbilityController::Activate(AbiltyState id) {
         }
         outcome.used = true;
     }
+    ::Managers::SFXManager::Play(outcome.used ? Keys::SoundKeywords::ABILITY : Keys::SoundKeywords::ABILITY_REFUSED);
     RefreshButtons();
     OnAbilityResolved.Invoke(outcome);
     return outcome;
+}
+
+// ---- The continue of a full bar ----
+
+bool AbilityController::CanContinue() const {
+    auto* game = ::Managers::GameManager::I();
+    if (!game || game->State != ::Managers::GameState::Finished ||
+        game->lossReason() != ::Managers::LossReason::BarFull)
+        return false;
+    if (_extraTileUsed || _shownExtraSlot || !ExtraCollectTile()) return false;
+    if (!matchManager && !engine::FindObjectOfType<MatchManager>()) return false;
+    return HasGold(static_cast<float>(Settings().Of(AbiltyState::AddCollectTile).goldPrice));
+}
+
+bool AbilityController::Continue() {
+    if (!CanContinue()) return false;
+    auto* wallets = CurrencySystem::CurrencyManager::I();
+    const auto* gold =
+        wallets->GetCurrencySO(CurrencySystem::CurrencyType::Soft, CurrencySystem::SoftCurrencyType::Gold,
+                               CurrencySystem::HardCurrencyType::Null);
+    wallets->DecreaseAmount(gold, static_cast<float>(Settings().Of(AbiltyState::AddCollectTile).goldPrice));
+    ::Managers::GameManager::I()->ContinueLevel();
+    DoAddCollectTile();
+    ::Managers::SFXManager::Play(Keys::SoundKeywords::ABILITY);
+    RefreshButtons();
+    return true;
 }
 
 // ---- Payment ----

@@ -85,6 +85,11 @@ class AbilityController : public engine::Behaviour {
 
     AbilityOutcome Activate(AbiltyState id);
 
+    // The continue of a level lost to a full bar: the extra slot for the AddCollectTile gold price (never
+    // a free use), once per level and only while that slot is not in use; the level then goes on.
+    bool CanContinue() const;
+    bool Continue();
+
     AbilityButtonState GetButtonState(AbiltyState id) const;
     // Whether the button can be pressed: unlocked, and for the extra tile not used yet this level.
     bool IsClickable(AbiltyState id) const;

@@ -3,6 +3,7 @@
 #include "core/keys.h"
 #include "core/save_manager.h"
 #include "feedback/haptic_manager.h"
+#include "feedback/music_player.h"
 #include "platform/audio.h"
 #include "platform/runtime.h"
 
@@ -20,6 +21,10 @@ void ShowSwitch(const engine::Ref<engine::SceneObject>& onImg, const engine::Ref
 void TellHaptics(bool on) {
     if (auto* haptics = engine::FindObjectOfType<Managers::HapticManager>(true))
         haptics->SetVibrationsEnabled(on);
+}
+
+void TellMusic(bool on) {
+    if (auto* music = engine::FindObjectOfType<Managers::MusicPlayer>()) music->SetSoundEnabled(on);
 }
 
 }  // namespace
@@ -48,6 +53,7 @@ void SettingsPanelView::SoundButton() {
     ShowSwitch(soundOnImg, soundOffImg, !was);
     engine::AudioListener::setVolume(was ? 0.0f : 1.0f);
     SaveManager::SaveValue<bool>(Keys::SOUNDS_ENABLED, !was);
+    TellMusic(!was);
 }
 
 void SettingsPanelView::VibrationButton() {

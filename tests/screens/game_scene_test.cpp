@@ -4,6 +4,7 @@
 // switch reaches the haptic manager.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,6 +19,8 @@
 #include "economy/currency_panel_view.h"
 #include "economy/money_panel_view.h"
 #include "feedback/haptic_manager.h"
+#include "feedback/music_player.h"
+#include "matchbar/ability_controller.h"
 #include "flow/game_manager.h"
 #include "flow/level_manager.h"
 #include "flow/level_setup_handler.h"
@@ -33,6 +36,7 @@
 #include "platform/ui.h"
 #include "platform/ui_layout.h"
 #include "screens/corvane_ui_button.h"
+#include "screens/lost_panel_view.h"
 #include "screens/panel_views.h"
 #include "screens/settings_panel_view.h"
 #include "screens/ui_manager.h"
@@ -123,6 +127,20 @@ class ScreensInTheGameScene : public ::testing::Test {
     engine::Button* Named(const char* name) {
         auto* object = engine::Runtime::Current().Find(name);
         return object ? object->GetComponent<engine::Button>() : nullptr;
+    }
+    // The sound table's names of the clips played since the recorder was last cleared, in order.
+    std::vector<std::string> Sounds() {
+        std::vector<std::string> names;
+        for (const auto& play : engine::Audio::recorder()->plays())
+            for (const auto& entry : host->assets().feedback.soundConfig->allSounds)
+                if (play.clip == std::filesystem::path(entry.audioClip).stem().string()) {
+                    names.push_back(entry.soundName);
+                    break;
+                }
+        return names;
+    }
+    static bool Has(const std::vector<std::string>& sounds, const std::string& name) {
+        return std::find(sounds.begin(), sounds.end(), name) != sounds.end();
     }
     int ClickSounds() {
         int n = 0;
@@ -228,6 +246,100 @@ TEST_F(ScreensInTheGameScene, TheSettingsPanelPausesTheGameUntilItCloses) {
     EXPECT_NE(walker->transform().position(), held);
 }
 
+// Level 1 (exit row first): 0 1 0 1 over . 0 1 . ; the colour-0 soldier at (1, 0) is walled in.
+TEST_F(ScreensInTheGameScene, EveryEventOfAWonLevelIsHeard) {
+    Start();
+    host->Advance(0.5f);
+    engine::Audio::recorder()->Clear();
+    auto* grid = GameMechanic::Grid::GridManager::I();
+    engine::Ref<engine::SceneObject> walledIn(&grid->GetGridTile(1, 0)->tileItem->gameObject());
+    const engine::Vec3 stands = walledIn->transform().position();
+    TapTile(1, 0);
+    host->Advance(0.1f);
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"Blocked"});
+    EXPECT_NE(walledIn->transform().localScale(), grid->GetGridTile(1, 0)->tileItem->ItemScale);  // shaking
+    host->Advance(0.5f);
+    EXPECT_EQ(grid->GetGridTile(1, 0)->tileItem.get(), walledIn->GetComponent<GameMechanic::Grid::TileItem>());
+    EXPECT_EQ(walledIn->transform().position(), stands);
+    EXPECT_EQ(walledIn->transform().localScale(), grid->GetGridTile(1, 0)->tileItem->ItemScale);
+
+    for (auto [x, y] : {std::pair{0, 1}, {2, 1}, {1, 0}, {1, 1}, {3, 1}, {2, 0}}) {
+        TapTile(x, y);
+        host->Advance(0.8f);
+    }
+    ASSERT_TRUE(host->RunUntil([&] { return Shown<WinPanelView>(); }, 20.0f));
+    host->Advance(3.0f);
+    const std::vector<std::string> heard = Sounds();
+    for (const char* name : {"Click", "Land", "Merge", "Hit", "EnemyFall", "Win", "Coin"})
+        EXPECT_TRUE(Has(heard, name)) << name;
+    EXPECT_FALSE(Has(heard, "Lose"));
+}
+
+TEST_F(ScreensInTheGameScene, TheMusicLoopsAndFollowsTheSoundSwitch) {
+    Start();
+    auto* music = engine::FindObjectOfType<Managers::MusicPlayer>();
+    ASSERT_NE(music, nullptr);
+    EXPECT_TRUE(music->playing());
+    bool looping = false;
+    for (const auto& play : engine::Audio::recorder()->plays())
+        looping |= play.loop && play.clip.find("music") != std::string::npos;
+    EXPECT_TRUE(looping);
+    Press(*Named("SettingsButton"));
+    host->Advance(1.0f);
+    Press(*View<SettingsPanelView>()->soundOnImg->transform().parent()->gameObject().GetComponent<engine::Button>());
+    EXPECT_FALSE(music->playing());
+    EXPECT_FALSE(store->GetBool("SoundsEnabled", true));
+    engine::Audio::recorder()->Clear();
+    Press(*Named("CloseButton"));
+    Game()->LevelFailed(Managers::LossReason::NoSoldiersLeft);
+    host->Advance(2.0f);
+    EXPECT_TRUE(Sounds().empty());  // the switch silences the sound effects too
+}
+
+TEST_F(ScreensInTheGameScene, TheLostPanelWaitsSaysWhyAndOffersOneContinueForAFullBar) {
+    store->SetFloat("softCurrencyGold", 500.0f);
+    Start();
+    engine::Audio::recorder()->Clear();
+    Game()->LevelFailed(Managers::LossReason::BarFull);
+    host->Advance(0.5f);
+    EXPECT_FALSE(Shown<LostPanelView>());  // the full bar is seen first
+    EXPECT_FALSE(Has(Sounds(), "Lose"));
+    host->Advance(1.0f);
+    ASSERT_TRUE(Shown<LostPanelView>());
+    EXPECT_TRUE(Has(Sounds(), "Lose"));
+    LostPanelView* lost = View<LostPanelView>();
+    EXPECT_EQ(lost->reasonText->text, "The bar is full");
+    ASSERT_TRUE(lost->continueButton->activeSelf());
+
+    // The continue: the extra slot for its gold price, and the level goes on.
+    auto* abilities = engine::FindObjectOfType<Marlune::MatchArea::AbilityController>();
+    const float price =
+        static_cast<float>(abilities->Settings().Of(Marlune::MatchArea::AbiltyState::AddCollectTile).goldPrice);
+    host->Advance(0.5f);
+    Press(*lost->continueButton->GetComponent<engine::Button>());
+    EXPECT_EQ(Game()->State, GameState::Playıng);
+    EXPECT_TRUE(abilities->IsExtraCollectTileShown());
+    EXPECT_EQ(store->GetFloat("softCurrencyGold", 0.0f), 500.0f - price);
+    EXPECT_FALSE(Shown<LostPanelView>());
+    EXPECT_TRUE(Shown<GamePanelView>());
+
+    // Lost again on the same level: the reason, but no second continue.
+    Game()->LevelFailed(Managers::LossReason::BarFull);
+    host->Advance(1.5f);
+    ASSERT_TRUE(Shown<LostPanelView>());
+    EXPECT_FALSE(lost->continueButton->activeSelf());
+
+    // The last soldier's fall has no continue either.
+    Press(*engine::FindObjectOfType<CorvaneUIButtonReloadLevel>()->button);
+    ASSERT_TRUE(UntilPlaying());
+    Game()->LevelFailed(Managers::LossReason::NoSoldiersLeft);
+    host->Advance(1.5f);
+    lost = View<LostPanelView>();
+    ASSERT_TRUE(Shown<LostPanelView>());
+    EXPECT_EQ(lost->reasonText->text, "No soldiers left");
+    EXPECT_FALSE(lost->continueButton->activeSelf());
+}
+
 TEST_F(ScreensInTheGameScene, RestartInTheSettingsPanelIsARetry) {
     Start();
     Press(*Named("SettingsButton"));
@@ -245,6 +357,7 @@ TEST_F(ScreensInTheGameScene, RestartInTheSettingsPanelIsARetry) {
 TEST_F(ScreensInTheGameScene, ALostLevelShowsTheLostPanelAndRetryReloadsTheGameScene) {
     Start();
     Game()->LevelFailed();
+    host->Advance(1.2f);
     EXPECT_TRUE(Shown<LostPanelView>());
     EXPECT_FALSE(Shown<GamePanelView>());
     EXPECT_FALSE(Shown<WinPanelView>());

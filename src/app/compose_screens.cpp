@@ -23,10 +23,13 @@
 #include "screens/abilty_button_controller.h"
 #include "screens/corvane_ui_button.h"
 #include "screens/lost_panel_view.h"
+#include "screens/onboarding_hint_view.h"
 #include "screens/panel_views.h"
 #include "screens/settings_panel_view.h"
+#include "screens/toast_view.h"
 #include "screens/ui_manager.h"
 #include "screens/ui_object_transition.h"
+#include "screens/unlock_panel_view.h"
 #include "screens/view_manager.h"
 #include "screens/win_panel_view.h"
 
@@ -202,16 +205,17 @@ void AbilityButton(SceneObject& panel, const AbilityLook& look) {
     auto* controller = object.AddComponent<UI::AbiltyButtonController>();
     controller->abilityID = look.ability;
     // The badges under the button; until the abilities come, every one is free.
-    auto info = [&](const char* name, const char* text, bool shown) {
-        engine::Text& label =
-            Label(object, name, text, Vec2(0.5f, 0.0f), Vec2(200.0f, 60.0f), Vec2(0.0f, -20.0f), 32.0f);
+    // "Not enough gold" takes two lines of the badge at a smaller size; the others fit on one.
+    auto info = [&](const char* name, const char* text, bool shown, float fontSize = 32.0f) {
+        engine::Text& label = Label(object, name, text, Vec2(0.5f, 0.0f), Vec2(200.0f, 70.0f),
+                                    Vec2(0.0f, -25.0f), fontSize);
         label.gameObject().SetActive(shown);
         return &label.gameObject();
     };
     controller->lockedInfo = info("LockedInfo", "Locked", false);
     controller->withCoinInfo = info("WithCoinInfo", "100", false);
     controller->freeInfo = info("FreeInfo", "Free", true);
-    controller->withAdInfo = info("WithAdInfo", "Watch", false);
+    controller->withAdInfo = info("WithAdInfo", "Watch", false, 26.0f);
     engine::Ref<UI::AbiltyButtonController> ref(controller);
     button.onClick.AddListener([ref] {
         if (auto* c = ref.get()) c->OnClick();
@@ -233,6 +237,19 @@ UI::GamePanelView& GamePanel(SceneObject& canvas, Managers::UIManager& uiManager
         if (!target) return;
         if (auto* views = UI::ViewManager::I()) views->Show(*target);
     });
+
+    // The tutorial hand's line of text, under the level label while the hand is up.
+    SceneObject& hint = Widget("OnboardingHint", panel, Vec2(0.5f, 1.0f), Vec2(900.0f, 90.0f), Vec2(0.0f, -350.0f));
+    engine::Text& hintLine = Label(hint, "Line", "", Vec2(0.5f), Vec2(900.0f, 90.0f), Vec2(0.0f), 50.0f);
+    hintLine.gameObject().SetActive(false);
+    hint.AddComponent<UI::OnboardingHintView>()->label = &hintLine.gameObject();
+
+    // Why an ability said no, above the ability buttons for a moment.
+    SceneObject& toast = Widget("Toast", panel, Vec2(0.5f, 0.0f), Vec2(860.0f, 96.0f), Vec2(0.0f, 340.0f));
+    Picture(toast, "panel_window", Rgba(0.08f, 0.1f, 0.16f, 0.85f)).raycastTarget = false;
+    toast.AddComponent<UI::ToastView>()->label =
+        &Label(toast, "Text", "", Vec2(0.5f), Vec2(840.0f, 90.0f), Vec2(0.0f), 44.0f);
+    toast.SetActive(false);
 
     using State = UI::AbiltyButtonController::AbiltyState;
     for (const AbilityLook& look :
@@ -322,6 +339,10 @@ WinPanelParts WinPanel(SceneObject& canvas, SceneObject& camera, const ScreensAs
     currencyPanel->levelGoldContainer = assets.levelCoins;
     engine::Transform* goldIcon = nullptr;
     CurrencyDisplay(*currencyPanel, reward, Vec2(0.5f), 0.0f, settings, &goldIcon);
+    engine::Text& paid =
+        Label(reward, "RewardText", "", Vec2(0.5f), Vec2(220.0f, 70.0f), Vec2(-40.0f, 85.0f), 44.0f);
+    paid.color = Rgba(0.45f, 0.95f, 0.45f, 1.0f);
+    currencyPanel->rewardText = &paid;
 
     // The coin that is copied for every flying coin, and the point they burst from.
     SceneObject& coin = Widget("RewardCoin", window, Vec2(0.5f), Vec2(80.0f), Vec2(0.0f));
@@ -431,6 +452,27 @@ UI::SettingsPanelView& SettingsPanel(SceneObject& canvas, const ScreensSettings&
     return *view;
 }
 
+// The introduction of an ability on the level it unlocks; it pops in through the pause it makes.
+UI::UnlockPanelView& UnlockPanel(SceneObject& canvas, const ScreensSettings& settings) {
+    SceneObject& panel = Screen("UnlockPanel", canvas, true);
+    auto* view = panel.AddComponent<UI::UnlockPanelView>();
+    SceneObject& window = Window(panel, Vec2(860.0f, 640.0f), settings, true);
+    view->titleText =
+        &Label(window, "Title", "", Vec2(0.5f, 1.0f), Vec2(800.0f, 120.0f), Vec2(0.0f, -100.0f), 70.0f);
+    view->descriptionText =
+        &Label(window, "Description", "", Vec2(0.5f), Vec2(760.0f, 160.0f), Vec2(0.0f, 40.0f), 46.0f);
+    SceneObject& accept =
+        Widget("TryItButton", window, Vec2(0.5f, 0.0f), Vec2(520.0f, 140.0f), Vec2(0.0f, 120.0f));
+    engine::Button& button = ClickButton(accept, "button_green", Rgba(0.3f, 0.8f, 0.4f, 1.0f));
+    Label(accept, "Label", "Try it free", Vec2(0.5f), Vec2(500.0f, 110.0f), Vec2(0.0f), 56.0f);
+    engine::Ref<UI::UnlockPanelView> ref(view);
+    button.onClick.AddListener([ref] {
+        if (auto* v = ref.get()) v->Accept();
+    });
+    panel.SetActive(false);
+    return *view;
+}
+
 // ---- The abilities' buttons ----
 // Hands the game panel's ability buttons to the scene's AbilityController, which shows their information
 // objects from then on, and writes the authored prices and unlocking levels on the badges.
@@ -453,6 +495,22 @@ void WireAbilityButtons(GameSceneContext& context) {
         abilities->buttons[index] = {button->lockedInfo, button->freeInfo, button->withCoinInfo,
                                      button->withAdInfo, button->GetComponent<engine::Button>()};
     }
+
+    // A press that did nothing says why; an ability reaching its level is introduced with a free use.
+    engine::Ref<UI::ToastView> toast(context.canvas.GetComponentInChildren<UI::ToastView>(true));
+    engine::Ref<Marlune::MatchArea::AbilityController> controller(abilities);
+    abilities->OnAbilityResolved.AddListener([toast, controller](const Marlune::MatchArea::AbilityOutcome& o) {
+        if (auto* t = toast.get(); t && controller) t->Show(controller->RefusalText(o));
+    });
+    engine::Ref<UI::UnlockPanelView> unlock(context.canvas.GetComponentInChildren<UI::UnlockPanelView>(true));
+    abilities->OnAbilityUnlocked.AddListener([unlock, controller](Marlune::MatchArea::AbiltyState id) {
+        UI::UnlockPanelView* panel = unlock.get();
+        if (!panel) return;
+        panel->Introduce(std::string("New: ") + Marlune::MatchArea::AbilityTitle(id),
+                         Marlune::MatchArea::AbilityDescription(id), [controller, id] {
+                             if (auto* c = controller.get()) c->GrantFreeUse(id);
+                         });
+    });
 
     // The lost panel's continue: the extra slot for its gold price.
     auto* lost = context.canvas.GetComponentInChildren<UI::LostPanelView>(true);
@@ -523,8 +581,9 @@ void ComposeScreens(GameSceneContext& context) {
     UI::LostPanelView& lost = LostPanel(canvas, settings);
     UI::SettingsPanelView& settingsView = SettingsPanel(canvas, settings);
     *settingsPanel = &settingsView;
+    UI::UnlockPanelView& unlock = UnlockPanel(canvas, settings);
 
-    viewManager->views = {&game, &money, win.view, &lost, &settingsView, win.currencyPanel};
+    viewManager->views = {&game, &money, win.view, &lost, &settingsView, win.currencyPanel, &unlock};
     viewManager->initialView = {&game, &money};
 
     WireAbilityButtons(context);

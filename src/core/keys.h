@@ -11,6 +11,8 @@ struct Keys {
     static constexpr const char* INTER_LEVEL_NO = "interLevelNo";
     static constexpr const char* SOUNDS_ENABLED = "SoundsEnabled";
     static constexpr const char* VIBRATION_ENABLED = "VibrationsEnabled";
+    // Followed by the ability's number: "abilityUnlockShown0" ... once its unlock panel has been shown.
+    static constexpr const char* ABILITY_UNLOCK_SHOWN = "abilityUnlockShown";
     static constexpr const char* WATCHED_REWARDED_COUNT_SAVE_KEY = "watchedRewardedCountSaveKey";
     static constexpr const char* WATCHED_INTER_COUNT_SAVE_KEY = "watchedInterCountSaveKey";
     static constexpr const char* LIFE_TIME_ELAPSED_TIME_SAVE_KEY = "lifeTimeElapsedTimeSaveKey";

@@ -13,6 +13,7 @@
 #include "app/game_host.h"
 #include "board/grid_manager.h"
 #include "board/grid_tile.h"
+#include "board/onborading_controller.h"
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/physics.h"
@@ -39,6 +40,8 @@
 #include "screens/lost_panel_view.h"
 #include "screens/panel_views.h"
 #include "screens/settings_panel_view.h"
+#include "screens/toast_view.h"
+#include "screens/unlock_panel_view.h"
 #include "screens/ui_manager.h"
 #include "screens/view_manager.h"
 #include "screens/win_panel_view.h"
@@ -179,6 +182,7 @@ TEST_F(ScreensInTheGameScene, AWonLevelPaysItsRewardAndTheNextLevelButtonGoesOn)
     // The coins fly and the panel counts up to the paid amount.
     host->Advance(2.5f);
     EXPECT_EQ(View<CurrencySystem::CurrencyPanelView>()->softCurrencyText->text, "60");
+    EXPECT_EQ(View<CurrencySystem::CurrencyPanelView>()->rewardText->text, "+10");  // beside the total
 
     auto* next = engine::FindObjectOfType<CorvaneUIButtonNextLevel>();
     ASSERT_NE(next, nullptr);
@@ -338,6 +342,65 @@ TEST_F(ScreensInTheGameScene, TheLostPanelWaitsSaysWhyAndOffersOneContinueForAFu
     ASSERT_TRUE(Shown<LostPanelView>());
     EXPECT_EQ(lost->reasonText->text, "No soldiers left");
     EXPECT_FALSE(lost->continueButton->activeSelf());
+}
+
+TEST_F(ScreensInTheGameScene, TheTutorialHandPressesOnItsSoldierWithItsLineOfText) {
+    Start();
+    host->Advance(0.5f);
+    auto* hand = engine::FindObjectOfType<GameMechanic::Grid::OnboradingController>();
+    ASSERT_NE(hand, nullptr);
+    ASSERT_TRUE(hand->handShown());
+    auto* line = engine::Runtime::Current().Find("OnboardingHint")->transform().Find("Line");
+    ASSERT_TRUE(line->gameObject().activeSelf());
+    EXPECT_EQ(line->gameObject().GetComponent<engine::Text>()->text, "Tap a soldier with a free path");
+    std::vector<float> heights;
+    for (int i = 0; i < 8; ++i) {
+        heights.push_back(hand->pressTransform->localPosition().y);
+        host->Advance(0.1f);
+    }
+    const auto [low, high] = std::minmax_element(heights.begin(), heights.end());
+    EXPECT_GT(*high - *low, 0.2f);  // it goes down and up again
+
+    // The next level has no hand: the line goes with it.
+    Game()->LevelCompleted();
+    host->Advance(3.0f);
+    Press(*engine::FindObjectOfType<CorvaneUIButtonNextLevel>()->button);
+    ASSERT_TRUE(host->RunUntil([&] { return Count("level_started", 2) == 1; }, 2.0f));
+    host->Advance(0.5f);
+    EXPECT_FALSE(line->gameObject().activeSelf());
+}
+
+// Level 3 unlocks Retake: its panel pauses the game, gives a free use and never comes back; a press that
+// does nothing says why.
+TEST_F(ScreensInTheGameScene, AnAbilityIsIntroducedOnceOnItsLevelAndARefusedPressSaysWhy) {
+    store->SetInt("playedLevelCount", 2);
+    Start();
+    host->Advance(1.0f);
+    ASSERT_TRUE(Shown<UnlockPanelView>());
+    EXPECT_TRUE(engine::Time::paused());
+    EXPECT_EQ(View<UnlockPanelView>()->titleText->text, "New: Retake");
+    EXPECT_EQ(View<UnlockPanelView>()->descriptionText->text, "Sends the last soldier in the bar back to its tile");
+    auto* abilities = engine::FindObjectOfType<Marlune::MatchArea::AbilityController>();
+    const int free = abilities->FreeUsesLeft(Marlune::MatchArea::AbiltyState::Retake);
+    Press(*Named("TryItButton"));
+    EXPECT_FALSE(Shown<UnlockPanelView>());
+    EXPECT_FALSE(engine::Time::paused());
+    EXPECT_EQ(abilities->FreeUsesLeft(Marlune::MatchArea::AbiltyState::Retake), free + 1);
+
+    Press(*Named("RetakeButton"));
+    auto* toast = engine::FindObjectOfType<ToastView>();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->shownText(), "Nothing to take back");
+    host->Advance(2.0f);
+    EXPECT_FALSE(toast->gameObject().activeSelf());
+
+    Press(*Named("SettingsButton"));
+    host->Advance(1.0f);
+    Press(*Named("RestartButton"));
+    ASSERT_TRUE(UntilPlaying());
+    host->Advance(1.0f);
+    EXPECT_FALSE(Shown<UnlockPanelView>());
+    EXPECT_FALSE(engine::Time::paused());
 }
 
 TEST_F(ScreensInTheGameScene, RestartInTheSettingsPanelIsARetry) {

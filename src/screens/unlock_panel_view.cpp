@@ -1,0 +1,33 @@
+#include "screens/unlock_panel_view.h"
+
+#include "platform/runtime.h"
+#include "platform/ui_widgets.h"
+#include "screens/view_manager.h"
+
+namespace Corvane::UIViewManager {
+
+void UnlockPanelView::Introduce(const std::string& title, const std::string& description,
+                                std::function<void()> accept) {
+    if (engine::Text* t = titleText.get()) t->text = title;
+    if (engine::Text* t = descriptionText.get()) t->text = description;
+    onAccept = std::move(accept);
+    if (auto* views = ViewManager::I())
+        views->Show(*this);
+    else
+        Show();
+}
+
+void UnlockPanelView::Accept() {
+    // Taken once: a second press before the panel is gone gives nothing more.
+    if (auto accept = std::exchange(onAccept, nullptr)) accept();
+    if (auto* views = ViewManager::I())
+        views->Hide(*this);
+    else
+        Hide();
+}
+
+void UnlockPanelView::OnEnable() { engine::Time::setPaused(true); }
+
+void UnlockPanelView::OnDisable() { engine::Time::setPaused(false); }
+
+}  // namespace Corvane::UIViewManager

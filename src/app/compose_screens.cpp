@@ -452,19 +452,21 @@ UI::SettingsPanelView& SettingsPanel(SceneObject& canvas, const ScreensSettings&
     return *view;
 }
 
-// The introduction of an ability on the level it unlocks; it pops in through the pause it makes.
+// The introduction of an ability on the level it unlocks: a small window at the top of the screen, over
+// the level label, that leaves the board and the ability buttons free.
 UI::UnlockPanelView& UnlockPanel(SceneObject& canvas, const ScreensSettings& settings) {
-    SceneObject& panel = Screen("UnlockPanel", canvas, true);
+    SceneObject& panel =
+        Widget("UnlockPanel", canvas, Vec2(0.5f, 1.0f), Vec2(860.0f, 400.0f), Vec2(0.0f, -420.0f));
     auto* view = panel.AddComponent<UI::UnlockPanelView>();
-    SceneObject& window = Window(panel, Vec2(860.0f, 640.0f), settings, true);
+    SceneObject& window = Window(panel, Vec2(860.0f, 400.0f), settings);
     view->titleText =
-        &Label(window, "Title", "", Vec2(0.5f, 1.0f), Vec2(800.0f, 120.0f), Vec2(0.0f, -100.0f), 70.0f);
+        &Label(window, "Title", "", Vec2(0.5f, 1.0f), Vec2(800.0f, 90.0f), Vec2(0.0f, -60.0f), 60.0f);
     view->descriptionText =
-        &Label(window, "Description", "", Vec2(0.5f), Vec2(760.0f, 160.0f), Vec2(0.0f, 40.0f), 46.0f);
+        &Label(window, "Description", "", Vec2(0.5f), Vec2(780.0f, 120.0f), Vec2(0.0f, 20.0f), 40.0f);
     SceneObject& accept =
-        Widget("TryItButton", window, Vec2(0.5f, 0.0f), Vec2(520.0f, 140.0f), Vec2(0.0f, 120.0f));
+        Widget("TryItButton", window, Vec2(0.5f, 0.0f), Vec2(460.0f, 110.0f), Vec2(0.0f, 75.0f));
     engine::Button& button = ClickButton(accept, "button_green", Rgba(0.3f, 0.8f, 0.4f, 1.0f));
-    Label(accept, "Label", "Try it free", Vec2(0.5f), Vec2(500.0f, 110.0f), Vec2(0.0f), 56.0f);
+    Label(accept, "Label", "Try it free", Vec2(0.5f), Vec2(440.0f, 100.0f), Vec2(0.0f), 50.0f);
     engine::Ref<UI::UnlockPanelView> ref(view);
     button.onClick.AddListener([ref] {
         if (auto* v = ref.get()) v->Accept();

@@ -1,6 +1,6 @@
 #include "screens/unlock_panel_view.h"
 
-#include "platform/runtime.h"
+#include "core/game_events.h"
 #include "platform/ui_widgets.h"
 #include "screens/view_manager.h"
 
@@ -17,17 +17,27 @@ void UnlockPanelView::Introduce(const std::string& title, const std::string& des
         Show();
 }
 
+void UnlockPanelView::OnEnable() {
+    tapListener_ = Core::GameEvents::ClickedSoldierEvent.AddListener([this](auto*) { Close(); });
+}
+
+void UnlockPanelView::OnDisable() {
+    Core::GameEvents::ClickedSoldierEvent.RemoveListener(tapListener_);
+    tapListener_ = 0;
+}
+
 void UnlockPanelView::Accept() {
     // Taken once: a second press before the panel is gone gives nothing more.
     if (auto accept = std::exchange(onAccept, nullptr)) accept();
+    Close();
+}
+
+void UnlockPanelView::Close() {
+    onAccept = nullptr;
     if (auto* views = ViewManager::I())
         views->Hide(*this);
     else
         Hide();
 }
-
-void UnlockPanelView::OnEnable() { engine::Time::setPaused(true); }
-
-void UnlockPanelView::OnDisable() { engine::Time::setPaused(false); }
 
 }  // namespace Corvane::UIViewManager

@@ -1,6 +1,6 @@
 // UnlockPanelView: the small panel that introduces an ability on the level it unlocks: its name, what it
-// does in one line, and a button that takes a free use of it. While the panel is up the game is paused
-// (it comes as the level starts, before the first tap).
+// does in one line, and a button that takes a free use of it. It sits above the board without holding
+// the game up: it goes when its button is pressed, or at the first soldier the player sends off.
 #pragma once
 
 #include <functional>
@@ -17,6 +17,7 @@ namespace Corvane::UIViewManager {
 
 class UnlockPanelView : public ViewBase {
   public:
+
     engine::Ref<engine::Text> titleText;
     engine::Ref<engine::Text> descriptionText;
     // The free use taken by the panel's button; the panel then goes.
@@ -28,6 +29,11 @@ class UnlockPanelView : public ViewBase {
 
     void OnEnable() override;
     void OnDisable() override;
+
+
+  private:
+    void Close();
+    int tapListener_ = 0;
 };
 
 }  // namespace Corvane::UIViewManager

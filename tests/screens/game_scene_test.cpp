@@ -370,14 +370,14 @@ TEST_F(ScreensInTheGameScene, TheTutorialHandPressesOnItsSoldierWithItsLineOfTex
     EXPECT_FALSE(line->gameObject().activeSelf());
 }
 
-// Level 3 unlocks Retake: its panel pauses the game, gives a free use and never comes back; a press that
-// does nothing says why.
+// Level 3 unlocks Retake: its panel gives a free use and never comes back; a press that does nothing
+// says why.
 TEST_F(ScreensInTheGameScene, AnAbilityIsIntroducedOnceOnItsLevelAndARefusedPressSaysWhy) {
     store->SetInt("playedLevelCount", 2);
     Start();
     host->Advance(1.0f);
     ASSERT_TRUE(Shown<UnlockPanelView>());
-    EXPECT_TRUE(engine::Time::paused());
+    EXPECT_FALSE(engine::Time::paused());  // the board is not held up
     EXPECT_EQ(View<UnlockPanelView>()->titleText->text, "New: Retake");
     EXPECT_EQ(View<UnlockPanelView>()->descriptionText->text, "Sends the last soldier in the bar back to its tile");
     auto* abilities = engine::FindObjectOfType<Marlune::MatchArea::AbilityController>();
@@ -400,7 +400,6 @@ TEST_F(ScreensInTheGameScene, AnAbilityIsIntroducedOnceOnItsLevelAndARefusedPres
     ASSERT_TRUE(UntilPlaying());
     host->Advance(1.0f);
     EXPECT_FALSE(Shown<UnlockPanelView>());
-    EXPECT_FALSE(engine::Time::paused());
 }
 
 TEST_F(ScreensInTheGameScene, RestartInTheSettingsPanelIsARetry) {

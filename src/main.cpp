@@ -161,6 +161,7 @@ int RunWindowed(const std::filesystem::path& assetsDir, const std::optional<std:
         };
         recorder = std::make_unique<app::TraceRecorder>(host, sink, app::TraceRecorder::Listener{});
         recorder->AttachEarly();
+        recorder->ReportMissedClicks(true);
         desktop.afterStart = [&] {
             recorder->AttachServices(std::make_shared<engine::JsonlAnalytics>(host.analyticsPath()));
         };

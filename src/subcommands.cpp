@@ -28,6 +28,7 @@ struct SimArguments {
     std::string remoteConfig;
     std::string taps;
     std::vector<std::string> abilities;
+    std::vector<std::string> presses;
     float tapGap = 2.0f;
     std::string then = "none";
     float maxSeconds = 120.0f;
@@ -61,6 +62,14 @@ int RunSim(const SimArguments& a) {
             return 2;
         }
         options.abilityPresses.push_back(*press);
+    }
+    for (const std::string& text : a.presses) {
+        auto press = ParseButtonPress(text, error);
+        if (!press) {
+            std::cerr << "countermarch sim: --press: " << error << "\n";
+            return 2;
+        }
+        options.buttonPresses.push_back(*press);
     }
     auto then = ParseSimThen(a.then);
     if (!then) {
@@ -102,6 +111,9 @@ ToolCommands AddToolCommands(CLI::App& cli) {
     sim->add_option("--ability", simArgs->abilities,
                     "ID@SECONDS (repeatable): press the button of ability ID (Retake, AddCollectTile, "
                     "InstantAdd or 0..2) at that game time");
+    sim->add_option("--press", simArgs->presses,
+                    "BUTTON@SECONDS (repeatable): press an interface button at that game time: next, retry, "
+                    "settings, settings-close, restart, sound, vibration or continue");
     sim->add_option("--tap-gap", simArgs->tapGap, "game seconds between two taps (default 2.0)")
         ->check(SecondsUpTo(kMostTapGapSeconds));
     sim->add_option("--then", simArgs->then,

@@ -379,6 +379,7 @@ void BuildHand(SceneObject& root, const GameAssets& assets) {
     hand->SetActive(false);
     auto* controller = root.AddComponent<Grid::OnboradingController>();
     controller->handTransform = &hand->transform();
+    controller->pressTransform = &model->transform();
     controller->handOffset = assets.board.handOffset;
 }
 

@@ -5,6 +5,7 @@
 #include "app/compose.h"
 #include "feedback/cam_transition_handler.h"
 #include "feedback/haptic_manager.h"
+#include "feedback/music_player.h"
 #include "feedback/sfx_manager.h"
 #include "feedback/vfx_manager.h"
 #include "feedback/virtual_cam_shake_handler.h"
@@ -66,6 +67,7 @@ void ComposeFeedback(GameSceneContext& context) {
     auto* sfx = child("SFXManager")->AddComponent<Managers::SFXManager>();
     sfx->audioListenerTr = &context.mainCamera.transform();
     sfx->soundConfig = f.soundConfig;
+    child("Music")->AddComponent<Managers::MusicPlayer>();
 
     auto* haptics = child("HapticManager")->AddComponent<Managers::HapticManager>();
     haptics->hapticSettings =

@@ -22,10 +22,14 @@
 #include "platform/ui.h"
 #include "screens/abilty_button_controller.h"
 #include "screens/corvane_ui_button.h"
+#include "screens/lost_panel_view.h"
+#include "screens/onboarding_hint_view.h"
 #include "screens/panel_views.h"
 #include "screens/settings_panel_view.h"
+#include "screens/toast_view.h"
 #include "screens/ui_manager.h"
 #include "screens/ui_object_transition.h"
+#include "screens/unlock_panel_view.h"
 #include "screens/view_manager.h"
 #include "screens/win_panel_view.h"
 
@@ -71,7 +75,7 @@ void ReadScreensSettings(const JsonNode& node, ScreensSettings& s) {
     node.CheckObject({"softCurrencyPrefix", "hardCurrencyPrefix", "nextLevelDelay", "rewardAnimationDelay",
                       "levelEndClaimedIconCount", "explodeAnimForceAmount", "explodeAnimDuration",
                       "moveToTargetAnimDuration", "explosionEase", "moveToTargetEase", "goldPosOffset",
-                      "successEmojis", "panelTurnOnDelay", "panelTurnOnDuration"});
+                      "successEmojis", "panelTurnOnDelay", "panelTurnOnDuration", "lostPanelDelay"});
     using Corvane::SO::ReadMember;
     ReadMember(node, "softCurrencyPrefix", s.softCurrencyPrefix);
     ReadMember(node, "hardCurrencyPrefix", s.hardCurrencyPrefix);
@@ -86,6 +90,7 @@ void ReadScreensSettings(const JsonNode& node, ScreensSettings& s) {
     ReadMember(node, "goldPosOffset", s.goldPosOffset);
     ReadMember(node, "panelTurnOnDelay", s.panelTurnOnDelay);
     ReadMember(node, "panelTurnOnDuration", s.panelTurnOnDuration);
+    ReadMember(node, "lostPanelDelay", s.lostPanelDelay);
     if (auto list = node.Member("successEmojis")) {
         s.successEmojis.resize(list->ArraySize());
         for (std::size_t i = 0; i < s.successEmojis.size(); ++i)
@@ -100,6 +105,7 @@ void ReadScreensSettings(const JsonNode& node, ScreensSettings& s) {
     RequireNonNegative(node, "moveToTargetAnimDuration", s.moveToTargetAnimDuration);
     RequireNonNegative(node, "panelTurnOnDelay", s.panelTurnOnDelay);
     RequireNonNegative(node, "panelTurnOnDuration", s.panelTurnOnDuration);
+    RequireNonNegative(node, "lostPanelDelay", s.lostPanelDelay);
 }
 
 // ---- Interface building ----
@@ -153,8 +159,9 @@ engine::Button& ClickButton(SceneObject& object, const std::string& sprite, Rgba
     return *button;
 }
 
-// A popup window that pops in every time its view is shown.
-SceneObject& Window(SceneObject& view, Vec2 size, const ScreensSettings& settings) {
+// A popup window that pops in every time its view is shown; a pause's window pops in on real time.
+SceneObject& Window(SceneObject& view, Vec2 size, const ScreensSettings& settings,
+                    bool runsWhilePaused = false) {
     SceneObject& window = Widget("Window", view, Vec2(0.5f), size, Vec2(0.0f));
     Picture(window, "panel_window", Rgba(0.16f, 0.2f, 0.32f, 0.96f));
     auto* transition = window.AddComponent<UI::UIObjectTransition>();
@@ -164,6 +171,7 @@ SceneObject& Window(SceneObject& view, Vec2 size, const ScreensSettings& setting
     transition->turnOnTransition = UI::TransitionType::Scale;
     transition->turnOffTransition = UI::TransitionType::Scale;
     transition->animEase = engine::Ease::OutBack;
+    transition->runsWhilePaused = runsWhilePaused;
     return window;
 }
 
@@ -197,16 +205,17 @@ void AbilityButton(SceneObject& panel, const AbilityLook& look) {
     auto* controller = object.AddComponent<UI::AbiltyButtonController>();
     controller->abilityID = look.ability;
     // The badges under the button; until the abilities come, every one is free.
-    auto info = [&](const char* name, const char* text, bool shown) {
-        engine::Text& label =
-            Label(object, name, text, Vec2(0.5f, 0.0f), Vec2(200.0f, 60.0f), Vec2(0.0f, -20.0f), 32.0f);
+    // "Not enough gold" takes two lines of the badge at a smaller size; the others fit on one.
+    auto info = [&](const char* name, const char* text, bool shown, float fontSize = 32.0f) {
+        engine::Text& label = Label(object, name, text, Vec2(0.5f, 0.0f), Vec2(200.0f, 70.0f),
+                                    Vec2(0.0f, -25.0f), fontSize);
         label.gameObject().SetActive(shown);
         return &label.gameObject();
     };
     controller->lockedInfo = info("LockedInfo", "Locked", false);
     controller->withCoinInfo = info("WithCoinInfo", "100", false);
     controller->freeInfo = info("FreeInfo", "Free", true);
-    controller->withAdInfo = info("WithAdInfo", "Watch", false);
+    controller->withAdInfo = info("WithAdInfo", "Watch", false, 26.0f);
     engine::Ref<UI::AbiltyButtonController> ref(controller);
     button.onClick.AddListener([ref] {
         if (auto* c = ref.get()) c->OnClick();
@@ -228,6 +237,19 @@ UI::GamePanelView& GamePanel(SceneObject& canvas, Managers::UIManager& uiManager
         if (!target) return;
         if (auto* views = UI::ViewManager::I()) views->Show(*target);
     });
+
+    // The tutorial hand's line of text, under the level label while the hand is up.
+    SceneObject& hint = Widget("OnboardingHint", panel, Vec2(0.5f, 1.0f), Vec2(900.0f, 90.0f), Vec2(0.0f, -350.0f));
+    engine::Text& hintLine = Label(hint, "Line", "", Vec2(0.5f), Vec2(900.0f, 90.0f), Vec2(0.0f), 50.0f);
+    hintLine.gameObject().SetActive(false);
+    hint.AddComponent<UI::OnboardingHintView>()->label = &hintLine.gameObject();
+
+    // Why an ability said no, above the ability buttons for a moment.
+    SceneObject& toast = Widget("Toast", panel, Vec2(0.5f, 0.0f), Vec2(860.0f, 96.0f), Vec2(0.0f, 340.0f));
+    Picture(toast, "panel_window", Rgba(0.08f, 0.1f, 0.16f, 0.85f)).raycastTarget = false;
+    toast.AddComponent<UI::ToastView>()->label =
+        &Label(toast, "Text", "", Vec2(0.5f), Vec2(840.0f, 90.0f), Vec2(0.0f), 44.0f);
+    toast.SetActive(false);
 
     using State = UI::AbiltyButtonController::AbiltyState;
     for (const AbilityLook& look :
@@ -317,6 +339,10 @@ WinPanelParts WinPanel(SceneObject& canvas, SceneObject& camera, const ScreensAs
     currencyPanel->levelGoldContainer = assets.levelCoins;
     engine::Transform* goldIcon = nullptr;
     CurrencyDisplay(*currencyPanel, reward, Vec2(0.5f), 0.0f, settings, &goldIcon);
+    engine::Text& paid =
+        Label(reward, "RewardText", "", Vec2(0.5f), Vec2(220.0f, 70.0f), Vec2(-40.0f, 85.0f), 44.0f);
+    paid.color = Rgba(0.45f, 0.95f, 0.45f, 1.0f);
+    currencyPanel->rewardText = &paid;
 
     // The coin that is copied for every flying coin, and the point they burst from.
     SceneObject& coin = Widget("RewardCoin", window, Vec2(0.5f), Vec2(80.0f), Vec2(0.0f));
@@ -357,9 +383,19 @@ WinPanelParts WinPanel(SceneObject& canvas, SceneObject& camera, const ScreensAs
 UI::LostPanelView& LostPanel(SceneObject& canvas, const ScreensSettings& settings) {
     SceneObject& panel = Screen("LostPanel", canvas, true);
     auto* view = panel.AddComponent<UI::LostPanelView>();
-    SceneObject& window = Window(panel, Vec2(900.0f, 700.0f), settings);
+    view->showDelay = settings.lostPanelDelay;
+    SceneObject& window = Window(panel, Vec2(900.0f, 860.0f), settings);
     Label(window, "Title", "Level Failed", Vec2(0.5f, 1.0f), Vec2(800.0f, 120.0f), Vec2(0.0f, -120.0f),
           76.0f);
+    view->reasonText =
+        &Label(window, "Reason", "", Vec2(0.5f, 1.0f), Vec2(800.0f, 90.0f), Vec2(0.0f, -240.0f), 52.0f);
+    // The continue of a full bar: shown only while it is on offer (the composition wires its press).
+    SceneObject& extra =
+        Widget("ContinueButton", window, Vec2(0.5f, 0.0f), Vec2(620.0f, 150.0f), Vec2(0.0f, 330.0f));
+    ClickButton(extra, "button_green", Rgba(0.3f, 0.8f, 0.4f, 1.0f));
+    Label(extra, "Label", "Continue", Vec2(0.5f), Vec2(600.0f, 120.0f), Vec2(0.0f), 56.0f);
+    extra.SetActive(false);
+    view->continueButton = &extra;
     SceneObject& retry =
         Widget("RetryButton", window, Vec2(0.5f, 0.0f), Vec2(520.0f, 150.0f), Vec2(0.0f, 150.0f));
     auto* reload = retry.AddComponent<UI::CorvaneUIButtonReloadLevel>();
@@ -392,12 +428,18 @@ void Switch(SceneObject& window, UI::SettingsPanelView& view, const char* name, 
 UI::SettingsPanelView& SettingsPanel(SceneObject& canvas, const ScreensSettings& settings) {
     SceneObject& panel = Screen("SettingsPanel", canvas, true);
     auto* view = panel.AddComponent<UI::SettingsPanelView>();
-    SceneObject& window = Window(panel, Vec2(860.0f, 760.0f), settings);
+    SceneObject& window = Window(panel, Vec2(860.0f, 900.0f), settings, true);
     Label(window, "Title", "Settings", Vec2(0.5f, 1.0f), Vec2(700.0f, 120.0f), Vec2(0.0f, -110.0f), 72.0f);
     Switch(window, *view, "SoundButton", "Sound", 60.0f, view->soundOnImg, view->soundOffImg,
            &UI::SettingsPanelView::SoundButton);
     Switch(window, *view, "VibrationButton", "Vibration", -120.0f, view->vibrationOnImg,
            view->vibrationOffImg, &UI::SettingsPanelView::VibrationButton);
+    // A restart is a retry: it reloads the game scene on the same level.
+    SceneObject& restart =
+        Widget("RestartButton", window, Vec2(0.5f, 0.0f), Vec2(520.0f, 140.0f), Vec2(0.0f, 120.0f));
+    auto* reload = restart.AddComponent<UI::CorvaneUIButtonReloadLevel>();
+    reload->button = &ClickButton(restart, "button_orange", Rgba(1.0f, 0.6f, 0.25f, 1.0f));
+    Label(restart, "Label", "Restart level", Vec2(0.5f), Vec2(500.0f, 110.0f), Vec2(0.0f), 56.0f);
     SceneObject& close = Widget("CloseButton", window, Vec2(1.0f, 1.0f), Vec2(110.0f), Vec2(-70.0f, -70.0f));
     engine::Button& button = ClickButton(close, "button_close", Rgba(0.9f, 0.35f, 0.35f, 1.0f));
     engine::Ref<UI::SettingsPanelView> ref(view);
@@ -405,6 +447,29 @@ UI::SettingsPanelView& SettingsPanel(SceneObject& canvas, const ScreensSettings&
         UI::SettingsPanelView* target = ref.get();
         if (!target) return;
         if (auto* views = UI::ViewManager::I()) views->Hide(*target);
+    });
+    panel.SetActive(false);
+    return *view;
+}
+
+// The introduction of an ability on the level it unlocks: a small window at the top of the screen, over
+// the level label, that leaves the board and the ability buttons free.
+UI::UnlockPanelView& UnlockPanel(SceneObject& canvas, const ScreensSettings& settings) {
+    SceneObject& panel =
+        Widget("UnlockPanel", canvas, Vec2(0.5f, 1.0f), Vec2(860.0f, 400.0f), Vec2(0.0f, -420.0f));
+    auto* view = panel.AddComponent<UI::UnlockPanelView>();
+    SceneObject& window = Window(panel, Vec2(860.0f, 400.0f), settings);
+    view->titleText =
+        &Label(window, "Title", "", Vec2(0.5f, 1.0f), Vec2(800.0f, 90.0f), Vec2(0.0f, -60.0f), 60.0f);
+    view->descriptionText =
+        &Label(window, "Description", "", Vec2(0.5f), Vec2(780.0f, 120.0f), Vec2(0.0f, 20.0f), 40.0f);
+    SceneObject& accept =
+        Widget("TryItButton", window, Vec2(0.5f, 0.0f), Vec2(460.0f, 110.0f), Vec2(0.0f, 75.0f));
+    engine::Button& button = ClickButton(accept, "button_green", Rgba(0.3f, 0.8f, 0.4f, 1.0f));
+    Label(accept, "Label", "Try it free", Vec2(0.5f), Vec2(440.0f, 100.0f), Vec2(0.0f), 50.0f);
+    engine::Ref<UI::UnlockPanelView> ref(view);
+    button.onClick.AddListener([ref] {
+        if (auto* v = ref.get()) v->Accept();
     });
     panel.SetActive(false);
     return *view;
@@ -432,6 +497,37 @@ void WireAbilityButtons(GameSceneContext& context) {
         abilities->buttons[index] = {button->lockedInfo, button->freeInfo, button->withCoinInfo,
                                      button->withAdInfo, button->GetComponent<engine::Button>()};
     }
+
+    // A press that did nothing says why; an ability reaching its level is introduced with a free use.
+    engine::Ref<UI::ToastView> toast(context.canvas.GetComponentInChildren<UI::ToastView>(true));
+    engine::Ref<Marlune::MatchArea::AbilityController> controller(abilities);
+    abilities->OnAbilityResolved.AddListener([toast, controller](const Marlune::MatchArea::AbilityOutcome& o) {
+        if (auto* t = toast.get(); t && controller) t->Show(controller->RefusalText(o));
+    });
+    engine::Ref<UI::UnlockPanelView> unlock(context.canvas.GetComponentInChildren<UI::UnlockPanelView>(true));
+    abilities->OnAbilityUnlocked.AddListener([unlock, controller](Marlune::MatchArea::AbiltyState id) {
+        UI::UnlockPanelView* panel = unlock.get();
+        if (!panel) return;
+        panel->Introduce(std::string("New: ") + Marlune::MatchArea::AbilityTitle(id),
+                         Marlune::MatchArea::AbilityDescription(id), [controller, id] {
+                             if (auto* c = controller.get()) c->GrantFreeUse(id);
+                         });
+    });
+
+    // The lost panel's continue: the extra slot for its gold price.
+    auto* lost = context.canvas.GetComponentInChildren<UI::LostPanelView>(true);
+    SceneObject* extra = lost ? lost->continueButton.get() : nullptr;
+    if (!extra) return;
+    engine::Ref<Marlune::MatchArea::AbilityController> ref(abilities);
+    lost->continueOffered = [ref] { return ref && ref->CanContinue(); };
+    if (auto* label = extra->transform().Find("Label"))
+        if (auto* text = label->gameObject().GetComponent<engine::Text>())
+            text->text = "Continue: +1 slot, " +
+                         std::to_string(prices.Of(Marlune::MatchArea::AbiltyState::AddCollectTile).goldPrice) +
+                         " gold";
+    extra->GetComponent<engine::Button>()->onClick.AddListener([ref] {
+        if (auto* a = ref.get()) a->Continue();
+    });
 }
 
 }  // namespace
@@ -487,8 +583,9 @@ void ComposeScreens(GameSceneContext& context) {
     UI::LostPanelView& lost = LostPanel(canvas, settings);
     UI::SettingsPanelView& settingsView = SettingsPanel(canvas, settings);
     *settingsPanel = &settingsView;
+    UI::UnlockPanelView& unlock = UnlockPanel(canvas, settings);
 
-    viewManager->views = {&game, &money, win.view, &lost, &settingsView, win.currencyPanel};
+    viewManager->views = {&game, &money, win.view, &lost, &settingsView, win.currencyPanel, &unlock};
     viewManager->initialView = {&game, &money};
 
     WireAbilityButtons(context);
@@ -502,6 +599,9 @@ void ComposeScreens(GameSceneContext& context) {
     };
     context.uiHooks.OnLevelLost = [] {
         if (auto* ui = Managers::UIManager::I()) ui->SetState(Managers::UIState::Lost);
+    };
+    context.uiHooks.OnLevelContinued = [] {
+        if (auto* ui = Managers::UIManager::I()) ui->SetState(Managers::UIState::Init);
     };
 }
 

@@ -31,6 +31,7 @@ struct ScreensSettings {
                                            "emoji_sunglasses"};
     float panelTurnOnDelay = 0.05f;
     float panelTurnOnDuration = 0.35f;
+    float lostPanelDelay = 1.0f;  // game seconds the full bar (or the last fall) is seen before the panel
 };
 
 struct ScreensAssets {

@@ -10,6 +10,8 @@
 #include "platform/render.h"
 #include "platform/runtime.h"
 #include "platform/tween/tweens.h"
+#include "feedback/sfx_manager.h"
+#include "core/keys.h"
 
 namespace GameMechanic {
 
@@ -42,6 +44,7 @@ void EnemyBase::TakeDamage(int damageVal) {
     }
     if (_value <= 0 && !_death) {
         _death = true;
+        ::Managers::SFXManager::Play(Keys::SoundKeywords::ENEMY_FALL);
         if (auto* manager = EnemyManager::I()) manager->SetNewTargetEnemy();
         if (auto* checker = EnoughSoldierChecker::I()) checker->RemoveEnemyCount();
         engine::Destroy(&gameObject());

@@ -76,7 +76,7 @@ void EnoughSoldierChecker::CheckForRepeatingElement() {
                                      [](const auto& entry) { return entry.second >= 3; });
     if (another) return;
     engine::Log::Info("Level Failed");
-    if (auto* gm = ::Managers::GameManager::I()) gm->LevelFailed();
+    if (auto* gm = ::Managers::GameManager::I()) gm->LevelFailed(::Managers::LossReason::NoSoldiersLeft);
 }
 
 void EnoughSoldierChecker::OnGameSuccess() {

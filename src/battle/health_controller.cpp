@@ -5,6 +5,8 @@
 #include "board/tile_soldier.h"
 #include "core/game_events.h"
 #include "platform/runtime.h"
+#include "feedback/sfx_manager.h"
+#include "core/keys.h"
 
 namespace GameMechanic {
 
@@ -20,6 +22,7 @@ void HealthController::TakeDamage(int damage) {
     if (auto* soldier = _tileSoldier.get()) soldier->SetValue(health);
     if (health > 0) return;
     _fallen = true;
+    ::Managers::SFXManager::Play(Keys::SoundKeywords::SOLDIER_FALL);
     if (auto* checker = EnoughSoldierChecker::I()) checker->OnAttackerDeath();
     Corvane::Core::GameEvents::CheckLevelFailedEvent.Invoke();
     engine::Destroy(&gameObject());

@@ -15,6 +15,8 @@
 #include "platform/di/container.h"
 #include "platform/runtime.h"
 #include "platform/tween/tweens.h"
+#include "feedback/sfx_manager.h"
+#include "core/keys.h"
 
 namespace GameMechanic {
 
@@ -143,6 +145,7 @@ void MatchProcessController::MergeAnimations(Chain list, int i) {
             auto* from = list[size_t(i)].get();
             auto* onto = list[size_t(i) + 1].get();
             if (from && onto) {
+                ::Managers::SFXManager::Play(Keys::SoundKeywords::MERGE);
                 const int carried = from->GetVal();
                 engine::Destroy(&from->gameObject());
                 onto->SetValue(onto->Operate(carried));

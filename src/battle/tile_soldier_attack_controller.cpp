@@ -12,6 +12,7 @@
 #include "ext/extension_timing.h"
 #include "platform/runtime.h"
 #include "platform/tween/tweens.h"
+#include "feedback/sfx_manager.h"
 
 namespace GameMechanic {
 
@@ -104,6 +105,7 @@ void TileSoldierAttackController::GiveDamage(IDamageable* iDamageable) {
     auto* health = facade ? facade->GetHealthController() : nullptr;
     if (!iDamageable || !health) return;
     OnDamageExchange.Invoke(*this, *iDamageable);
+    ::Managers::SFXManager::Play(Keys::SoundKeywords::HIT);
     const int d = iDamageable->GetHealth();
     engine::Ref<HealthController> healthRef(health);
     iDamageable->TakeDamage(health->health);

@@ -12,6 +12,7 @@
 #include "flow/game_manager.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
+#include "platform/tween/tweens.h"
 
 namespace GameMechanic::Grid {
 
@@ -91,14 +92,19 @@ void GridTile::UpdateTileColor() {
 
 void GridTile::OnMouseDown() {
     if (Managers::GameManager::I()->State != Managers::GameState::Playıng) return;
+    if (engine::Time::paused()) return;
     TileItem* item = tileItem.get();
-    if (!item || !item->IsInteractable || ItemMaterialID < 0) return;
+    if (!item || ItemMaterialID < 0) return;
     GridManager* grid = GridManager::I();
-    std::optional<TilePath> path = grid->CalculateClosestExitGridTile(x, y);
-    if (!path) return;
+    std::optional<TilePath> path;
+    if (item->IsInteractable) path = grid->CalculateClosestExitGridTile(x, y);
+    if (!path) {
+        RefuseTap(*item);
+        return;
+    }
 
-    Managers::SFXManager::I()->PlayClipAtPointByName(Keys::SoundKeywords::CLICK);
-    Managers::HapticManager::I()->Haptic(Keys::HapticKeywords::CLICK);
+    ::Managers::SFXManager::Play(Keys::SoundKeywords::CLICK);
+    if (auto* haptics = ::Managers::HapticManager::I()) haptics->Haptic(Keys::HapticKeywords::CLICK);
     if (auto* soldier = item->GetComponent<TileSoldier>())
         if (auto* animation = soldier->GetTileSoldierAnimationController())
             animation->PlayAnimation(Keys::AnimatorKeywords::WALK);
@@ -108,6 +114,16 @@ void GridTile::OnMouseDown() {
     isWalkable = !refill;
     tileItem.reset();
     grid->CheckAllTilesForValidPath();
+}
+
+void GridTile::RefuseTap(TileItem& item) {
+    // Only a soldier says no; a soldier already moving (a delivery, an earlier shake) is left alone.
+    if (!item.GetComponent<TileSoldier>()) return;
+    ::Managers::SFXManager::Play(Keys::SoundKeywords::BLOCKED);
+    if (auto* haptics = ::Managers::HapticManager::I()) haptics->Haptic(Keys::HapticKeywords::BLOCKED);
+    if (engine::tween::IsTweening(item.transform())) return;
+    engine::tween::PunchScale(item.transform(), item.transform().localScale() * kRefusedPunch,
+                              kRefusedPunchTime, 8, 0.6f);
 }
 
 }  // namespace GameMechanic::Grid

@@ -41,14 +41,19 @@ class GridTile : public engine::Behaviour {
     // Outline and height of the item follow hasValidPath; run whenever a path is found.
     void UpdateTileColor();
 
-    // The tap: a click on the tile's collider.
+    // The tap: a click on the tile's collider. A soldier with no way out shakes, with the blocked sound
+    // and haptic, and stays where it is.
     void OnMouseDown() override;
 
     engine::Collider* collider() const { return _collider.get(); }
     const std::optional<Corvane::SO::ItemData>& itemData() const { return _itemData; }
 
   private:
+    static constexpr float kRefusedPunch = 0.18f;      // of the soldier's scale
+    static constexpr float kRefusedPunchTime = 0.25f;  // seconds
+
     void PlaceItem(TileItem* item);
+    void RefuseTap(TileItem& item);
     engine::Transform* Anchor();
 
     engine::Ref<engine::Collider> _collider;

@@ -21,6 +21,11 @@ void OnboradingController::OnDisable() {
     GameEvents::AfterAllLevelSpawned.RemoveListener(_spawnedListener);
     GameEvents::ClickedSoldierEvent.RemoveListener(_clickedListener);
     _spawnedListener = _clickedListener = 0;
+    // Gone with its level: the hint goes too.
+    if (_handShown) {
+        _handShown = false;
+        OnHandShown.Invoke(false);
+    }
 }
 
 void OnboradingController::OnAfterAllLevelSpawned() {
@@ -67,6 +72,21 @@ void OnboradingController::PointAtFirst() {
 
 void OnboradingController::ShowHand(bool shown) {
     if (engine::Transform* hand = handTransform.get()) hand->gameObject().SetActive(shown);
+    if (engine::Transform* press = pressTransform.get()) {
+        if (!_pressRestTaken) {
+            _pressRest = press->localPosition();
+            _pressRestTaken = true;
+        }
+        engine::tween::KillAll(*press);
+        press->setLocalPosition(_pressRest);
+        if (shown)
+            engine::tween::LocalMove(*press, _pressRest - engine::Vec3(0.0f, kPressDepth, 0.0f), kPressTime)
+                .SetEase(engine::Ease::InOutSine)
+                .SetLoops(-1, engine::LoopType::Yoyo);
+    }
+    if (shown == _handShown) return;
+    _handShown = shown;
+    OnHandShown.Invoke(shown);
 }
 
 }  // namespace GameMechanic::Grid

@@ -11,6 +11,8 @@ struct Keys {
     static constexpr const char* INTER_LEVEL_NO = "interLevelNo";
     static constexpr const char* SOUNDS_ENABLED = "SoundsEnabled";
     static constexpr const char* VIBRATION_ENABLED = "VibrationsEnabled";
+    // Followed by the ability's number: "abilityUnlockShown0" ... once its unlock panel has been shown.
+    static constexpr const char* ABILITY_UNLOCK_SHOWN = "abilityUnlockShown";
     static constexpr const char* WATCHED_REWARDED_COUNT_SAVE_KEY = "watchedRewardedCountSaveKey";
     static constexpr const char* WATCHED_INTER_COUNT_SAVE_KEY = "watchedInterCountSaveKey";
     static constexpr const char* LIFE_TIME_ELAPSED_TIME_SAVE_KEY = "lifeTimeElapsedTimeSaveKey";
@@ -55,10 +57,26 @@ struct Keys {
     // Haptic entry names.
     struct HapticKeywords {
         static constexpr const char* CLICK = "Click";
+        static constexpr const char* BLOCKED = "Blocked";
+        static constexpr const char* WIN = "Win";
+        static constexpr const char* LOSE = "Lose";
     };
 
-    // Sound names.
+    // Sound names: every event a player hears, by the entry of the sound table it plays.
     struct SoundKeywords {
-        static constexpr const char* CLICK = "Click";
+        static constexpr const char* CLICK = "Click";                   // a soldier sent off the board
+        static constexpr const char* BLOCKED = "Blocked";               // a tap on a soldier with no way out
+        static constexpr const char* LAND = "Land";                     // a soldier taking its place in the bar
+        static constexpr const char* MERGE = "Merge";                   // one soldier jumping onto the next
+        static constexpr const char* HIT = "Hit";                       // a soldier and an enemy strike
+        static constexpr const char* ENEMY_FALL = "EnemyFall";
+        static constexpr const char* SOLDIER_FALL = "SoldierFall";
+        static constexpr const char* WIN = "Win";                       // the win panel
+        static constexpr const char* LOSE = "Lose";                     // the lost panel
+        static constexpr const char* COIN = "Coin";                     // a reward coin reaching the total
+        static constexpr const char* BUTTON = "UI_ButtonClick";         // an interface button
+        static constexpr const char* ABILITY = "Ability";               // an ability carried out
+        static constexpr const char* ABILITY_REFUSED = "AbilityRefused";
+        static constexpr const char* MUSIC = "Music";                   // the loop under the game
     };
 };

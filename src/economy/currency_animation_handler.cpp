@@ -6,6 +6,8 @@
 #include "platform/tween/tweens.h"
 #include "platform/ui.h"
 #include "screens/tween_helper.h"
+#include "feedback/sfx_manager.h"
+#include "core/keys.h"
 
 namespace CurrencySystem {
 
@@ -101,6 +103,7 @@ void CurrencyAnimationHandler::LaunchIcon(engine::Transform& reference, engine::
                         engine::Destroy(arrived, kIconLingerTime);
                     CurrencyAnimationHandler* h = self.get();
                     if (!h) return;
+                    ::Managers::SFXManager::Play(Keys::SoundKeywords::COIN);
                     if (engine::Transform* t = h->targetCurrencyIconOnScene.get())
                         Corvane::UIViewManager::TweenHelper::PunchTransformAnim(*t, h->targetIconInitScale,
                                                                                 kPunchForce, kPunchDuration);

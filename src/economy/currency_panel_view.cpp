@@ -101,6 +101,7 @@ void CurrencyPanelView::UpdateCurrencyOnSuccess(float setDelay) {
     if (!goldBeforeReward_) goldBeforeReward_ = saved;
     const int start = Truncated(saved);
     const int end = Truncated(static_cast<double>(start) + reward);
+    if (engine::Text* text = rewardText.get()) text->text = "+" + std::to_string(end - start);
 
     auto counter = std::make_shared<int>(start);
     engine::Ref<engine::Text> label = softCurrencyText;

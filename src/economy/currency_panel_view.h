@@ -19,6 +19,8 @@ class CurrencyPanelView : public CurrencyDisplayView {
     static constexpr float kShownGoldReduction = 100.0f;
 
     std::shared_ptr<const Corvane::SO::LevelCoinContainer> levelGoldContainer;
+    // Shows the reward being counted in, as "+N"; may stay unset.
+    engine::Ref<engine::Text> rewardText;
 
     void OnEnable() override;
     void OnDisable() override;

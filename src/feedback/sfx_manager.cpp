@@ -58,6 +58,17 @@ void SFXManager::PlayClipAtPointByName(const std::string& soundName) {
     }
 }
 
+void SFXManager::Play(const std::string& soundName) {
+    if (auto* sfx = I()) sfx->PlayClipAtPointByName(soundName);
+}
+
+const AudioClipInfo* SFXManager::Find(const std::string& soundName) const {
+    if (!soundConfig) return nullptr;
+    for (const auto& info : soundConfig->allSounds)
+        if (info.soundName == soundName) return &info;
+    return nullptr;
+}
+
 void SFXManager::PlayClipAtPointWithIndex(int clipIndex) {
     if (!soundConfig || clipIndex < 0 || clipIndex >= static_cast<int>(soundConfig->allSounds.size())) {
         engine::Log::Warning("SFXManager: there is no sound at index " + std::to_string(clipIndex));

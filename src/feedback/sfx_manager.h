@@ -37,6 +37,10 @@ class SFXManager : public Corvane::Core::Singleton<SFXManager> {
     void PlayClipAtPointByName(const std::string& soundName);
     // A valid position in the table; out of range plays nothing (with a warning).
     void PlayClipAtPointWithIndex(int clipIndex);
+    // The named sound through the scene's manager; nothing when the scene has none.
+    static void Play(const std::string& soundName);
+    // The table's entry of that name, or none.
+    const Marlune::Config::AudioClipInfo* Find(const std::string& soundName) const;
 
     // The decoded clip of an entry, loaded once per path; none when the entry has no usable clip.
     engine::AudioClipPtr ClipOf(const Marlune::Config::AudioClipInfo& info);

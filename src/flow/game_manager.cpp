@@ -10,6 +10,18 @@
 
 namespace Managers {
 
+const char* LossReasonText(LossReason reason) {
+    switch (reason) {
+        case LossReason::BarFull:
+            return "The bar is full";
+        case LossReason::NoSoldiersLeft:
+            return "No soldiers left";
+        case LossReason::None:
+            break;
+    }
+    return "";
+}
+
 void GameManager::Inject(engine::Container& container) {
     levelManager = container.Resolve<Marlune::Managers::LevelManager>();
     corvaneConfig = container.Resolve<Marlune::Config::CorvaneConfig>();
@@ -38,8 +50,16 @@ void GameManager::Start() {
     engine::Screen::setOrientation(static_cast<engine::ScreenOrientation>(Config().screenOrientation));
 }
 
+bool GameManager::BeginLevelChange() {
+    if (levelChanging_) return false;
+    levelChanging_ = true;
+    return true;
+}
+
 void GameManager::SetupStartLevel() {
     SetState(GameState::Playıng);
+    levelChanging_ = false;
+    lossReason_ = LossReason::None;
     if (!levelManager) {
         engine::Log::Warning("GameManager: no level manager is bound; no level can be played");
         return;
@@ -65,13 +85,22 @@ void GameManager::LevelCompleted() {
     if (uiHooks_ && uiHooks_->OnLevelWon) uiHooks_->OnLevelWon();
 }
 
-void GameManager::LevelFailed() {
+void GameManager::LevelFailed(LossReason reason) {
     if (State == GameState::Finished) return;
+    lossReason_ = reason;
     SetState(GameState::Finished);
     if (uiHooks_ && uiHooks_->OnLevelLost) uiHooks_->OnLevelLost();
     engine::Sdk::Analytics().LevelFailed(levelManager ? levelManager->levelCounter + 1 : 0);
 }
 
 void GameManager::Reset() { SetState(GameState::Init); }
+
+bool GameManager::ContinueLevel() {
+    if (State != GameState::Finished || lossReason_ == LossReason::None || levelChanging_) return false;
+    lossReason_ = LossReason::None;
+    SetState(GameState::Playıng);
+    if (uiHooks_ && uiHooks_->OnLevelContinued) uiHooks_->OnLevelContinued();
+    return true;
+}
 
 }  // namespace Managers

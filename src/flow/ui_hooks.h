@@ -18,6 +18,8 @@ struct UiHooks {
     // The running level ended; the screens switch to their won or lost state.
     std::function<void()> OnLevelWon;
     std::function<void()> OnLevelLost;
+    // A lost level goes on (the continue of a full bar): the screens go back to play.
+    std::function<void()> OnLevelContinued;
     // The frame-time display component on the game manager's object, or none.
     std::function<engine::Behaviour*(engine::SceneObject& gameManagerObject)> FindFpsDisplay;
 };

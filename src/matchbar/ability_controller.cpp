@@ -11,6 +11,7 @@
 #include "board/tile_soldier.h"
 #include "core/game_events.h"
 #include "core/keys.h"
+#include "core/save_manager.h"
 #include "economy/currency_manager.h"
 #include "flow/game_manager.h"
 #include "flow/level_manager.h"
@@ -22,6 +23,7 @@
 #include "platform/runtime.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui_widgets.h"
+#include "feedback/sfx_manager.h"
 
 namespace Marlune::MatchArea {
 
@@ -130,15 +132,88 @@ AbilityOutcome AbilityController::Activate(AbiltyState id) {
         }
         outcome.used = true;
     }
+    ::Managers::SFXManager::Play(outcome.used ? Keys::SoundKeywords::ABILITY : Keys::SoundKeywords::ABILITY_REFUSED);
     RefreshButtons();
     OnAbilityResolved.Invoke(outcome);
     return outcome;
 }
 
+// ---- The continue of a full bar ----
+
+bool AbilityController::CanContinue() const {
+    auto* game = ::Managers::GameManager::I();
+    if (!game || game->State != ::Managers::GameState::Finished ||
+        game->lossReason() != ::Managers::LossReason::BarFull)
+        return false;
+    if (_extraTileUsed || _shownExtraSlot || !ExtraCollectTile()) return false;
+    if (!matchManager && !engine::FindObjectOfType<MatchManager>()) return false;
+    return HasGold(static_cast<float>(Settings().Of(AbiltyState::AddCollectTile).goldPrice));
+}
+
+bool AbilityController::Continue() {
+    if (!CanContinue()) return false;
+    auto* wallets = CurrencySystem::CurrencyManager::I();
+    const auto* gold =
+        wallets->GetCurrencySO(CurrencySystem::CurrencyType::Soft, CurrencySystem::SoftCurrencyType::Gold,
+                               CurrencySystem::HardCurrencyType::Null);
+    wallets->DecreaseAmount(gold, static_cast<float>(Settings().Of(AbiltyState::AddCollectTile).goldPrice));
+    ::Managers::GameManager::I()->ContinueLevel();
+    DoAddCollectTile();
+    ::Managers::SFXManager::Play(Keys::SoundKeywords::ABILITY);
+    RefreshButtons();
+    return true;
+}
+
 // ---- Payment ----
 
 int AbilityController::FreeUsesLeft(AbiltyState id) const {
-    return std::max(0, Settings().Of(id).freeUsesPerLevel - _freeUsesSpent[Index(id)]);
+    return std::max(0, Settings().Of(id).freeUsesPerLevel + _freeUsesGiven[Index(id)] -
+                           _freeUsesSpent[Index(id)]);
+}
+
+void AbilityController::GrantFreeUse(AbiltyState id) {
+    ++_freeUsesGiven[Index(id)];
+    RefreshButtons();
+}
+
+const char* AbilityTitle(AbiltyState id) {
+    switch (id) {
+        case AbiltyState::Retake:
+            return "Retake";
+        case AbiltyState::AddCollectTile:
+            return "Extra Slot";
+        case AbiltyState::InstantAdd:
+            return "Instant Add";
+    }
+    return "";
+}
+
+const char* AbilityDescription(AbiltyState id) {
+    switch (id) {
+        case AbiltyState::Retake:
+            return "Sends the last soldier in the bar back to its tile";
+        case AbiltyState::AddCollectTile:
+            return "Gives the bar one more slot for this level";
+        case AbiltyState::InstantAdd:
+            return "Brings the third soldier of a colour standing twice in the bar";
+    }
+    return "";
+}
+
+std::string AbilityController::RefusalText(const AbilityOutcome& outcome) const {
+    if (outcome.used) return {};
+    const std::string& r = outcome.reason;
+    if (r == kNoColourTwice) return "Needs two of a colour in the bar";
+    if (r == kNothingToTakeBack) return "Nothing to take back";
+    if (r == kNotEnoughGold) return "Not enough gold";
+    if (r == kLocked) return "Unlocks at level " + std::to_string(Settings().Of(outcome.id).unlockLevel);
+    if (r == kTileOccupied) return "Its tile is taken";
+    if (r == kDeliveryOnItsWay) return "Its tile is being refilled";
+    if (r == kAlreadyUsed) return "Already used on this level";
+    if (r == kNoExtraTile) return "No room for another slot";
+    if (r == kThirdOnItsWay) return "The third is on its way";
+    if (r == kNoSoldierOnBoard) return "No soldier of that colour left";
+    return {};  // not playing: nothing to explain
 }
 
 bool AbilityController::HasGold(float amount) const {
@@ -215,6 +290,7 @@ void AbilityController::DoRetake(const RetakePlan& plan) {
     GridTile* tile = plan.tile;
     // Held for the soldier in the air: no path runs through it and no tap finds it empty.
     tile->isWalkable = false;
+    RefreshPathMarks();
     engine::Transform* anchor = tile->itemSpawnPoint ? tile->itemSpawnPoint.get() : &tile->transform();
     const engine::Vec3 landing = anchor->TransformPoint(soldier->ItemOffset);
     engine::Ref<TileSoldier> soldierRef(soldier);
@@ -226,12 +302,25 @@ void AbilityController::DoRetake(const RetakePlan& plan) {
             GridTile* t = tileRef.get();
             if (!s || !t) return;
             t->SetItem(s);
-            // SetItem refreshes only the tiles with a path; one without stays dark and sunk like any other.
-            if (auto* grid = GridManager::I(); grid && !grid->CalculateClosestExitGridTile(t->x, t->y)) {
-                s->SetInteractable(false);
-                s->SetInteractablePos(false);
-            }
+            RefreshPathMarks();
         });
+}
+
+void AbilityController::RefreshPathMarks() {
+    GridManager* grid = GridManager::I();
+    if (!grid) return;
+    // The board's own check only ever adds paths, as taps only ever free tiles; a soldier put back can
+    // take one away, so every marked soldier is asked again.
+    grid->CheckAllTilesForValidPath();
+    for (int y = 0; y < grid->height(); ++y)
+        for (int x = 0; x < grid->width(); ++x) {
+            GridTile* tile = grid->GetGridTile(x, y);
+            auto* item = tile && tile->tileItem ? tile->tileItem.get() : nullptr;
+            if (!item || tile->ItemMaterialID < 0 || grid->CalculateClosestExitGridTile(x, y)) continue;
+            tile->hasValidPath = false;
+            item->SetInteractable(false);
+            item->SetInteractablePos(false);
+        }
 }
 
 // ---- AddCollectTile ----
@@ -358,10 +447,19 @@ void AbilityController::OnClickedSoldier(TileSoldier* soldier) {
 
 void AbilityController::OnLevelLoaded() {
     _freeUsesSpent.fill(0);
+    _freeUsesGiven.fill(0);
     _extraTileUsed = false;
     RemoveExtraCollectTile();
     _walking.clear();
     RefreshButtons();
+    for (int i = 0; i < kAbilityCount; ++i) {
+        const auto id = static_cast<AbiltyState>(i);
+        if (LevelNumber() != Settings().Of(id).unlockLevel) continue;
+        const std::string key = Keys::ABILITY_UNLOCK_SHOWN + std::to_string(i);
+        if (Corvane::SaveManager::LoadValue<bool>(key, false)) continue;
+        Corvane::SaveManager::SaveValue<bool>(key, true);
+        OnAbilityUnlocked.Invoke(id);
+    }
 }
 
 // ---- Buttons ----

@@ -39,6 +39,10 @@ class MatchManager;
 // (the advert information object; there is no advert provider, so it only says so).
 enum class AbilityButtonState { Locked, Free, WithCoin, NotEnoughGold };
 
+// The ability's name and what it does, in one line each, as the unlock panel introduces it.
+const char* AbilityTitle(AbiltyState id);
+const char* AbilityDescription(AbiltyState id);
+
 // The parts of one ability button that the controller drives.
 struct AbilityButtonView {
     engine::Ref<engine::SceneObject> lockedInfo;
@@ -76,6 +80,9 @@ class AbilityController : public engine::Behaviour {
 
     // Raised after every press, used or not (the headless trace writes it down).
     Corvane::Core::Multicast<const AbilityOutcome&> OnAbilityResolved;
+    // Raised when a level starts on the level number an ability unlocks at, the first time only (the
+    // save store remembers it): the interface introduces the ability then.
+    Corvane::Core::Multicast<AbiltyState> OnAbilityUnlocked;
 
     void Inject(engine::Container& container) override;
     void OnEnable() override;
@@ -84,6 +91,15 @@ class AbilityController : public engine::Behaviour {
     void Update() override;
 
     AbilityOutcome Activate(AbiltyState id);
+    // One more free use of the ability on this level (the unlock panel's gift).
+    void GrantFreeUse(AbiltyState id);
+    // What the player is told when a press did nothing; empty when nothing needs saying.
+    std::string RefusalText(const AbilityOutcome& outcome) const;
+
+    // The continue of a level lost to a full bar: the extra slot for the AddCollectTile gold price (never
+    // a free use), once per level and only while that slot is not in use; the level then goes on.
+    bool CanContinue() const;
+    bool Continue();
 
     AbilityButtonState GetButtonState(AbiltyState id) const;
     // Whether the button can be pressed: unlocked, and for the extra tile not used yet this level.
@@ -112,6 +128,8 @@ class AbilityController : public engine::Behaviour {
     std::string PlanAddCollectTile();
     std::string PlanInstantAdd(InstantAddPlan& plan);
     void DoRetake(const RetakePlan& plan);
+    // Marks and highlights of the board's soldiers after a soldier was put back on it.
+    static void RefreshPathMarks();
     void DoAddCollectTile();
     void DoInstantAdd(const InstantAddPlan& plan);
 
@@ -132,6 +150,7 @@ class AbilityController : public engine::Behaviour {
     int _clickedListener = 0;
     int _takenListener = 0;
     std::array<int, kAbilityCount> _freeUsesSpent{};
+    std::array<int, kAbilityCount> _freeUsesGiven{};
     bool _extraTileUsed = false;
     engine::Ref<MatchHolderPoint> _shownExtraSlot;
     bool _holderShifted = false;

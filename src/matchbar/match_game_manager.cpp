@@ -6,6 +6,8 @@
 #include "platform/log.h"
 #include "platform/runtime.h"
 #include "platform/tween/tweens.h"
+#include "feedback/sfx_manager.h"
+#include "core/keys.h"
 
 namespace Marlune::MatchArea {
 
@@ -22,6 +24,7 @@ void MatchGameManager::ProcessSelectedItem(MatchItem* matchItem, bool isAutoMatc
     matchItem->SetColorToOrigs();
     matchItem->isAutoMatched = isAutoMatch;
     OnItemTaken.Invoke(*matchItem);
+    ::Managers::SFXManager::Play(Keys::SoundKeywords::LAND);
     manager->HoldItem(matchItem);
 }
 

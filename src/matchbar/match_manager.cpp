@@ -235,7 +235,7 @@ bool MatchManager::HasMatchingItems(std::optional<int> itemPrefabIndex) {
 void MatchManager::CheckBarStatus() {
     if (!AreHoldersFull() || HasMatchingItems(std::nullopt)) return;
     Corvane::Core::GameEvents::GameFailedEvent.Invoke();
-    if (auto* gm = ::Managers::GameManager::I()) gm->LevelFailed();
+    if (auto* gm = ::Managers::GameManager::I()) gm->LevelFailed(::Managers::LossReason::BarFull);
 }
 
 bool MatchManager::AreHoldersFull() const {

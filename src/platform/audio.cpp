@@ -182,6 +182,11 @@ IAudioOutput& Audio::output() {
     return *State().output;
 }
 
+std::shared_ptr<IAudioOutput> Audio::sharedOutput() {
+    EnsureOutput();
+    return State().output;
+}
+
 RecordingAudioOutput* Audio::recorder() {
     EnsureOutput();
     return State().recorder;

@@ -92,6 +92,8 @@ class Audio {
     // None puts back a fresh recording output.
     static void SetOutput(std::shared_ptr<IAudioOutput> output);
     static IAudioOutput& output();
+    // The same output, for one that passes sound on to it (a trace's listener).
+    static std::shared_ptr<IAudioOutput> sharedOutput();
     // The default output, or none when another output is set.
     static RecordingAudioOutput* recorder();
 };

@@ -84,7 +84,7 @@ void Runtime::Step(float dt) {
     inStep_ = true;
     time_.frameCount++;
     time_.unscaledDeltaTime = dt;
-    time_.deltaTime = dt * time_.timeScale;
+    time_.deltaTime = time_.paused ? 0.0f : dt * time_.timeScale;
     time_.time += time_.deltaTime;
     time_.unscaledTime += dt;
 
@@ -112,7 +112,7 @@ void Runtime::Step(float dt) {
     RunUpdate(1);
     for (auto& hook : frameHooks_) hook.second();
     RunRoutines();
-    tweens_->Update(time_.deltaTime, time_.unscaledDeltaTime);
+    tweens_->Update(time_.deltaTime, time_.unscaledDeltaTime, time_.paused);
     RunUpdate(2);
     RunGui();
     Flush();

@@ -65,6 +65,10 @@ struct TimeState {
     double unscaledTime = 0;
     long frameCount = 0;
     bool inFixedStep = false;
+    // The game's pause: game time stands still (deltaTime 0, no fixed steps, game-time waits hold) and
+    // so does every tween and delayed call, scaled or not, except those marked to run through a pause.
+    // The unscaled clock goes on: it is the real time that paused interfaces animate on.
+    bool paused = false;
 };
 
 class Runtime {
@@ -266,6 +270,8 @@ public:
     static float time() { return static_cast<float>(Runtime::Current().time().time); }
     static float unscaledTime() { return static_cast<float>(Runtime::Current().time().unscaledTime); }
     static long frameCount() { return Runtime::Current().time().frameCount; }
+    static bool paused() { return Runtime::Current().time().paused; }
+    static void setPaused(bool paused) { Runtime::Current().time().paused = paused; }
 };
 
 class SceneManager {

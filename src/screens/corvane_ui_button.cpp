@@ -43,6 +43,7 @@ void CorvaneUIButtonNextLevel::Start() {
 }
 
 void CorvaneUIButtonNextLevel::TaskOnClick() {
+    if (auto* game = ::Managers::GameManager::I(); game && !game->BeginLevelChange()) return;
     engine::tween::DelayedCall(
         delay,
         [] {
@@ -61,6 +62,7 @@ void CorvaneUIButtonReloadLevel::Start() {
 }
 
 void CorvaneUIButtonReloadLevel::TaskOnClick() {
+    if (auto* game = ::Managers::GameManager::I(); game && !game->BeginLevelChange()) return;
     if (auto* levels = Marlune::Managers::LevelManagerBase::I())
         levels->isRestarted = true;
     else

@@ -29,7 +29,7 @@ class CorvaneUIButtonNextLevel : public engine::Behaviour {
     float delay = 0.0f;                  // seconds of real time
 
     void Start() override;
-    // Every click schedules its own level start.
+    // The first click schedules the level start; later ones are refused until that level is ready.
     void TaskOnClick();
 };
 
@@ -40,6 +40,7 @@ class CorvaneUIButtonReloadLevel : public engine::Behaviour {
     engine::Ref<engine::Button> button;  // required
 
     void Start() override;
+    // Refused while another level change is under way.
     void TaskOnClick();
 };
 

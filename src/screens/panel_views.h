@@ -12,7 +12,4 @@ class GamePanelView : public ViewBase {};
 // A view for gesture hints; no screen state shows it by class.
 class GesturePanelView : public ViewBase {};
 
-// The level-lost view with the retry button.
-class LostPanelView : public ViewBase {};
-
 }  // namespace Corvane::UIViewManager

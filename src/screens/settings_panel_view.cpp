@@ -3,6 +3,7 @@
 #include "core/keys.h"
 #include "core/save_manager.h"
 #include "feedback/haptic_manager.h"
+#include "feedback/music_player.h"
 #include "platform/audio.h"
 #include "platform/runtime.h"
 
@@ -22,6 +23,10 @@ void TellHaptics(bool on) {
         haptics->SetVibrationsEnabled(on);
 }
 
+void TellMusic(bool on) {
+    if (auto* music = engine::FindObjectOfType<Managers::MusicPlayer>()) music->SetSoundEnabled(on);
+}
+
 }  // namespace
 
 bool SettingsPanelView::IsSoundOn() { return SaveManager::LoadValue<bool>(Keys::SOUNDS_ENABLED, true); }
@@ -39,11 +44,16 @@ void SettingsPanelView::Start() {
     TellHaptics(vibration);
 }
 
+void SettingsPanelView::OnEnable() { engine::Time::setPaused(true); }
+
+void SettingsPanelView::OnDisable() { engine::Time::setPaused(false); }
+
 void SettingsPanelView::SoundButton() {
     const bool was = IsSoundOn();
     ShowSwitch(soundOnImg, soundOffImg, !was);
     engine::AudioListener::setVolume(was ? 0.0f : 1.0f);
     SaveManager::SaveValue<bool>(Keys::SOUNDS_ENABLED, !was);
+    TellMusic(!was);
 }
 
 void SettingsPanelView::VibrationButton() {

@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/runtime.h"
 #include "platform/ui_widgets.h"
+#include "screens/lost_panel_view.h"
 #include "screens/panel_views.h"
 #include "screens/view_manager.h"
 #include "screens/visibility_options.h"

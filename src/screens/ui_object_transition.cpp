@@ -138,13 +138,15 @@ void UIObjectTransition::SetPosAfterSlide() {
 }
 
 engine::Tween UIObjectTransition::Eased(engine::Tween tween) const {
+    tween.SetIgnorePause(runsWhilePaused);
     return useCustomAnimCurve ? tween.SetEase(customAnimCurve) : tween.SetEase(animEase);
 }
 
 void UIObjectTransition::TurnOnTransitionWithDelay() {
     engine::tween::DelayedCall(
         turnOnDelayTime, [this] { TurnOnTransition(); }, false)
-        .SetTarget(*this);
+        .SetTarget(*this)
+        .SetIgnorePause(runsWhilePaused);
 }
 
 void UIObjectTransition::TurnOnTransition() {
@@ -208,9 +210,9 @@ void UIObjectTransition::FadeAnim(bool isFadeIn) {
         return;
     }
     if (isFadeIn)
-        engine::tween::Fade(*image, turnOnFadeValue, turnOnDuration);
+        engine::tween::Fade(*image, turnOnFadeValue, turnOnDuration).SetIgnorePause(runsWhilePaused);
     else
-        engine::tween::Fade(*image, 0.0f, turnOffDuration);
+        engine::tween::Fade(*image, 0.0f, turnOffDuration).SetIgnorePause(runsWhilePaused);
 }
 
 }  // namespace Corvane::UIViewManager

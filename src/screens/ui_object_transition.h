@@ -38,6 +38,9 @@ class UIObjectTransition : public engine::Behaviour {
     engine::Ref<engine::Transform> customSlideOutPoint;
     // The fade-out only.
     float turnOffDuration = 0.5f;
+    // Its tweens and its delayed turn-on go on while the game is paused, on real time: for the panel
+    // that the pause shows.
+    bool runsWhilePaused = false;
     bool isInitPosSet = false;
     bool isSlidePosSet = false;
     engine::Vec3 initPos{0.0f};         // world position at creation: the resting place

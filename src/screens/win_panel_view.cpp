@@ -1,5 +1,8 @@
 #include "screens/win_panel_view.h"
 
+#include "core/keys.h"
+#include "feedback/haptic_manager.h"
+#include "feedback/sfx_manager.h"
 #include "platform/particles.h"
 #include "platform/random.h"
 #include "platform/scene_object.h"
@@ -8,6 +11,8 @@
 namespace Corvane::UIViewManager {
 
 void WinPanelView::OnEnable() {
+    ::Managers::SFXManager::Play(Keys::SoundKeywords::WIN);
+    if (auto* haptics = ::Managers::HapticManager::I()) haptics->Haptic(Keys::HapticKeywords::WIN);
     onEnableEvent.Invoke();
     ShowRandomSuccessEmoji();
     engine::tween::DelayedCall(

@@ -80,6 +80,30 @@ TEST(Retake, TakesTheSoldierTheBarPlacedLastNotTheOneTappedLast) {
     EXPECT_EQ(w.SoldierAt(0, 0), far);
 }
 
+// The marks follow the board again: the soldier behind the retaken one loses its path and its outline
+// as soon as the tile is held for the jump, and the retaken soldier is marked on landing.
+TEST(Retake, RefreshesThePathMarksOfTheSoldiersItBlocks) {
+    AbilityWorld w;
+    w.Load(Board({"12", "3."}));
+    auto outlined = [](TileSoldier* s) { return s->renderer()->GetFloat("_OutlineWidth") > 0.0f; };
+    w.TapAndSettle({{0, 1}});
+    TileSoldier* behind = w.SoldierAt(0, 0);
+    ASSERT_TRUE(outlined(behind));  // freed by the tap
+    ASSERT_TRUE(w.Tile(0, 0)->hasValidPath);
+
+    ASSERT_TRUE(w.Press(AbiltyState::Retake).used);
+    w.rt.Step(kFrame);
+    EXPECT_FALSE(outlined(behind));
+    EXPECT_FALSE(w.Tile(0, 0)->hasValidPath);
+    w.Advance(0.4f);
+    TileSoldier* back = w.SoldierAt(0, 1);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(outlined(back));
+    EXPECT_FALSE(outlined(behind));
+    w.Tap(0, 0);  // refused: it stays
+    EXPECT_EQ(w.SoldierAt(0, 0), behind);
+}
+
 TEST(Retake, RefusesWithNothingToTakeBackAndWhileItsTileIsSpokenFor) {
     AbilityWorld w(10, 500.0f);
     w.Load(Board({"0", "^"}, {{{0, 0}, {4}}}));

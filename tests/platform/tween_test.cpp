@@ -315,6 +315,40 @@ TEST_F(TweenTest, TimeScaleStopsGameTimeTweensOnly) {
     EXPECT_EQ(tr.position(), Vec3(1, 0, 0));
 }
 
+TEST_F(TweenTest, APauseHoldsEveryClockButWhatRunsThroughIt) {
+    Time::setTimeScale(0.5f);  // kept through the pause, not reset by it
+    tr.setPosition(Vec3(0.0f));
+    tween::Move(tr, Vec3(1, 0, 0), 0.5f).SetEase(Ease::Linear);
+    bool realCall = false, gameCall = false;
+    tween::DelayedCall(0.25f, [&] { realCall = true; });
+    tween::DelayedCall(
+        0.25f, [&] { gameCall = true; }, false);
+    float panel = 0.0f;  // the paused interface: it moves on real time, not at the half speed
+    tween::To([&] { return panel; }, [&](float v) { panel = v; }, 1.0f, 0.5f)
+        .SetEase(Ease::Linear)
+        .SetIgnorePause();
+    Time::setPaused(true);
+    const double gameClock = Time::time();
+    rt.Advance(1.0f);
+    EXPECT_EQ(tr.position(), Vec3(0.0f));
+    EXPECT_FALSE(realCall);
+    EXPECT_FALSE(gameCall);
+    EXPECT_EQ(panel, 1.0f);
+    EXPECT_EQ(Time::deltaTime(), 0.0f);
+    EXPECT_EQ(Time::time(), gameClock);
+    EXPECT_EQ(Time::timeScale(), 0.5f);
+
+    // Resumed, everything goes on from where it stood.
+    Time::setPaused(false);
+    rt.Advance(0.25f);
+    EXPECT_TRUE(realCall);
+    EXPECT_FALSE(gameCall);
+    EXPECT_NEAR(tr.position().x, 0.25f, 1e-4f);
+    rt.Advance(0.3f);
+    EXPECT_TRUE(gameCall);
+    Time::setTimeScale(1.0f);
+}
+
 TEST_F(TweenTest, DelayedCallsAndZeroDurationsFireOnTheNextUpdate) {
     int fired = 0;
     Tween call = tween::DelayedCall(0.0f, [&] { ++fired; });

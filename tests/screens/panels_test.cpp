@@ -157,6 +157,9 @@ TEST_F(WinPanelTest, NextLevelDelaysRunInRealTimeAndTheConfettiInGameTime) {
     EXPECT_EQ(setUps, 1);
     EXPECT_EQ(ui.State, Managers::UIState::Init);
     rt.Advance(0.2f);
+    EXPECT_EQ(setUps, 1);  // the second press came while the first one's level was on its way
+    button.onClick.Invoke();  // once that level is set up, the button takes a press again
+    rt.Advance(0.55f);
     EXPECT_EQ(setUps, 2);
     EXPECT_FALSE(panel.confettiList[0]->isPlaying());
     rt.Advance(5.0f);

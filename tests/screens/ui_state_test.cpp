@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "economy/money_panel_view.h"
+#include "screens/lost_panel_view.h"
 #include "screens/panel_views.h"
 #include "screens/settings_panel_view.h"
 #include "screens/ui_manager.h"
@@ -39,7 +40,8 @@ class UiStateTest : public ScreensTest {
         money = &Make<CurrencySystem::MoneyPanelView>("Money");
         special = &Make<SpecialWinPanelView>("SpecialWin", false);
         win = &Make<WinPanelView>("Win", false);
-        lost = &Make<LostPanelView>("Lost");  // authored visible: the start's Init must leave it so
+        // Authored visible: the start's Init must leave it so. It comes up at once when shown.
+        lost = &Make<LostPanelView>("Lost", true, [](LostPanelView& v) { v.showDelay = 0.0f; });
         settings = &Make<SettingsPanelView>("Settings", false);
         views = &Make<ViewManager>("ViewManager", true, [&](ViewManager& m) {
             m.views = {game, money, special, win, lost, settings};

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iomanip>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -307,6 +308,106 @@ TEST(SimTrace, TheButtonsAfterALevelStartTheNextOneOrTheSameAgain) {
     const auto again = Events(retry, "level_started");
     ASSERT_EQ(again.size(), 2u);
     EXPECT_EQ(again[1]["level"], 1);
+}
+
+// The clips a run played, by name, in order (the music loop included).
+std::vector<std::string> Sounds(const Result& r) {
+    std::vector<std::string> clips;
+    for (const auto& e : Events(r, "sound")) clips.push_back(e["clip"]);
+    return clips;
+}
+bool Heard(const Result& r, const std::string& clip) {
+    const auto clips = Sounds(r);
+    return std::find(clips.begin(), clips.end(), clip) != clips.end();
+}
+std::string At(double seconds) {
+    std::ostringstream s;
+    s << std::fixed << std::setprecision(3) << seconds;
+    return s.str();
+}
+
+// Two presses of next 0.15 s apart: the second comes while the first one's level is on its way.
+TEST(SimTrace, TwoQuickPressesOfNextStartOneLevelAndPayOneReward) {
+    const Result plain = Sim("win.json", "0,1 2,1 1,1");
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const double won = First(plain, "level_completed")["t"].get<double>();
+    const Result r = Sim("win.json", "0,1 2,1 1,1",
+                         "--press next@" + At(won + 0.5) + " --press next@" + At(won + 0.65));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto presses = Events(r, "press");
+    ASSERT_EQ(presses.size(), 2u);
+    EXPECT_EQ(presses[0]["button"], "next");
+    EXPECT_TRUE(presses[0]["accepted"].get<bool>());
+    EXPECT_FALSE(presses[1]["accepted"].get<bool>());
+    EXPECT_EQ(Events(r, "level_started").size(), 2u);  // the first level and the next one
+    int rewards = 0;
+    for (const auto& e : Events(r, "save")) rewards += e["key"] == "softCurrencyGold";
+    EXPECT_EQ(rewards, 1);
+}
+
+// Settings mid-fight: nothing of the game moves until the panel closes, then the level is won as before,
+// later by the time the panel was up.
+TEST(SimTrace, TheSettingsPanelFreezesEveryGameTimeEventUntilItCloses) {
+    const Result plain = Sim("win.json", "0,1 2,1 1,1");
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const double merged = First(plain, "merge")["t"].get<double>();
+    const double wonBefore = First(plain, "level_completed")["t"].get<double>();
+    const double open = merged + 0.05, close = open + 3.0;
+    const Result r = Sim("win.json", "0,1 2,1 1,1",
+                         "--press settings@" + At(open) + " --press settings-close@" + At(close));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto presses = Events(r, "press");
+    ASSERT_EQ(presses.size(), 2u);
+    EXPECT_TRUE(presses[0]["accepted"].get<bool>());
+    EXPECT_TRUE(presses[1]["accepted"].get<bool>());
+    const double opened = presses[0]["t"], closed = presses[1]["t"];
+    for (const auto& e : r.trace) {
+        const double t = e["t"];
+        if (t <= opened || t >= closed) continue;
+        const bool interface = e["event"] == "press" || (e["event"] == "sound" && e["clip"] == "ui_button_click");
+        EXPECT_TRUE(interface) << "while paused: " << e.dump();
+    }
+    const double wonAfter = First(r, "level_completed")["t"].get<double>();
+    EXPECT_NEAR(wonAfter - wonBefore, closed - opened, 0.1);
+}
+
+TEST(SimTrace, EveryEventIsHeard) {
+    const Result win = Sim("win.json", "0,1 2,1 1,1");
+    ASSERT_EQ(win.status, 0) << win.err;
+    for (const char* clip : {"click", "land", "merge", "hit", "enemy_fall", "win"}) EXPECT_TRUE(Heard(win, clip)) << clip;
+    EXPECT_EQ(First(win, "sound")["clip"], "music");
+    EXPECT_TRUE(First(win, "sound")["loop"].get<bool>());
+
+    // The walled-in soldier shakes with the blocked sound and stays; a locked ability is refused aloud.
+    const Result blocked = Sim("walled_in.json", "0,0", "--ability Retake@2");
+    ASSERT_EQ(blocked.status, 0) << blocked.err;
+    const Json& tap = First(blocked, "tap");
+    EXPECT_FALSE(tap["accepted"].get<bool>());
+    EXPECT_TRUE(Events(blocked, "walk").empty());
+    EXPECT_TRUE(Heard(blocked, "blocked"));
+    EXPECT_FALSE(Heard(blocked, "click"));
+    EXPECT_FALSE(Heard(blocked, "land"));
+    EXPECT_TRUE(Heard(blocked, "ability_refused"));
+
+    // The last attacker falls: its fall, then the lost panel's sound a moment after the loss.
+    const Result lost = Sim("last_attacker.json", "0,0 1,0 2,0");
+    ASSERT_EQ(lost.status, 0) << lost.err;
+    EXPECT_TRUE(Heard(lost, "soldier_fall"));
+    EXPECT_TRUE(Heard(lost, "lose"));
+}
+
+TEST(SimTrace, APressOfAButtonNotOnTheScreenIsNotTaken) {
+    const Result r = Sim("win.json", "0,1", "--press next@1 --press restart@1.2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto presses = Events(r, "press");
+    ASSERT_EQ(presses.size(), 2u);
+    for (const auto& p : presses) {
+        EXPECT_FALSE(p["accepted"].get<bool>());
+        EXPECT_EQ(p["reason"], "not on the screen");
+    }
+    const Result bad = Countermarch("sim --level " + Fixture("win.json") + " --press jump@1");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--press"), std::string::npos) << bad.err;
 }
 
 TEST(SimTrace, ALevelListReplacesTheShippedOne) {

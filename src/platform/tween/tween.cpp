@@ -112,6 +112,13 @@ Tween Tween::SetUpdate(bool ignoreTimeScale) const {
     return *this;
 }
 
+Tween Tween::SetIgnorePause(bool ignorePause) const {
+    TweenRecord* r = Live();
+    if (!r) return *this;
+    r->ignorePause = ignorePause;
+    return *this;
+}
+
 Tween Tween::SetTarget(const Object& target) const {
     TweenRecord* r = Live();
     if (!r) return *this;

@@ -53,6 +53,9 @@ class Tween {
     Tween SetRelative(bool relative = true) const;
     // true: advance on the unscaled clock, unaffected by the time scale.
     Tween SetUpdate(bool ignoreTimeScale) const;
+    // true: keeps moving while the game is paused (Time::paused), on real time; for the interface that
+    // a pause shows.
+    Tween SetIgnorePause(bool ignorePause = true) const;
     // The object KillAll / IsTweening know this tween by (a transform tween starts with its transform,
     // an image tween with its image). The tween also stops silently when this object is destroyed.
     Tween SetTarget(const Object& target) const;

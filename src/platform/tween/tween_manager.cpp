@@ -344,7 +344,7 @@ float TweenManager::FinalProgress(const TweenRecord& r) const {
 
 // ---- The loop ----
 
-void TweenManager::Update(float dt, float unscaledDt) {
+void TweenManager::Update(float dt, float unscaledDt, bool paused) {
     ++updateNumber_;
     updating_ = true;
     // order_ may grow while we walk it (callbacks make tweens); those wait for the next update anyway.
@@ -357,8 +357,8 @@ void TweenManager::Update(float dt, float unscaledDt) {
             Retire(i);  // its target is gone: stop without a word or a callback
             continue;
         }
-        if (r.paused) continue;
-        float t = r.ignoreTimeScale ? unscaledDt : dt;
+        if (r.paused || (paused && !r.ignorePause)) continue;
+        float t = paused || r.ignoreTimeScale ? unscaledDt : dt;
         if (r.delayLeft > 0.0f) {
             r.delayLeft -= t;
             if (r.delayLeft > 0.0f) continue;

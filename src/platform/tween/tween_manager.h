@@ -25,8 +25,9 @@ class TweenManager {
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;
 
-    // dt is scaled game time, unscaledDt real time; each tween picks one.
-    void Update(float dt, float unscaledDt);
+    // dt is scaled game time, unscaledDt real time; each tween picks one. While `paused`, only the
+    // tweens that run through a pause move, on real time.
+    void Update(float dt, float unscaledDt, bool paused = false);
 
     // Tweens and delayed calls alive (waiting, playing or paused).
     size_t activeCount() const { return active_; }

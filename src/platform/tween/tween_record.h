@@ -67,6 +67,7 @@ struct TweenRecord {
     bool started = false;
     bool paused = false;
     bool ignoreTimeScale = false;
+    bool ignorePause = false;
     bool relative = false;
     bool fromSet = false;  // `start` was given (From), not read when the tween starts
     Ease ease = DefaultEase();

@@ -59,12 +59,8 @@ void AbilityPresser::Follow(AbilityController* controller) {
     outcomeListener_ = 0;
     followed_ = controller;
     if (!controller) return;
-    outcomeListener_ = controller->OnAbilityResolved.AddListener([this](const AbilityOutcome& o) {
-        pending_.reset();
-        TraceEvent members = {{"id", Marlune::MatchArea::AbilityName(o.id)}, {"used", o.used}};
-        if (!o.used) members["reason"] = o.reason;
-        session_.recorder().Emit("ability", std::move(members));
-    });
+    // The recorder traces every outcome; a press of ours is answered by one.
+    outcomeListener_ = controller->OnAbilityResolved.AddListener([this](const AbilityOutcome&) { pending_.reset(); });
 }
 
 void AbilityPresser::OnFrame() {

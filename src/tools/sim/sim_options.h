@@ -11,6 +11,7 @@
 
 #include "platform/math.h"
 #include "tools/sim/sim_abilities.h"
+#include "tools/sim/sim_buttons.h"
 
 namespace app {
 
@@ -39,6 +40,7 @@ struct SimOptions {
     // built. When set, it replaces `taps`.
     std::vector<std::vector<engine::Int2>> boardTaps;
     std::vector<AbilityPress> abilityPresses;  // ability buttons pressed at game seconds (--ability)
+    std::vector<ButtonPress> buttonPresses;    // interface buttons pressed at game seconds (--press)
     float tapGap = 2.0f;                       // game seconds between two taps
     std::vector<float> boardGaps;              // the gap on the n-th board built (tapGap past its end)
     float firstTapDelay = 0.5f;                // game seconds from the board being built to the first tap

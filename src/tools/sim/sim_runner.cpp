@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "tools/sim/sim_abilities.h"
+#include "tools/sim/sim_buttons.h"
 
 namespace app {
 
@@ -89,6 +90,7 @@ int RunSimCommand(const SimOptions& options, const std::string& traceTarget, boo
 
     // Every ability press becomes a trace line; the presses of --ability are made at their times.
     AbilityPresser abilities(session, options.abilityPresses);
+    ButtonPresser buttons(session, options.buttonPresses);
     if (!options.boardTaps.empty())
         PlayBoards(session, options.boardTaps);
     else

@@ -304,7 +304,7 @@ void SimSession::PressButton(SimThen which) {
     }
     auto* rect = button ? button->GetComponent<engine::RectTransform>() : nullptr;
     if (!button || !rect || !button->isActiveAndEnabled()) {
-        recorder_->Emit("press", {{"button", name}, {"reached", false}});
+        recorder_->Emit("press", {{"button", name}, {"reached", false}, {"accepted", false}});
         StepFrame();
         return;
     }
@@ -314,12 +314,12 @@ void SimSession::PressButton(SimThen which) {
     const int id = button->onClick.AddListener([this, &reached, name] {
         if (reached) return;
         reached = true;
-        recorder_->Emit("press", {{"button", name}, {"reached", true}});
+        recorder_->Emit("press", {{"button", name}, {"reached", true}, {"accepted", true}});
     });
     host_->runtime().input().Tap(rect->screenRect().center());
     StepFrame();
     if (auto* b = ref.get()) b->onClick.RemoveListener(id);
-    if (!reached) recorder_->Emit("press", {{"button", name}, {"reached", false}});
+    if (!reached) recorder_->Emit("press", {{"button", name}, {"reached", false}, {"accepted", false}});
 }
 
 }  // namespace app

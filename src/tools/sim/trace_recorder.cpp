@@ -15,9 +15,11 @@
 #include "board/tile_soldier.h"
 #include "core/game_events.h"
 #include "flow/level_manager.h"
+#include "matchbar/ability_controller.h"
 #include "matchbar/match_holder_point.h"
 #include "matchbar/match_item.h"
 #include "matchbar/match_manager.h"
+#include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/di/container.h"
 #include "platform/log.h"
@@ -26,6 +28,7 @@
 #include "platform/runtime.h"
 #include "platform/save/save_store.h"
 #include "platform/sdk/sdk.h"
+#include "platform/ui.h"
 #include "screens/ui_manager.h"
 #include "tools/sim/trace_analytics.h"
 #include "tools/sim/trace_board.h"
@@ -194,7 +197,29 @@ void TraceRecorder::AttachServices(std::shared_ptr<engine::IAnalytics> inner) {
         std::move(inner), [this](const std::string& kind, int level, const std::string& name) {
             OnAnalytics(kind, level, name);
         }));
+    if (tracing()) {
+        audioWasRecorded_ = engine::Audio::recorder() != nullptr;
+        audio_ = std::make_shared<TraceAudioOutput>(engine::Audio::sharedOutput(),
+                                                    [this](const engine::AudioClip& clip, bool loop) {
+                                                        TraceEvent members = {{"clip", clip.name}};
+                                                        if (loop) members["loop"] = true;
+                                                        Emit("sound", std::move(members));
+                                                    });
+        engine::Audio::SetOutput(audio_);
+    }
     servicesAttached_ = true;
+}
+
+void TraceRecorder::FollowAbilities() {
+    if (abilities_) return;
+    auto* found = host_.runtime().FindObjectOfType<Marlune::MatchArea::AbilityController>();
+    if (!found) return;
+    abilities_ = found;
+    abilityListener_ = found->OnAbilityResolved.AddListener([this](const Marlune::MatchArea::AbilityOutcome& o) {
+        TraceEvent members = {{"id", Marlune::MatchArea::AbilityName(o.id)}, {"used", o.used}};
+        if (!o.used) members["reason"] = o.reason;
+        Emit("ability", std::move(members));
+    });
 }
 
 void TraceRecorder::Detach() {
@@ -210,6 +235,11 @@ void TraceRecorder::Detach() {
     store_ = nullptr;
     if (servicesAttached_) engine::Sdk::SetAnalytics(nullptr);
     servicesAttached_ = false;
+    if (auto* a = abilities_.get()) a->OnAbilityResolved.RemoveListener(abilityListener_);
+    abilities_.reset();
+    if (audio_ && &engine::Audio::output() == audio_.get())
+        engine::Audio::SetOutput(audioWasRecorded_ ? nullptr : audio_->inner());
+    audio_.reset();
 }
 
 void TraceRecorder::OnAnalytics(const std::string& kind, int level, const std::string& name) {
@@ -272,6 +302,8 @@ void TraceRecorder::PrepareClick(engine::Vec2 screen) {
     clickPath_.clear();
     clickReached_ = false;
     clickScreen_ = screen;
+    clickUnanswered_ = true;
+    clickOnInterface_ = static_cast<bool>(engine::UiSystem::HitTest(screen));
     engine::Camera* camera = engine::Camera::main();
     if (!camera) return;
     engine::RaycastHit hit;
@@ -320,6 +352,11 @@ void TraceRecorder::OnClick(GridTile& tile) {
 }
 
 void TraceRecorder::EndFrame() {
+    FollowAbilities();
+    if (clickUnanswered_ && reportMissedClicks_ && !clickReached_ && !clickOnInterface_)
+        Emit("tap_missed", {{"reason", "the click reached no tile"},
+                            {"screen", TraceEvent::array({TraceRound(clickScreen_.x), TraceRound(clickScreen_.y)})}});
+    clickUnanswered_ = false;
     GridManager* grid = grid_.get();
     for (auto& w : spawners_) {
         SoldierSpawner* spawner = w.spawner.get();

@@ -13,12 +13,16 @@
 
 #include "platform/math.h"
 #include "platform/ref.h"
+#include "tools/sim/trace_audio.h"
 #include "tools/sim/trace_event.h"
 
 namespace engine {
 class IAnalytics;
 class SaveStore;
 }  // namespace engine
+namespace Marlune::MatchArea {
+class AbilityController;
+}
 namespace GameMechanic::Grid {
 class GridManager;
 class GridTile;
@@ -50,8 +54,12 @@ class TraceRecorder {
 
     // Before the host starts: scene loads, log lines and the game's channels.
     void AttachEarly();
-    // After the host started: the save store's writes, and the analytics calls, which go on to `inner`.
+    // After the host started: the save store's writes, the analytics calls, which go on to `inner`, and
+    // the sounds, which go on to the audio output the run had.
     void AttachServices(std::shared_ptr<engine::IAnalytics> inner);
+    // A front end's own clicks (the window): a click that reaches neither a tile nor the interface is
+    // reported as a tap that missed, as the scripted taps of a headless run are.
+    void ReportMissedClicks(bool report) { reportMissedClicks_ = report; }
     void Detach();
 
     // Called before the frame that carries a click at `screen`: notes the tile the camera's ray will
@@ -113,6 +121,17 @@ class TraceRecorder {
     bool clickReached_ = false;
     engine::Vec2 clickScreen_{0.0f};
     engine::Ref<TraceTapProbe> clickProbe_;
+    bool reportMissedClicks_ = false;
+    bool clickUnanswered_ = false;  // a front end's click waiting for the end of its frame
+    bool clickOnInterface_ = false;
+
+    // Every ability press, whoever made it: the game scene's abilities, found again after a reload.
+    engine::Ref<Marlune::MatchArea::AbilityController> abilities_;
+    int abilityListener_ = 0;
+    void FollowAbilities();
+
+    std::shared_ptr<TraceAudioOutput> audio_;
+    bool audioWasRecorded_ = false;
 };
 
 }  // namespace app

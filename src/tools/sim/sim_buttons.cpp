@@ -9,6 +9,7 @@
 #include "tools/sim/trace_recorder.h"
 #include "flow/game_manager.h"
 #include "platform/input.h"
+#include "platform/number_chars.h"
 #include "platform/runtime.h"
 #include "platform/ui_layout.h"
 #include "platform/ui_widgets.h"
@@ -50,7 +51,7 @@ std::optional<ButtonPress> ParseButtonPress(const std::string& text, std::string
     }
     const char* begin = text.data() + at + 1;
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(begin, end, press.seconds);
+    auto [ptr, ec] = engine::FromChars(begin, end, press.seconds);
     if (begin == end || ec != std::errc() || ptr != end || !(press.seconds >= 0.0) ||
         press.seconds > kMostRunSeconds) {
         error = "\"" + text + "\": SECONDS must be a number from 0 to " +

@@ -56,6 +56,25 @@ nlohmann::json CssPoint(engine::Vec2 screen) {
     return nlohmann::json::array({round3(screen.x / ratio), round3((h - screen.y) / ratio)});
 }
 
+// The trace's screen points (a tap's, and each board cell's) are device pixels from the top-left; the
+// page's trace gives them in CSS pixels, as its touches are counted.
+void ToCssPoints(app::TraceEvent& node) {
+    if (node.is_object()) {
+        for (auto it = node.begin(); it != node.end(); ++it) {
+            if (it.key() == "screen" && it->is_array() && it->size() == 2 && it->at(0).is_number()) {
+                const float ratio = frontend::PagePixelRatio();
+                auto round3 = [](double v) { return std::round(v * 1000.0) / 1000.0; };
+                *it = app::TraceEvent::array(
+                    {round3(it->at(0).get<double>() / ratio), round3(it->at(1).get<double>() / ratio)});
+            } else {
+                ToCssPoints(*it);
+            }
+        }
+    } else if (node.is_array()) {
+        for (auto& child : node) ToCssPoints(child);
+    }
+}
+
 bool LevelReady(app::GameHost& host) {
     auto* game = host.container().TryResolve<Managers::GameManager>();
     engine::Runtime& rt = host.runtime();
@@ -163,8 +182,7 @@ int main(int argc, char** argv) {
     if (trace) {
         auto sink = [](const app::TraceEvent& e) {
             app::TraceEvent shown = e;
-            if (auto it = shown.find("screen"); it != shown.end() && it->is_array() && it->size() == 2)
-                *it = CssPoint({it->at(0).get<float>(), it->at(1).get<float>()});
+            ToCssPoints(shown);
             ConsoleLine(shown.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
         };
         auto* recorder = new app::TraceRecorder(*host, sink, app::TraceRecorder::Listener{});

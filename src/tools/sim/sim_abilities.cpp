@@ -21,6 +21,18 @@ using Marlune::MatchArea::AbilityController;
 using Marlune::MatchArea::AbilityOutcome;
 using Marlune::MatchArea::AbiltyState;
 
+bool ParsePressSeconds(const std::string& text, size_t at, double& seconds, std::string& error) {
+    const char* begin = text.data() + at + 1;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = engine::FromChars(begin, end, seconds);
+    if (begin == end || ec != std::errc() || ptr != end || !(seconds >= 0.0) || seconds > kMostRunSeconds) {
+        error = "\"" + text + "\": SECONDS must be a number from 0 to " +
+                std::to_string(static_cast<long long>(kMostRunSeconds));
+        return false;
+    }
+    return true;
+}
+
 std::optional<AbilityPress> ParseAbilityPress(const std::string& text, std::string& error) {
     const size_t at = text.find('@');
     AbilityPress press;
@@ -29,15 +41,7 @@ std::optional<AbilityPress> ParseAbilityPress(const std::string& text, std::stri
         error = "\"" + text + "\" is not ID@SECONDS with ID Retake, AddCollectTile, InstantAdd or 0..2";
         return std::nullopt;
     }
-    const char* begin = text.data() + at + 1;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = engine::FromChars(begin, end, press.seconds);
-    if (begin == end || ec != std::errc() || ptr != end || !(press.seconds >= 0.0) ||
-        press.seconds > kMostRunSeconds) {
-        error = "\"" + text + "\": SECONDS must be a number from 0 to " +
-                std::to_string(static_cast<long long>(kMostRunSeconds));
-        return std::nullopt;
-    }
+    if (!ParsePressSeconds(text, at, press.seconds, error)) return std::nullopt;
     return press;
 }
 

@@ -25,6 +25,8 @@ struct AbilityPress {
 };
 
 // "ID@SECONDS"; none, with the reason in `error`, when malformed.
+// Reads the SECONDS of a "NAME@SECONDS" press whose "@" is at `at`: a number from 0 to a day of game time.
+bool ParsePressSeconds(const std::string& text, size_t at, double& seconds, std::string& error);
 std::optional<AbilityPress> ParseAbilityPress(const std::string& text, std::string& error);
 
 // Lives while the session runs. A press clicks the button through the interface like a pointer would; a

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "app/game_host.h"
+#include "tools/sim/sim_abilities.h"
 #include "tools/sim/sim_options.h"
 #include "tools/sim/sim_session.h"
 #include "tools/sim/trace_recorder.h"
@@ -49,15 +50,7 @@ std::optional<ButtonPress> ParseButtonPress(const std::string& text, std::string
         for (const auto& name : ButtonNames()) error += " " + name;
         return std::nullopt;
     }
-    const char* begin = text.data() + at + 1;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = engine::FromChars(begin, end, press.seconds);
-    if (begin == end || ec != std::errc() || ptr != end || !(press.seconds >= 0.0) ||
-        press.seconds > kMostRunSeconds) {
-        error = "\"" + text + "\": SECONDS must be a number from 0 to " +
-                std::to_string(static_cast<long long>(kMostRunSeconds));
-        return std::nullopt;
-    }
+    if (!ParsePressSeconds(text, at, press.seconds, error)) return std::nullopt;
     return press;
 }
 

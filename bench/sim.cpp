@@ -1,7 +1,7 @@
 // The headless game's speed: a shipped level played to its win with the checker's taps, reported as game
 // seconds simulated per wall second (the x_real_time counter; the goal is at least 500), with and without
-// the trace being written; and check-levels over every shipped level on two workers (the goal is at
-// most 60 s).
+// the trace being written; check-levels over every shipped level on two workers (the goal is at most
+// 30 s); and level-stats over every shipped level with 500 random plays each (the goal is at most 120 s).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include "tools/shared/winning_taps.h"
 #include "tools/sim/sim_runner.h"
 #include "tools/sim/sim_session.h"
+#include "tools/level_stats/level_stats_command.h"
 
 namespace {
 
@@ -85,8 +86,8 @@ void PlayLevel(benchmark::State& state, bool traced) {
 void BM_SimShippedLevel(benchmark::State& state) { PlayLevel(state, false); }
 void BM_SimShippedLevelTraced(benchmark::State& state) { PlayLevel(state, true); }
 
-BENCHMARK(BM_SimShippedLevel)->Arg(1)->Arg(10)->Arg(22)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SimShippedLevelTraced)->Arg(10)->Arg(22)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SimShippedLevel)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SimShippedLevelTraced)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CheckLevelsShipped(benchmark::State& state) {
     for (auto _ : state) {
@@ -99,5 +100,17 @@ void BM_CheckLevelsShipped(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CheckLevelsShipped)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// level-stats on every shipped level, 500 random plays each, on two workers (the goal is at most 120 s).
+void BM_LevelStatsShipped(benchmark::State& state) {
+    for (auto _ : state) {
+        app::LevelStatsArguments arguments;
+        arguments.assetsDir = Assets();
+        arguments.jobs = static_cast<size_t>(state.range(0));
+        std::ostringstream out, err;
+        if (app::RunLevelStats(arguments, out, err) != 0) state.SkipWithError("a shipped level was not measured");
+    }
+}
+BENCHMARK(BM_LevelStatsShipped)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

@@ -143,6 +143,9 @@ ToolCommands AddToolCommands(CLI::App& cli) {
     check->add_option("--screens", checkArgs->screens,
                       "W1xH1,W2xH2,...: the screens on which every soldier must take a click (default "
                       "540x960,390x844,480x1040,1080x2400,768x1024,960x540)");
+    auto checkProofs = std::make_shared<std::string>();
+    check->add_option("--proofs", *checkProofs,
+                      "a level-stats CSV: replay the winning orders it holds before searching");
     checkArgs->jobs = std::max(1u, std::thread::hardware_concurrency());
     check->add_option("--jobs,-j", checkArgs->jobs, "levels checked at once (default: one per processor)")
         ->check(CLI::Range(size_t{1}, kMostWorkers));
@@ -152,7 +155,7 @@ ToolCommands AddToolCommands(CLI::App& cli) {
     demo->add_option("--assets", *demoAssets, "assets folder (default: the shipped assets)");
 
     ToolCommands tools;
-    tools.run = [sim, simArgs, check, checkArgs, checkAssets, demo, demoAssets]() -> std::optional<int> {
+    tools.run = [sim, simArgs, check, checkArgs, checkAssets, checkProofs, demo, demoAssets]() -> std::optional<int> {
         if (*sim) return RunSim(*simArgs);
         if (*demo) {
             DemoArguments arguments;
@@ -161,6 +164,7 @@ ToolCommands AddToolCommands(CLI::App& cli) {
         }
         if (*check) {
             if (!checkAssets->empty()) checkArgs->assetsDir = *checkAssets;
+            if (!checkProofs->empty()) checkArgs->proofs = *checkProofs;
             return RunCheckLevels(*checkArgs, std::cout, std::cerr);
         }
         return std::nullopt;

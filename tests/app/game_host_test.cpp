@@ -119,7 +119,7 @@ TEST_F(HeadlessGame, BootsThroughTheScenesIntoLevelOne) {
     auto& c = host->container();
     EXPECT_NE(c.TryResolve<Marlune::Config::CorvaneConfig>(), nullptr);
     EXPECT_NE(c.TryResolve<Marlune::Config::SoundConfig>(), nullptr);
-    EXPECT_EQ(c.TryResolve<Corvane::SO::LevelConfig>()->LevelSOList.size(), 22u);
+    EXPECT_EQ(c.TryResolve<Corvane::SO::LevelConfig>()->LevelSOList.size(), 100u);
     EXPECT_EQ(c.TryResolve<Corvane::RemoteConfig::RemoteConfigData>(), remotes[0]);
     EXPECT_EQ(Marlune::Managers::LevelManagerBase::I(), Levels());
     EXPECT_EQ(Managers::GameManager::I(), Game());
@@ -268,11 +268,11 @@ TEST_F(HeadlessGame, ALevelFileOrListOfTheOptionsTakesTheShippedListsPlace) {
     const std::vector<Case> cases = {
         {"one level", fixtures / "sim" / "win.json", {}, "", 1, 1, "win"},
         {"a list", {}, fixtures / "sim" / "legacy" / "level_config.json", "", 3, 2, "level_001"},
-        {"a missing list", {}, fixtures / "sim" / "no_such_list.json", "no_such_list.json", 22, 2,
+        {"a missing list", {}, fixtures / "sim" / "no_such_list.json", "no_such_list.json", 100, 43,
          "level_001"},
         {"a list with a broken level", {}, fixtures / "content" / "level_config.json", "broken_value.json",
-         22, 2, "level_001"},
-        {"a broken level", fixtures / "sim" / "invalid.json", {}, "invalid.json", 22, 2, "level_001"},
+         100, 43, "level_001"},
+        {"a broken level", fixtures / "sim" / "invalid.json", {}, "invalid.json", 100, 43, "level_001"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -39,13 +39,20 @@ std::string ReadBytes(const fs::path& file) {
     return s.str();
 }
 
-// The shipped JSON assets, relative to assets/, in a fixed order.
+// The shipped JSON assets, relative to assets/, in a fixed order. The level files are a hundred of one
+// kind, read by one loader, and every game started here reads all of them: three stand for the rest (the
+// first, the first with a spawner, the last and largest).
 std::vector<std::string> ShippedAssets() {
     std::vector<std::string> files;
     const fs::path root = COUNTERMARCH_SOURCE_ASSETS;
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-        if (entry.is_regular_file() && entry.path().extension() == ".json")
-            files.push_back(fs::relative(entry.path(), root).generic_string());
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        const std::string relative = fs::relative(entry.path(), root).generic_string();
+        if (relative.rfind("levels/", 0) == 0 && relative != "levels/level_001.json" &&
+            relative != "levels/level_007.json" && relative != "levels/level_100.json")
+            continue;
+        files.push_back(relative);
+    }
     std::sort(files.begin(), files.end());
     return files;
 }

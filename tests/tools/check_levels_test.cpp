@@ -1,6 +1,7 @@
 // `countermarch check-levels` run as a program: every shipped level is proven winnable (one test per
-// level, so they share the machine's cores), a proof replays to a win through `countermarch sim`, and
-// an unwinnable or invalid level fails with its line.
+// level, so they share the machine's cores; the winning orders docs/levels.csv holds are replayed, and a
+// level whose order no longer wins is searched), a proof replays to a win through `countermarch sim`,
+// and an unwinnable or invalid level fails with its line.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/program_run.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -26,6 +28,7 @@ test_support::ProgramRunWithErrors Countermarch(const std::string& args) {
 }
 
 const std::string kAssets = COUNTERMARCH_SOURCE_ASSETS;
+const std::string kProofs = (fs::path(COUNTERMARCH_SOURCE_ASSETS).parent_path() / "docs" / "levels.csv").string();
 
 std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
@@ -50,7 +53,8 @@ TEST_P(ShippedLevel, IsProvenWinnable) {
     const std::vector<fs::path> levels = ShippedLevels();
     ASSERT_LT(GetParam(), levels.size());
     const fs::path level = levels[GetParam()];
-    const test_support::ProgramRunWithErrors r = Countermarch("check-levels --jobs 1 --assets '" + kAssets + "' " + Quoted(level));
+    const test_support::ProgramRunWithErrors r = Countermarch("check-levels --jobs 1 --assets '" + kAssets + "' --proofs '" + kProofs +
+                                  "' " + Quoted(level));
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     std::smatch m;
     ASSERT_TRUE(std::regex_match(r.out, m, kWinnable)) << r.out << r.err;
@@ -58,15 +62,15 @@ TEST_P(ShippedLevel, IsProvenWinnable) {
     EXPECT_GT(std::stoi(m[3].str()), 0);
 }
 
-// The curve has at least twenty levels; each gets its own test.
-INSTANTIATE_TEST_SUITE_P(CheckLevels, ShippedLevel, testing::Range<size_t>(0, 22),
+// The curve has a hundred levels; each gets its own test.
+INSTANTIATE_TEST_SUITE_P(CheckLevels, ShippedLevel, testing::Range<size_t>(0, 100),
                          [](const testing::TestParamInfo<size_t>& info) {
                              return "Level" + std::to_string(info.param + 1);
                          });
 
 TEST(CheckLevels, TheShippedListHasTheCurve) {
     const std::vector<fs::path> levels = ShippedLevels();
-    ASSERT_GE(levels.size(), 20u);
+    ASSERT_EQ(levels.size(), 100u);
     for (const auto& l : levels) EXPECT_TRUE(fs::exists(l)) << l;
     // The first level is the onboarding: three soldiers on one line; the largest boards reach 18.
     int widest = 0;
@@ -88,6 +92,48 @@ TEST(CheckLevels, TheShippedListHasTheCurve) {
         }
     }
     EXPECT_EQ(widest, 18);
+    // After the last level, play loops over the second half of the curve, not back to the onboarding.
+    std::ifstream in(fs::path(kAssets) / "config" / "level_config.json");
+    const int loopFrom = nlohmann::json::parse(in, nullptr, false).value("levelNoToLoopFrom", 0);
+    EXPECT_GT(loopFrom, 30);
+    EXPECT_LT(loopFrom, 60);
+}
+
+TEST(CheckLevels, AHeavySceneSpendsTheBudgetAsWorkAndSaysSo) {
+    // Four hundred enemies at the int limit: the game seconds alone would let the search run for long.
+    const fs::path level = fs::path(COUNTERMARCH_FIXTURES) / "levels" / "heavy_enemies.json";
+    const test_support::ProgramRunWithErrors r = Countermarch("check-levels --jobs 1 --budget 60 --assets '" + kAssets + "' " + Quoted(level));
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(NOT winnable \(searched \d+ states\))"))) << r.out;
+    EXPECT_TRUE(std::regex_search(
+        r.err, std::regex(R"(level 1: the search stopped at its budget of work \(60 game seconds of a scene of 400 )"
+                          R"(objects; this level's scene holds \d{4,}\))")))
+        << r.err;
+}
+
+TEST(CheckLevels, AKnownOrderThatNoLongerWinsIsSearchedAndABadProofsFileRefused) {
+    const fs::path fixtures = fs::path(COUNTERMARCH_FIXTURES) / "sim";
+    // win.json's row holds a losing order: one tap.
+    test_support::TempDir temp("proofs");
+    const fs::path& dir = temp.path();
+    std::ifstream header(kProofs);
+    std::string columns;
+    std::getline(header, columns);
+    std::ofstream(dir / "proofs.csv") << columns << "\n"
+                                      << "1,win.json,measured,3x2,1x1,5,3,1,0,0,2,+x,1.0,1,3,10,10,1.000,0,0,0,\"1,0\"\n";
+    const test_support::ProgramRunWithErrors r = Countermarch("check-levels --jobs 1 --assets '" + kAssets + "' --proofs " +
+                                  Quoted(dir / "proofs.csv") + " " + Quoted(fixtures / "win.json"));
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(r.out, m, kWinnable)) << r.out;
+    EXPECT_EQ(m[3].str(), "3");
+
+    std::ofstream(dir / "bad.csv") << "level,file\n";
+    const test_support::ProgramRunWithErrors bad = Countermarch("check-levels --jobs 1 --assets '" + kAssets + "' --proofs " +
+                                    Quoted(dir / "bad.csv") + " " + Quoted(fixtures / "win.json"));
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find("--proofs: "), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("is not a level-stats CSV file"), std::string::npos) << bad.err;
 }
 
 TEST(CheckLevels, AProofReplaysToAWinThroughTheSimCommand) {

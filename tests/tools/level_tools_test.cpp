@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <queue>
+#include <set>
 #include <sstream>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -19,7 +22,7 @@
 #include "frontend/common/png.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
-#include "tools/level_stats/level_stats_table.h"
+#include "tools/shared/level_stats_table.h"
 #include "tools/make_level/level_maker.h"
 #include "tools/shared/level_stats.h"
 #include "tools/shared/winning_taps.h"
@@ -160,6 +163,51 @@ TEST(LevelStats, TheCommandPrintsTheTableAndWritesTheCsvAndTheCurve) {
         << unwritable.out;
 }
 
+// The shipped curve measured in the suite: the winning orders docs/levels.csv holds are replayed (so
+// every level is proven again) and one random play each stands for the 500 the table was made with;
+// what the table says of each level's make-up must still be true. A quarter of the list per test.
+class ShippedQuarter : public testing::TestWithParam<int> {};
+
+TEST_P(ShippedQuarter, IsMeasuredAsTheDocsTableSays) {
+    const fs::path docs = kAssets.parent_path() / "docs" / "levels.csv";
+    std::string error;
+    const auto table = app::ReadProofs(docs, error);
+    ASSERT_TRUE(table) << error;
+    ASSERT_EQ(table->size(), 100u);
+    test_support::TempDir dir("shipped-stats");
+    std::string files;
+    for (int n = GetParam() * 25 + 1; n <= GetParam() * 25 + 25; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "level_%03d.json", n);
+        files += " '" + (kAssets / "levels" / name).string() + "'";
+    }
+    const auto run = test_support::RunProgram(std::string(COUNTERMARCH_BINARY) + " level-stats --plays 1 --jobs 2 --assets '" +
+                                              kAssets.string() + "' --proofs '" + docs.string() + "' --csv '" +
+                                              (dir.path() / "now.csv").string() + "'" + files + " 2>&1");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    const auto now = app::ReadProofs(dir.path() / "now.csv", error);
+    ASSERT_TRUE(now) << error;
+    ASSERT_EQ(now->size(), 25u) << run.out;
+    for (const auto& [file, stats] : *now) {
+        ASSERT_TRUE(table->count(file)) << file;
+        const app::LevelStats& then = table->at(file);
+        const app::LevelMechanics &a = stats.mechanics, &b = then.mechanics;
+        EXPECT_EQ(std::tie(a.boardWidth, a.boardHeight, a.enemyWidth, a.enemyHeight, a.enemyHealth, a.soldiers,
+                           a.colours, a.hidden, a.spawners, a.blocked, a.operators),
+                  std::tie(b.boardWidth, b.boardHeight, b.enemyWidth, b.enemyHeight, b.enemyHealth, b.soldiers,
+                           b.colours, b.hidden, b.spawners, b.blocked, b.operators))
+            << file << ": docs/levels.csv is out of date (run level-stats again)";
+        EXPECT_EQ(stats.gap, then.gap) << file;
+        EXPECT_LE(stats.fewestTaps.size(), then.fewestTaps.size()) << file;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelStats, ShippedQuarter, testing::Range(0, 4),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "Levels" + std::to_string(info.param * 25 + 1) + "To" +
+                                    std::to_string(info.param * 25 + 25);
+                         });
+
 // Every open cell of a level file has a way of open cells (neither blocked nor a spawner) to the exit row.
 bool EveryOpenCellGetsOut(const nlohmann::json& level) {
     const auto& lines = level["LevelSoldierDataColumn"];
@@ -251,6 +299,21 @@ TEST(MakeLevel, ALayoutFollowsItsSeedAndItsKnobs) {
                         ++perColour[queued["soldierData"]["materialIndex"].get<int>()];
             }
         for (auto [colour, count] : perColour) EXPECT_EQ(count % 3, 0) << "seed " << k.seed << " colour " << colour;
+        // A spawner refills only a cell whose soldier left: each faces a soldier of its own.
+        const auto& lines = json["LevelSoldierDataColumn"];
+        std::set<std::pair<int, int>> fed;
+        for (int y = 0; y < k.height; ++y)
+            for (int x = 0; x < k.width; ++x) {
+                const auto& item = lines[y]["LevelSoldierDataRowList"][x]["itemData"];
+                if (item.value("close", true) || item["itemType"] != "SoldierSpawner") continue;
+                const std::string d = item["soldierSpawnerData"]["Direction"];
+                const int fx = x + (d == "Right") - (d == "Left"), fy = y + (d == "Up") - (d == "Down");
+                ASSERT_TRUE(fx >= 0 && fy >= 0 && fx < k.width && fy < k.height) << text;
+                const auto& target = lines[fy]["LevelSoldierDataRowList"][fx]["itemData"];
+                EXPECT_FALSE(target.value("close", true)) << text;
+                EXPECT_EQ(target.value("itemType", ""), "Soldier") << text;
+                EXPECT_TRUE(fed.insert({fx, fy}).second) << text;
+            }
     }
 }
 

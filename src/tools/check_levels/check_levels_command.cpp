@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +12,7 @@
 #include "tools/shared/level_list.h"
 #include "tools/shared/worker_pool.h"
 #include "tools/sim/sim_options.h"
+#include "tools/shared/level_stats_table.h"
 
 namespace app {
 
@@ -38,9 +40,16 @@ WorkerReport CheckOne(size_t i, const fs::path& file, const LevelCheckOptions& o
         case LevelCheck::Outcome::NotWinnable:
             out << (arguments.seekLoss ? "NOT losable" : "NOT winnable") << " (searched " << check.states
                 << " states)\n";
-            if (check.budgetSpent)
+            if (check.workSpent) {
+                r.err = "level " + std::to_string(i + 1);
+                r.err += ": the search stopped at its budget of work (";
+                r.err += std::to_string(static_cast<long>(arguments.budgetSeconds));
+                r.err += " game seconds of a scene of " + std::to_string(static_cast<long>(kBudgetReferenceObjects));
+                r.err += " objects; this level's scene holds " + std::to_string(check.sceneObjects) + ")\n";
+            } else if (check.budgetSpent) {
                 r.err = "level " + std::to_string(i + 1) + ": the search stopped at its budget of " +
                         std::to_string(static_cast<long>(arguments.budgetSeconds)) + " game seconds\n";
+            }
             r.failed = true;
             break;
         case LevelCheck::Outcome::Invalid:
@@ -74,6 +83,17 @@ int RunCheckLevels(const CheckLevelsArguments& arguments, std::ostream& out, std
         return 2;
     }
 
+    std::map<std::string, LevelStats> known;  // winning orders found before, by level file name
+    if (!arguments.proofs.empty()) {
+        std::string error;
+        auto proofs = ReadProofs(arguments.proofs, error);
+        if (!proofs) {
+            err << "countermarch check-levels: --proofs: " << error << "\n";
+            return 2;
+        }
+        known = std::move(*proofs);
+    }
+
     LevelCheckOptions options;
     options.assetsDir = assets;
     options.budgetSeconds = arguments.budgetSeconds;
@@ -96,6 +116,10 @@ int RunCheckLevels(const CheckLevelsArguments& arguments, std::ostream& out, std
             std::ostringstream progress;
             LevelCheckOptions mine = options;
             if (arguments.verbose) mine.progress = &progress;
+            if (auto it = known.find(files[i].filename().string()); it != known.end()) {
+                mine.knownTaps = it->second.fewestTaps;
+                mine.knownGap = it->second.gap;
+            }
             WorkerReport r = CheckOne(i, files[i], mine, arguments);
             r.err = progress.str() + r.err;
             return r;

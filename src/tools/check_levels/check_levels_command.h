@@ -19,9 +19,13 @@ struct CheckLevelsArguments {
     bool verbose = false;   // how each search went, on the error stream
     size_t jobs = 1;        // levels checked at once, each in a worker process
     std::string screens;    // "W1xH1,W2xH2,...": the screens of the reach check; empty: the six phones
+    // A level-stats CSV file: a level it holds a winning order for (matched by file name) is proven by
+    // replaying that order, and searched only when the replay does not win.
+    std::filesystem::path proofs;
 };
 
-// Returns 0 when every level passed, 1 when one failed, 2 when there was nothing to check.
+// Returns 0 when every level passed, 1 when one failed, 2 when there was nothing to check or the proofs
+// file could not be read.
 int RunCheckLevels(const CheckLevelsArguments& arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace app

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "frontend/common/png.h"
-#include "tools/level_stats/level_stats_table.h"
+#include "tools/shared/level_stats_table.h"
 
 namespace app {
 

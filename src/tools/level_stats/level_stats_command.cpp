@@ -4,13 +4,15 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <iostream>
 #include <memory>
 #include <thread>
 
 #include "app/paths.h"
+#include "platform/log.h"
 #include "tools/level_stats/curve_plot.h"
-#include "tools/level_stats/level_stats_table.h"
+#include "tools/shared/level_stats_table.h"
 #include "tools/shared/level_list.h"
 #include "tools/shared/seconds_option.h"
 #include "tools/shared/worker_pool.h"
@@ -39,6 +41,19 @@ int RunLevelStats(const LevelStatsArguments& arguments, std::ostream& out, std::
         return 2;
     }
 
+    std::map<std::string, LevelStats> known;
+    if (!arguments.proofs.empty()) {
+        std::string error;
+        auto proofs = ReadProofs(arguments.proofs, error);
+        if (!proofs) {
+            err << "countermarch level-stats: --proofs: " << error << "\n";
+            return 2;
+        }
+        known = std::move(*proofs);
+    }
+
+    // The loader's own lines would tear the table; a level's problem is in its line.
+    engine::Log::SetStderrEnabled(false);
     LevelStatsOptions options;
     options.assetsDir = assets;
     options.plays = arguments.plays;
@@ -53,10 +68,14 @@ int RunLevelStats(const LevelStatsArguments& arguments, std::ostream& out, std::
         [&](size_t i) {
             StatsRow row;
             row.level = static_cast<int>(i + 1);
-            row.file = files[i].string();
-            // Each level's plays have seeds of their own, so a level measures the same alone or in a list.
+            row.file = files[i].lexically_proximate(fs::current_path()).string();
+            // Each level's plays have seeds of their own, from its file name, so a level measures the same
+            // alone or anywhere in a list.
             LevelStatsOptions mine = options;
-            mine.seed = options.seed * 1000003u + i;
+            uint64_t name = 1469598103934665603ull;
+            for (unsigned char c : files[i].filename().string()) name = (name ^ c) * 1099511628211ull;
+            mine.seed = options.seed * 1000003u ^ name;
+            if (auto it = known.find(files[i].filename().string()); it != known.end()) mine.known = &it->second;
             row.stats = MeasureLevel(files[i], mine);
             WorkerReport r;
             r.out = ToCsv(row);
@@ -68,7 +87,7 @@ int RunLevelStats(const LevelStatsArguments& arguments, std::ostream& out, std::
             if (!row) {
                 row = StatsRow{};
                 row->level = static_cast<int>(i + 1);
-                row->file = files[i].string();
+                row->file = files[i].lexically_proximate(fs::current_path()).string();
                 row->stats.error = "the measurement stopped unexpectedly";
             }
             failed = failed || row->stats.outcome != LevelStats::Outcome::Measured;
@@ -107,14 +126,17 @@ LevelStatsCommand AddLevelStatsCommand(CLI::App& cli) {
     stats->add_option("--seed", args->seed, "seed of the random plays (default 1)");
     stats->add_option("--budget", args->budgetSeconds, "game seconds the checker may simulate per level")
         ->check(SecondsUpTo(1e7));
+    auto proofs = std::make_shared<std::string>();
+    stats->add_option("--proofs", *proofs, "a CSV written before: take its proofs as they stand instead of running the checker");
     stats->add_option("--csv", args->csv, "also write the table as CSV to this file");
     stats->add_option("--plot", args->plot, "draw the difficulty curve into this PNG file");
     args->jobs = std::max(1u, std::thread::hardware_concurrency());
     stats->add_option("--jobs,-j", args->jobs, "levels measured at once (default: one per processor)")
         ->check(CLI::Range(size_t{1}, kMostWorkers));
     LevelStatsCommand command;
-    command.run = [stats, args, assets]() -> std::optional<int> {
+    command.run = [stats, args, assets, proofs]() -> std::optional<int> {
         if (!*stats) return std::nullopt;
+        if (!proofs->empty()) args->proofs = *proofs;
         if (!assets->empty()) args->assetsDir = *assets;
         return RunLevelStats(*args, std::cout, std::cerr);
     };

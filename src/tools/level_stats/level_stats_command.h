@@ -26,6 +26,7 @@ struct LevelStatsArguments {
     std::string csv;   // empty: no CSV file
     std::string plot;  // empty: no picture
     size_t jobs = 1;
+    std::filesystem::path proofs;  // a CSV written before: its winning orders are replayed, not searched for
 };
 
 // 0 when every level was measured, 1 when one was invalid or not winnable (its line says so; the other

@@ -127,15 +127,19 @@ Layout Lay(const LevelKnobs& k) {
             l.cells[static_cast<size_t>(i)] = Cell::Open;
     }
     dice.Shuffle(order);
+    // A spawner refills the cell it faces when that cell's soldier leaves, so the cell it faces is open,
+    // fed by no other spawner, and starts with a soldier (below).
+    std::vector<bool> fed(n, false);
     for (int i : order) {
         if (spawners >= k.spawners) break;
-        if (l.cells[static_cast<size_t>(i)] != Cell::Open) continue;
+        if (l.cells[static_cast<size_t>(i)] != Cell::Open || fed[static_cast<size_t>(i)]) continue;
         l.cells[static_cast<size_t>(i)] = Cell::Spawner;
         // It faces an open neighbour, the one nearest the exit row first.
         int facing = -1;
         for (int d : {2, 1, 3, 0}) {
             const int x = i % l.w + kDx[d], y = i / l.w + kDy[d];
-            if (x >= 0 && y >= 0 && x < l.w && y < l.h && l.cells[static_cast<size_t>(y * l.w + x)] == Cell::Open) {
+            const size_t f = static_cast<size_t>(y * l.w + x);
+            if (x >= 0 && y >= 0 && x < l.w && y < l.h && l.cells[f] == Cell::Open && !fed[f]) {
                 facing = d;
                 break;
             }
@@ -145,6 +149,7 @@ Layout Lay(const LevelKnobs& k) {
             continue;
         }
         l.direction[static_cast<size_t>(i)] = facing;
+        fed[static_cast<size_t>((i / l.w + kDy[facing]) * l.w + i % l.w + kDx[facing])] = true;
         ++spawners;
     }
     // Soldiers: the board's share of the open cells, and two or three in each spawner's queue, rounded
@@ -180,6 +185,7 @@ Layout Lay(const LevelKnobs& k) {
     dice.Shuffle(colours);
     size_t next = 0;
     dice.Shuffle(open);
+    std::stable_partition(open.begin(), open.end(), [&fed](size_t i) { return fed[i]; });
     for (int b = 0; b < onBoard && b < static_cast<int>(open.size()); ++b) {
         Soldier s{colours[next++], Value(dice, k.operators), false};
         s.hidden = dice.Unit() < k.hiddenShare;
@@ -202,7 +208,8 @@ std::string SoldierJson(const Soldier& s) {
 std::string Json(const Layout& l, const LevelKnobs& k, long health) {
     static const char* const kDirections[4] = {"Down", "Right", "Up", "Left"};
     std::ostringstream out;
-    out << "{\n  \"levelPrefab\": \"LevelScenery\",\n  \"cameraOffset\": [0, 0, 0],\n"
+    out << "{\n  \"levelPrefab\": \"LevelScenery\",\n  \"cameraOffset\": [" << k.cameraOffset[0] << ", "
+        << k.cameraOffset[1] << ", " << k.cameraOffset[2] << "],\n"
         << "  \"LevelSoldierDataColumn\": [\n";
     for (int y = 0; y < l.h; ++y) {
         out << "    {\"LevelSoldierDataRowList\": [";

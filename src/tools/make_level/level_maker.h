@@ -5,6 +5,7 @@
 // level.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -25,6 +26,7 @@ struct LevelKnobs {
     std::string operators = "+x";  // the operators soldiers may carry; '+' is always among them
     double targetWinShare = 0.5;   // of random plays
     int plays = 60;                // random plays per tuning step
+    std::array<float, 3> cameraOffset{0.0f, 0.0f, 0.0f};  // written as the level's cameraOffset
     std::filesystem::path assetsDir;  // empty: the shipped assets
 };
 

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -55,6 +56,7 @@ MakeLevelCommand AddMakeLevelCommand(CLI::App& cli) {
     auto assets = std::make_shared<std::string>();
     auto outFile = std::make_shared<std::string>();
     auto verbose = std::make_shared<bool>(false);
+    auto camera = std::make_shared<std::string>("0,0,0");
     CLI::App* make = cli.add_subcommand("make-level", "make a candidate level from a seed, proven winnable");
     make->add_option("--seed", knobs->seed, "the level's seed (default 1)");
     make->add_option("--size", *size, "board cells across and lines, WxH (default 5x5)");
@@ -69,10 +71,11 @@ MakeLevelCommand AddMakeLevelCommand(CLI::App& cli) {
                      "share of random plays that should win, 0 to 1 (default 0.5)");
     make->add_option("--plays", knobs->plays, "random plays per tuning step (default 60)");
     make->add_option("--assets", *assets, "assets folder (default: the shipped assets)");
+    make->add_option("--camera-offset", *camera, "the level's cameraOffset, X,Y,Z (default 0,0,0)");
     make->add_option("--out", *outFile, "write the level here (default: standard output)");
     make->add_flag("--verbose", *verbose, "report each tuning step on standard error");
     MakeLevelCommand command;
-    command.run = [make, knobs, size, enemies, assets, outFile, verbose]() -> std::optional<int> {
+    command.run = [make, knobs, size, enemies, assets, outFile, verbose, camera]() -> std::optional<int> {
         if (!*make) return std::nullopt;
         if (!ParseSize(*size, knobs->width, knobs->height)) {
             std::cerr << "countermarch make-level: --size: \"" << *size << "\" is not WxH\n";
@@ -80,6 +83,13 @@ MakeLevelCommand AddMakeLevelCommand(CLI::App& cli) {
         }
         if (!ParseSize(*enemies, knobs->enemyWidth, knobs->enemyHeight)) {
             std::cerr << "countermarch make-level: --enemies: \"" << *enemies << "\" is not WxH\n";
+            return 2;
+        }
+        char rest = 0;
+        auto& c = knobs->cameraOffset;
+        if (std::sscanf(camera->c_str(), "%f,%f,%f%c", &c[0], &c[1], &c[2], &rest) != 3 ||
+            !std::isfinite(c[0]) || !std::isfinite(c[1]) || !std::isfinite(c[2])) {
+            std::cerr << "countermarch make-level: --camera-offset: \"" << *camera << "\" is not X,Y,Z\n";
             return 2;
         }
         if (!assets->empty()) knobs->assetsDir = *assets;

@@ -161,14 +161,16 @@ RandomPlayer::RandomPlayer(const std::filesystem::path& levelFile, const std::fi
     : options_(PlayOptions(levelFile, assetsDir, gap)) {
     void* page = ::mmap(nullptr, sizeof(SharedPlay), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (page != MAP_FAILED) shared_ = page;
-    session_ = std::make_unique<SimSession>(options_, TraceSink{});
+    session_ = Prepare();
+}
+
+std::unique_ptr<SimSession> RandomPlayer::Prepare() const {
+    auto session = std::make_unique<SimSession>(options_, TraceSink{});
     std::string error;
-    if (!session_->Start(error)) {
-        session_.reset();
-        return;
-    }
-    session_->set_stopWhenDecided(true);
-    if (session_->Run() != SimSession::Pause::TapDue) session_.reset();
+    if (!session->Start(error)) return nullptr;
+    session->set_stopWhenDecided(true);
+    if (session->Run() != SimSession::Pause::TapDue) return nullptr;
+    return session;
 }
 
 RandomPlayer::~RandomPlayer() {
@@ -177,7 +179,16 @@ RandomPlayer::~RandomPlayer() {
 }
 
 RandomPlay RandomPlayer::Play(uint64_t seed) {
-    if (!session_) return {};
+    // A copy that dies before it reports (the machine out of processes or memory) is played again.
+    RandomPlay play;
+    for (int attempt = 0; attempt < 3 && !PlayOnce(seed, play); ++attempt) {
+    }
+    return play;
+}
+
+bool RandomPlayer::PlayOnce(uint64_t seed, RandomPlay& play) {
+    play = {};
+    if (!session_) return true;
     std::fflush(nullptr);
     const pid_t parent = ::getpid();
     const pid_t child = shared_ ? ::fork() : -1;
@@ -194,13 +205,12 @@ RandomPlay RandomPlayer::Play(uint64_t seed) {
         ::_exit(kept == play.order.size() ? 0 : 1);
     }
     if (child < 0) {
-        // No copy of the game to be had: this one is played from the start.
-        SimSession fresh(options_, TraceSink{});
-        std::string error;
-        if (!fresh.Start(error)) return {};
-        fresh.set_stopWhenDecided(true);
-        if (fresh.Run() != SimSession::Pause::TapDue) return {};
-        return PlayOn(fresh, seed);
+        // No copy of the game to be had: this play goes on with the prepared game itself (one game per
+        // process), and a new one is prepared for the next.
+        if (session_) play = PlayOn(*session_, seed);
+        session_.reset();
+        session_ = Prepare();
+        return true;
     }
     auto* in = static_cast<SharedPlay*>(shared_);
     in->end = static_cast<int>(RandomPlay::End::Stuck);
@@ -208,12 +218,11 @@ RandomPlay RandomPlayer::Play(uint64_t seed) {
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    RandomPlay play;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return play;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
     play.end = static_cast<RandomPlay::End>(in->end);
     play.taps = in->taps;
     if (play.end == RandomPlay::End::Won) play.order.assign(in->order, in->order + play.taps);
-    return play;
+    return true;
 }
 
 RandomPlay PlayRandomly(const std::filesystem::path& levelFile, const std::filesystem::path& assetsDir,
@@ -224,27 +233,39 @@ RandomPlay PlayRandomly(const std::filesystem::path& levelFile, const std::files
 
 LevelStats MeasureLevel(const std::filesystem::path& levelFile, const LevelStatsOptions& options) {
     LevelStats stats;
-    LevelCheckOptions check;
-    check.assetsDir = options.assetsDir;
-    check.budgetSeconds = options.budgetSeconds;
-    const LevelCheck proof = CheckLevel(levelFile, check);
-    stats.states = proof.states;
-    if (proof.outcome == LevelCheck::Outcome::Invalid) {
-        stats.error = proof.error;
+    Corvane::SO::ContentLoader loader;
+    auto level = loader.LoadGameLevelData(levelFile);
+    if (!level) {
+        stats.error = level.error;
         return stats;
     }
-    Corvane::SO::ContentLoader loader;
-    if (auto level = loader.LoadGameLevelData(levelFile)) stats.mechanics = MechanicsOf(*level.asset);
-    if (proof.outcome != LevelCheck::Outcome::Winnable) {
-        stats.outcome = LevelStats::Outcome::NotWinnable;
-        stats.error = proof.budgetSpent ? "the checker stopped at its budget" : "no winning order exists";
-        return stats;
+    stats.mechanics = MechanicsOf(*level.asset);
+    if (options.known) {
+        // A proof made before stands as it is (check-levels --proofs replays it).
+        stats.gap = options.known->gap;
+        stats.fewestTaps = options.known->fewestTaps;
+        stats.states = options.known->states;
+    } else {
+        LevelCheckOptions check;
+        check.assetsDir = options.assetsDir;
+        check.budgetSeconds = options.budgetSeconds;
+        const LevelCheck proof = CheckLevel(levelFile, check);
+        stats.states = proof.states;
+        if (proof.outcome == LevelCheck::Outcome::Invalid) {
+            stats.error = proof.error;
+            return stats;
+        }
+        if (proof.outcome != LevelCheck::Outcome::Winnable) {
+            stats.outcome = LevelStats::Outcome::NotWinnable;
+            stats.error = proof.budgetSpent ? "the checker stopped at its budget" : "no winning order exists";
+            return stats;
+        }
+        stats.gap = proof.gap;
+        stats.fewestTaps = proof.taps;
     }
     stats.outcome = LevelStats::Outcome::Measured;
-    stats.gap = proof.gap;
-    stats.fewestTaps = proof.taps;
     uint64_t seeds = options.seed;
-    RandomPlayer player(levelFile, options.assetsDir, proof.gap);
+    RandomPlayer player(levelFile, options.assetsDir, stats.gap);
     for (int i = 0; i < options.plays; ++i) {
         const RandomPlay play = player.Play(SplitMix(seeds));
         ++stats.plays;

@@ -57,6 +57,9 @@ class RandomPlayer {
     RandomPlay Play(uint64_t seed);
 
   private:
+    bool PlayOnce(uint64_t seed, RandomPlay& play);  // false when the forked copy died before reporting
+    std::unique_ptr<SimSession> Prepare() const;      // a game whose first tap is due
+
     SimOptions options_;
     std::unique_ptr<SimSession> session_;
     void* shared_ = nullptr;  // the page a forked play reports through
@@ -71,6 +74,9 @@ struct LevelStatsOptions {
     int plays = 500;
     uint64_t seed = 1;
     double budgetSeconds = 3000.0;  // the checker's
+    // A measurement made before: its gap, winning order and search size are taken as they stand instead
+    // of running the checker (check-levels --proofs proves them again).
+    const struct LevelStats* known = nullptr;
 };
 
 struct LevelStats {

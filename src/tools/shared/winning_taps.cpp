@@ -240,6 +240,8 @@ struct SharedSearch {
     static constexpr size_t kMaxTaps = 512;
 
     std::atomic<uint64_t> frames;  // simulated by every process of the search
+    std::atomic<uint64_t> work;    // frames times the objects in the scene
+    std::atomic<long> objects;     // in the scene at the last account
     std::atomic<int> states;
     std::atomic<int> found;
     std::atomic<int> unsettled;
@@ -327,7 +329,9 @@ class Search {
 
     bool unsettled() const { return shared_->unsettled.load() != 0; }
     bool invalid() const { return invalid_; }
-    bool budgetSpent() const { return Spent() >= options_.budgetSeconds; }
+    bool budgetSpent() const { return Spent() >= options_.budgetSeconds || WorkSpent(); }
+    bool workSpent() const { return WorkSpent() && Spent() < options_.budgetSeconds; }
+    long sceneObjects() const { return shared_->objects.load(); }
 
   private:
     SimOptions SessionOptions() const {
@@ -341,17 +345,28 @@ class Search {
     }
 
     double Spent() const { return static_cast<double>(shared_->frames.load()) / 60.0; }
+    bool WorkSpent() const {
+        return static_cast<double>(shared_->work.load()) >= options_.budgetSeconds * 60.0 * kBudgetReferenceObjects;
+    }
 
-    // Adds the frames this process simulated since it last did.
+    // Adds the frames this process simulated since it last did, and their work.
     void Account() {
         if (!session_) return;
         const long now = session_->frame();
-        shared_->frames.fetch_add(static_cast<uint64_t>(now - accounted_));
+        AddWork(static_cast<uint64_t>(now - accounted_), session_->host().runtime());
         accounted_ = now;
     }
 
+    void AddWork(uint64_t frames, engine::Runtime& runtime) {
+        const long objects = static_cast<long>(runtime.liveObjectCount());
+        shared_->frames.fetch_add(frames);
+        shared_->work.fetch_add(frames * static_cast<uint64_t>(objects));
+        shared_->objects.store(objects);
+    }
+
     bool Stop() const {
-        return shared_->found.load() || shared_->unsettled.load() || Spent() >= options_.budgetSeconds;
+        return shared_->found.load() || shared_->unsettled.load() || Spent() >= options_.budgetSeconds ||
+               WorkSpent();
     }
 
     bool Seeking(SimResult r) const { return options_.seekLoss ? r == SimResult::Lost : r == SimResult::Won; }
@@ -369,7 +384,7 @@ class Search {
         std::string error;
         if (!replay.Start(error)) return;
         PlayTaps(replay, taps);
-        shared_->frames.fetch_add(static_cast<uint64_t>(replay.frame()));
+        AddWork(static_cast<uint64_t>(replay.frame()), replay.host().runtime());
         if (replay.levelsEnded() == 0 || !Seeking(replay.lastLevelResult())) return;
         if (taps.size() > SharedSearch::kMaxTaps) return;
         std::copy(taps.begin(), taps.end(), shared_->solution);
@@ -463,6 +478,29 @@ LevelCheck CheckLevel(const std::filesystem::path& levelFile, const LevelCheckOp
         result.error = std::move(unreachable);
         return result;
     }
+    if (!options.knownTaps.empty() && options.knownGap > 0.0f) {
+        SimOptions o;
+        o.assetsDir = options.assetsDir;
+        o.levelFile = levelFile;
+        o.tapGap = options.knownGap;
+        o.realServices = false;
+        o.taps = options.knownTaps;
+        o.maxSeconds = static_cast<float>(static_cast<double>(o.taps.size()) * o.tapGap + kSettleAfterLastTap + 30.0);
+        SimSession replay(o, TraceSink{});
+        std::string error;
+        if (replay.Start(error)) {
+            PlayTaps(replay, o.taps);
+            const SimResult sought = options.seekLoss ? SimResult::Lost : SimResult::Won;
+            if (replay.levelsEnded() > 0 && replay.lastLevelResult() == sought) {
+                result.outcome = LevelCheck::Outcome::Winnable;
+                result.taps = options.knownTaps;
+                result.gap = options.knownGap;
+                result.simulatedSeconds = replay.gameSeconds();
+                result.replayed = true;
+                return result;
+            }
+        }
+    }
     Search search(levelFile, options, result);
     if (!search.ready()) {
         result.outcome = LevelCheck::Outcome::Invalid;
@@ -488,6 +526,8 @@ LevelCheck CheckLevel(const std::filesystem::path& levelFile, const LevelCheckOp
     }
     result.outcome = LevelCheck::Outcome::NotWinnable;
     result.budgetSpent = search.budgetSpent();
+    result.workSpent = search.workSpent();
+    result.sceneObjects = search.sceneObjects();
     return result;
 }
 

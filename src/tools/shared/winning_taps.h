@@ -18,9 +18,16 @@
 
 namespace app {
 
+// The budget also bounds the work: game seconds weighed by the objects in the scene, so that a level
+// whose scene is far heavier than a shipped one (a large enemy grid) stops as soon as the same work is
+// done, not after the same game time.
+inline constexpr double kBudgetReferenceObjects = 400.0;
+
 struct LevelCheckOptions {
     std::filesystem::path assetsDir;  // empty: the shipped assets
-    double budgetSeconds = 3000.0;    // simulated game seconds per level, over every gap tried
+    // Simulated game seconds per level, over every gap tried; and as many seconds of a scene of
+    // kBudgetReferenceObjects objects.
+    double budgetSeconds = 3000.0;
     float firstGap = 1.0f;
     float maxGap = 5.0f;
     // Searches for a losing order instead: a level "can be lost" when the search finds one.
@@ -28,6 +35,10 @@ struct LevelCheckOptions {
     std::ostream* progress = nullptr;  // one line per gap tried, for level designers
     // The screens every soldier must take a click on before the search starts.
     std::vector<ScreenSize> screens = kPhoneScreens;
+    // An order found before (the level-stats table keeps one per level): replayed first on a fresh game,
+    // as the command line plays it; when it ends as sought, no search is needed.
+    std::vector<engine::Int2> knownTaps;
+    float knownGap = 0.0f;
 };
 
 struct LevelCheck {
@@ -38,6 +49,9 @@ struct LevelCheck {
     int states = 0;               // distinct boards searched, over every gap tried
     double simulatedSeconds = 0;  // game seconds the search simulated
     bool budgetSpent = false;     // the search stopped at its budget, not by running out of orders
+    bool replayed = false;        // the known order won; nothing was searched
+    bool workSpent = false;       // the budget was spent as work: the scene is heavier than the reference
+    long sceneObjects = 0;        // objects in the scene when the search stopped
     std::string error;            // Invalid: the loader's line naming the file, the JSON path, the problem
 };
 

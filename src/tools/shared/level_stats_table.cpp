@@ -1,6 +1,7 @@
-#include "tools/level_stats/level_stats_table.h"
+#include "tools/shared/level_stats_table.h"
 
 #include <cstdio>
+#include <fstream>
 #include <iterator>
 #include <sstream>
 
@@ -133,6 +134,20 @@ std::optional<StatsRow> FromCsv(const std::string& line) {
         s.error = f[21];
     }
     return row;
+}
+
+std::optional<std::map<std::string, LevelStats>> ReadProofs(const std::filesystem::path& csv, std::string& error) {
+    std::ifstream in(csv);
+    std::string line;
+    if (!in || !std::getline(in, line) || line != kStatsColumns) {
+        error = csv.string() + " is not a level-stats CSV file";
+        return std::nullopt;
+    }
+    std::map<std::string, LevelStats> proofs;
+    while (std::getline(in, line))
+        if (auto row = FromCsv(line); row && row->stats.outcome == LevelStats::Outcome::Measured)
+            proofs[std::filesystem::path(row->file).filename().string()] = row->stats;
+    return proofs;
 }
 
 std::string FormatTable(const std::vector<StatsRow>& rows) {

@@ -4,10 +4,10 @@
 target_link_options(countermarch PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node)
 
 # The desktop front end's renderer, shaders, ImGui windows, sound and input code, shared by the page;
-# the desktop window itself (and its multisampled target) stays out.
+# the desktop window itself (its multisampled target, benchmark and screenshot read-back) stays out.
 countermarch_layer(countermarch_frontend_sdl frontend/sdl)
 get_target_property(sdl_sources countermarch_frontend_sdl SOURCES)
-list(FILTER sdl_sources EXCLUDE REGEX "/frontend/sdl/(desktop|multisample_target)\\.cpp$")
+list(FILTER sdl_sources EXCLUDE REGEX "/frontend/sdl/(desktop|multisample_target|frame_benchmark|window_pixels)\\.cpp$")
 set_property(TARGET countermarch_frontend_sdl PROPERTY SOURCES ${sdl_sources})
 # SDL2's own headers before the toolchain's bundled SDL 1 ones.
 target_include_directories(countermarch_frontend_sdl BEFORE PUBLIC "${COUNTERMARCH_WEB_DEPS}/include/SDL2")

@@ -1,6 +1,6 @@
 // The desktop frame: SDL events become ImGui input and engine input events, then one engine frame runs
 // inside an ImGui frame (so components' OnGUI can draw), then the scene snapshot is drawn, the
-// screenshot taken, the ImGui windows drawn on top and the picture shown.
+// screenshot taken, the ImGui windows drawn on top and the picture shown; a benchmark run times it.
 #include "frontend/sdl/desktop.h"
 
 #include <SDL.h>
@@ -11,16 +11,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <cstdio>
 #include <iostream>
 #include <memory>
-#include <sstream>
 
-#include "frontend/common/frame_stats.h"
 #include "frontend/common/png.h"
 #include "frontend/common/scene_snapshot.h"
 #include "frontend/sdl/console_window.h"
+#include "frontend/sdl/frame_benchmark.h"
 #include "frontend/sdl/font.h"
 #include "frontend/sdl/gl.h"
 #include "frontend/sdl/imgui_gui.h"
@@ -29,6 +27,7 @@
 #include "frontend/sdl/sdl_audio.h"
 #include "frontend/sdl/sdl_keys.h"
 #include "frontend/sdl/sdl_pointer.h"
+#include "frontend/sdl/window_pixels.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
@@ -68,14 +67,6 @@ int MultisampleCount(const std::string& renderer) {
     return software ? 0 : 4;
 }
 
-std::string Fixed(double v, int decimals) {
-    std::ostringstream s;
-    s.setf(std::ios::fixed);
-    s.precision(decimals);
-    s << v;
-    return s.str();
-}
-
 class DesktopWindow {
   public:
     DesktopWindow(DesktopGame game, const DesktopOptions& options)
@@ -95,7 +86,17 @@ class DesktopWindow {
     void ApplyOrientation();
     bool LevelReady();
     void DrawOverlay();
-    bool WriteScreenshot(const std::string& path);
+    // The frame's parts, in the order Run() calls them.
+    int Start();
+    void StepGame(float dt);
+    // False when a screenshot or benchmark run gives up on a level that never became ready.
+    bool WatchLevel(double now);
+    void DrawScene(double now);
+    void DrawInterface();
+    void FinishDrawingWhileTimed();
+    // Writes the screenshot once it is due; false when it cannot be written.
+    bool ScreenshotIfDue(double now);
+    void TimeFrame(double now);
 
     DesktopGame game_;
     DesktopOptions options_;
@@ -121,6 +122,9 @@ class DesktopWindow {
     double gameSceneSince_ = -1.0;
     bool ready_ = false;
     double readyAt_ = 0.0;
+    bool screenshotDone_ = !options_.screenshotPath.has_value();
+    FrameBenchmark bench_{options_.benchFrames};
+    FrameMarks marks_;
 };
 
 void DesktopWindow::SyncScreenSize() {
@@ -325,25 +329,7 @@ void DesktopWindow::DrawOverlay() {
     dl->AddText(pos, IM_COL32(255, 255, 255, 200), hint.c_str());
 }
 
-bool DesktopWindow::WriteScreenshot(const std::string& path) {
-    RgbaImage image;
-    image.width = drawableW_;
-    image.height = drawableH_;
-    std::vector<uint8_t> rows(static_cast<size_t>(drawableW_) * drawableH_ * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, drawableW_, drawableH_, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-    // OpenGL reads bottom-up; pictures go top-down, fully opaque.
-    image.pixels.resize(rows.size());
-    const size_t stride = static_cast<size_t>(drawableW_) * 4;
-    for (int y = 0; y < drawableH_; ++y)
-        std::copy_n(&rows[(static_cast<size_t>(drawableH_ - 1 - y)) * stride], stride,
-                    &image.pixels[y * stride]);
-    for (size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
-    return WritePngFile(path, image);
-}
-
-int DesktopWindow::Run() {
+int DesktopWindow::Start() {
     // The console collects the log from the start, so that it shows how the window came up.
     console_ = std::make_shared<ConsoleWindow>();
     if (int status = Open(); status != 0) return status;
@@ -353,108 +339,108 @@ int DesktopWindow::Run() {
     // The game asks for its debug console through the SDK slot; the window's console answers.
     engine::Sdk::SetDebugConsole(console_);
     game_.runtime->SetGui(&gui_);
+    return 0;
+}
 
-    FrameStats frameTimes, updateTimes, snapshotTimes, drawTimes, overlayTimes, swapTimes, processTimes;
-    // Processor time of every thread of the game (a software rasteriser's included), beside wall time.
-    auto processMs = [] {
-        timespec t{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-    };
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
+void DesktopWindow::StepGame(float dt) {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    gui_.BeginFrame(developerShown_);
+    game_.step(dt);
+    gui_.EndFrame();
+    if (options_.afterFrame) options_.afterFrame();
+    if (gui_.closedByUser()) developerShown_ = false;
+}
+
+bool DesktopWindow::WatchLevel(double now) {
+    if (!ready_ && LevelReady()) {
+        ready_ = true;
+        readyAt_ = now;
+        if (options_.onLevelReady) options_.onLevelReady();
+    }
+    if (captureRun() && !ready_ && now > options_.readyTimeout) {
+        std::cerr << "countermarch: the first level was not ready after " << options_.readyTimeout
+                  << " s of game time\n";
+        return false;
+    }
+    return true;
+}
+
+void DesktopWindow::DrawScene(double now) {
+    const bool smoothed = samples_ > 0 && multisample_.Ensure(drawableW_, drawableH_, samples_);
+    if (smoothed) multisample_.Bind();
+    renderer_->Render(snapshot_, drawableW_, drawableH_, now);
+    if (smoothed) multisample_.ResolveToWindow();
+}
+
+void DesktopWindow::DrawInterface() {
+    if (console_) console_->Draw(&consoleShown_);
+    DrawOverlay();
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void DesktopWindow::FinishDrawingWhileTimed() {
+    if (bench_.running()) glFinish();
+}
+
+bool DesktopWindow::ScreenshotIfDue(double now) {
+    if (screenshotDone_ || !ready_ || bench_.running() || now - readyAt_ < options_.screenshotAfter - 1e-4)
+        return true;
+    if (!WritePngFile(*options_.screenshotPath, ReadWindowPixels(drawableW_, drawableH_))) return false;
+    std::cout << "screenshot written: " << *options_.screenshotPath << " (" << drawableW_ << "x" << drawableH_
+              << ")" << std::endl;
+    screenshotDone_ = true;
+    return true;
+}
+
+void DesktopWindow::TimeFrame(double now) {
+    if (!ready_ || !bench_.running()) return;
+    if (bench_.Add(marks_, drawableW_, drawableH_, renderer_->stats(), std::cout))
+        readyAt_ = now;  // the screenshot delay counts from the end of the benchmark
+}
+
+int DesktopWindow::Run() {
+    if (int status = Start(); status != 0) return status;
+    auto last = FrameMarks::Clock::now();
     int status = 0;
-    bool screenshotDone = !options_.screenshotPath.has_value();
-    bool benchDone = options_.benchFrames <= 0;
     while (running_) {
-        const auto frameStart = Clock::now();
-        const double processAtStart = processMs();
-        float dt = captureRun()
-                       ? kFixedStep
-                       : std::clamp(std::chrono::duration<float>(frameStart - last).count(), 0.0f, kMaxStep);
-        last = frameStart;
+        marks_ = FrameMarks::Begin();
+        const float dt = captureRun() ? kFixedStep
+                                      : std::clamp(std::chrono::duration<float>(marks_.start - last).count(),
+                                                   0.0f, kMaxStep);
+        last = marks_.start;
 
         PollEvents();
         if (!running_) break;
         SyncScreenSize();
-
-        ImGui_ImplOpenGL3_NewFrame();
-        ImGui_ImplSDL2_NewFrame();
-        ImGui::NewFrame();
-        gui_.BeginFrame(developerShown_);
-        game_.step(dt);
-        gui_.EndFrame();
-        if (options_.afterFrame) options_.afterFrame();
-        if (gui_.closedByUser()) developerShown_ = false;
-        const auto updated = Clock::now();
+        StepGame(dt);
+        marks_.updated = FrameMarks::Clock::now();
         ApplyOrientation();
 
         const double now = game_.runtime->time().unscaledTime;
-        if (!ready_ && LevelReady()) {
-            ready_ = true;
-            readyAt_ = now;
-            if (options_.onLevelReady) options_.onLevelReady();
-        }
-        if (captureRun() && !ready_ && now > options_.readyTimeout) {
-            std::cerr << "countermarch: the first level was not ready after " << options_.readyTimeout
-                      << " s of game time\n";
+        if (!WatchLevel(now)) {
             status = 1;
             break;
         }
-
         TakeSnapshot(*game_.runtime, snapshot_);
-        const auto snapped = Clock::now();
-        const bool smoothed = samples_ > 0 && multisample_.Ensure(drawableW_, drawableH_, samples_);
-        if (smoothed) multisample_.Bind();
-        renderer_->Render(snapshot_, drawableW_, drawableH_, now);
-        if (smoothed) multisample_.ResolveToWindow();
-        if (!benchDone) glFinish();  // so that the timing below tells drawing from showing
-        const auto drawn = Clock::now();
-        if (!screenshotDone && ready_ && benchDone && now - readyAt_ >= options_.screenshotAfter - 1e-4) {
-            if (!WriteScreenshot(*options_.screenshotPath)) {
-                status = 1;
-                break;
-            }
-            std::cout << "screenshot written: " << *options_.screenshotPath << " (" << drawableW_ << "x"
-                      << drawableH_ << ")" << std::endl;
-            screenshotDone = true;
+        marks_.snapped = FrameMarks::Clock::now();
+        DrawScene(now);
+        FinishDrawingWhileTimed();
+        marks_.drawn = FrameMarks::Clock::now();
+        if (!ScreenshotIfDue(now)) {
+            status = 1;
+            break;
         }
-
-        if (console_) console_->Draw(&consoleShown_);
-        DrawOverlay();
-        ImGui::Render();
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        if (!benchDone) glFinish();
-        const auto overlaid = Clock::now();
+        DrawInterface();
+        FinishDrawingWhileTimed();
+        marks_.overlaid = FrameMarks::Clock::now();
         SDL_GL_SwapWindow(window_);
-        const auto frameEnd = Clock::now();
+        marks_.end = FrameMarks::Clock::now();
+        TimeFrame(now);
 
-        if (!benchDone && ready_) {
-            frameTimes.Add(std::chrono::duration<double, std::milli>(frameEnd - frameStart).count());
-            updateTimes.Add(std::chrono::duration<double, std::milli>(updated - frameStart).count());
-            auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
-            snapshotTimes.Add(ms(updated, snapped));
-            drawTimes.Add(ms(snapped, drawn));
-            overlayTimes.Add(ms(drawn, overlaid));
-            swapTimes.Add(ms(overlaid, frameEnd));
-            processTimes.Add(processMs() - processAtStart);
-            if (static_cast<int>(frameTimes.count()) >= options_.benchFrames) {
-                std::cout << "bench: " << frameTimes.count() << " frames at " << drawableW_ << "x"
-                          << drawableH_ << ": median " << Fixed(frameTimes.Median(), 2) << " ms, p99 "
-                          << Fixed(frameTimes.Percentile(99), 2) << " ms; medians: update "
-                          << Fixed(updateTimes.Median(), 2) << ", scene read "
-                          << Fixed(snapshotTimes.Median(), 2) << ", draw " << Fixed(drawTimes.Median(), 2)
-                          << ", overlays " << Fixed(overlayTimes.Median(), 2) << ", show "
-                          << Fixed(swapTimes.Median(), 2) << " ms; processor time of all threads, median "
-                          << Fixed(processTimes.Median(), 2) << " ms a frame (" << renderer_->stats().meshes
-                          << " meshes, " << renderer_->stats().outlines << " outlines, "
-                          << renderer_->stats().glyphs << " glyphs, " << renderer_->stats().drawCalls
-                          << " draw calls)" << std::endl;
-                benchDone = true;
-                readyAt_ = now;  // the screenshot delay counts from the end of the benchmark
-            }
-        }
-        if (captureRun() && screenshotDone && benchDone) break;
+        if (captureRun() && screenshotDone_ && !bench_.running()) break;
         if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_Delay(16);
     }
     game_.runtime->SetGui(nullptr);

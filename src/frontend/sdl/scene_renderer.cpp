@@ -49,7 +49,8 @@ void main() {
 }
 )";
 
-// The vertex colour as it stands: the lit shapes' and the plain interface shapes' fragments.
+// The vertex colour as it stands: the fragments of the lit shapes, their outlines and the plain
+// interface shapes.
 const char* kColorFragment = R"(
 in vec4 vColor;
 out vec4 oColor;
@@ -81,12 +82,6 @@ void main() {
     gl_Position = clip;
     vColor = iOutlineColor;
 }
-)";
-
-const char* kOutlineFragment = R"(
-in vec4 vColor;
-out vec4 oColor;
-void main() { oColor = vColor; }
 )";
 
 const char* kBatchVertex = R"(
@@ -186,7 +181,7 @@ bool SceneRenderer::Init(const SdfFont& font) {
     font_ = &font;
     static_assert(sizeof(Instance) == sizeof(float) * 34);
     if (!lit_.Build("lit", kLitVertex, kColorFragment) ||
-        !outline_.Build("outline", kOutlineVertex, kOutlineFragment) ||
+        !outline_.Build("outline", kOutlineVertex, kColorFragment) ||
         !batch_.Build("batch", kBatchVertex, kBatchFragment) ||
         // Plain coloured shapes (most of the interface) skip the batch's distance-field work: a
         // software rasteriser runs every branch of a shader for every pixel.

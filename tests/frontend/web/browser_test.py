@@ -91,7 +91,13 @@ class Page:
         self.ws.settimeout(120)
 
     def eval(self, expression):
-        r = self.call("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True)
+        try:
+            r = self.call("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True)
+        except RuntimeError as e:
+            # Asked while a reload replaces the page: no answer yet, the caller asks again.
+            if "navigated or closed" in str(e):
+                return None
+            raise
         if "exceptionDetails" in r:
             return None
         return r.get("result", {}).get("value")

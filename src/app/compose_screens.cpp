@@ -28,7 +28,7 @@
 #include "screens/settings_panel_view.h"
 #include "screens/toast_view.h"
 #include "screens/ui_manager.h"
-#include "screens/ui_object_transition.h"
+#include "views/ui_object_transition.h"
 #include "screens/unlock_panel_view.h"
 #include "screens/view_manager.h"
 #include "screens/win_panel_view.h"

@@ -5,7 +5,7 @@
 #include "platform/runtime.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui.h"
-#include "screens/tween_helper.h"
+#include "views/tween_helper.h"
 #include "feedback/sfx_manager.h"
 #include "core/keys.h"
 

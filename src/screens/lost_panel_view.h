@@ -8,7 +8,7 @@
 
 #include "platform/ref.h"
 #include "platform/tween/tween.h"
-#include "screens/view_base.h"
+#include "views/view_base.h"
 
 namespace engine {
 class SceneObject;

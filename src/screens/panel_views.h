@@ -2,7 +2,7 @@
 // hide them.
 #pragma once
 
-#include "screens/view_base.h"
+#include "views/view_base.h"
 
 namespace Corvane::UIViewManager {
 

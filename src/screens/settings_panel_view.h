@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/ref.h"
-#include "screens/view_base.h"
+#include "views/view_base.h"
 
 namespace engine {
 class SceneObject;

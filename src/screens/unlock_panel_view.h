@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/ref.h"
-#include "screens/view_base.h"
+#include "views/view_base.h"
 
 namespace engine {
 class Text;

@@ -7,7 +7,7 @@
 
 #include "core/singleton.h"
 #include "platform/ref.h"
-#include "screens/view_base.h"
+#include "views/view_base.h"
 #include "screens/visibility_options.h"
 
 namespace Corvane::UIViewManager {

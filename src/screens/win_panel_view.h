@@ -7,7 +7,7 @@
 
 #include "platform/ref.h"
 #include "platform/ui_types.h"
-#include "screens/view_base.h"
+#include "views/view_base.h"
 
 namespace engine {
 class ParticleEffect;

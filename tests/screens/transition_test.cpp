@@ -8,8 +8,8 @@
 
 #include "platform/screen.h"
 #include "platform/tween/tweens.h"
-#include "screens/tween_helper.h"
-#include "screens/ui_object_transition.h"
+#include "views/tween_helper.h"
+#include "views/ui_object_transition.h"
 #include "screens/view_manager.h"
 #include "screens_world.h"
 

@@ -1,4 +1,4 @@
-#include "screens/ui_object_transition.h"
+#include "views/ui_object_transition.h"
 
 #include "platform/log.h"
 #include "platform/screen.h"

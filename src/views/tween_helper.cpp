@@ -1,4 +1,4 @@
-#include "screens/tween_helper.h"
+#include "views/tween_helper.h"
 
 #include "platform/scene_object.h"
 #include "platform/tween/tweens.h"

@@ -1,6 +1,6 @@
-#include "screens/view_base.h"
+#include "views/view_base.h"
 
-#include "screens/ui_object_transition.h"
+#include "views/ui_object_transition.h"
 
 namespace Corvane::UIViewManager {
 

@@ -7,7 +7,7 @@
 #include "board/grid_manager.h"
 #include "battle/match_process_controller.h"
 #include "content/asset_reader.h"
-#include "matchbar/ability_controller.h"
+#include "abilities/ability_controller.h"
 #include "matchbar/match_game_manager.h"
 #include "matchbar/match_holder_point.h"
 #include "matchbar/match_manager.h"

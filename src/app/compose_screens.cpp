@@ -15,7 +15,7 @@
 #include "economy/currency_panel_view.h"
 #include "economy/currency_save_manager.h"
 #include "economy/money_panel_view.h"
-#include "matchbar/ability_controller.h"
+#include "abilities/ability_controller.h"
 #include "platform/log.h"
 #include "platform/particles.h"
 #include "platform/runtime.h"

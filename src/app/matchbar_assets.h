@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "matchbar/animations_config_so.h"
-#include "matchbar/ability_settings_so.h"
+#include "abilities/ability_settings_so.h"
 #include "platform/math.h"
 
 namespace app {

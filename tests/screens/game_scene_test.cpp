@@ -21,7 +21,7 @@
 #include "economy/money_panel_view.h"
 #include "feedback/haptic_manager.h"
 #include "feedback/music_player.h"
-#include "matchbar/ability_controller.h"
+#include "abilities/ability_controller.h"
 #include "flow/game_manager.h"
 #include "flow/level_manager.h"
 #include "flow/level_setup_handler.h"

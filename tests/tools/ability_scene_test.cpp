@@ -12,7 +12,7 @@
 #include "board/grid_manager.h"
 #include "economy/money_panel_view.h"
 #include "flow/game_manager.h"
-#include "matchbar/ability_controller.h"
+#include "abilities/ability_controller.h"
 #include "matchbar/match_holder_point.h"
 #include "matchbar/match_manager.h"
 #include "platform/input.h"

@@ -4,7 +4,7 @@
 
 #include "app/game_host.h"
 #include "core/game_events.h"
-#include "matchbar/ability_controller.h"
+#include "abilities/ability_controller.h"
 #include "platform/input.h"
 #include "platform/number_chars.h"
 #include "platform/runtime.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "matchbar/ability_settings_so.h"
+#include "abilities/ability_settings_so.h"
 #include "platform/ref.h"
 
 namespace Marlune::MatchArea {

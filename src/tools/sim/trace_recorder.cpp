@@ -15,7 +15,7 @@
 #include "board/tile_soldier.h"
 #include "core/game_events.h"
 #include "flow/level_manager.h"
-#include "matchbar/ability_controller.h"
+#include "abilities/ability_controller.h"
 #include "matchbar/match_holder_point.h"
 #include "matchbar/match_item.h"
 #include "matchbar/match_manager.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/multicast.h"
-#include "matchbar/ability_settings_so.h"
+#include "abilities/ability_settings_so.h"
 #include "platform/component.h"
 #include "platform/ref.h"
 

@@ -8,7 +8,7 @@
 #include "battle/enemy_generator.h"
 #include "battle/standard_enemy.h"
 #include "battle/tile_soldier_facade.h"
-#include "matchbar/ability_world.h"
+#include "abilities/ability_world.h"
 #include "platform/log.h"
 #include "platform/ui_widgets.h"
 #include "support/temp_dir.h"

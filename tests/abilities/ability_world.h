@@ -27,7 +27,7 @@
 #include "flow/game_manager.h"
 #include "flow/level_manager.h"
 #include "flow/ui_hooks.h"
-#include "matchbar/ability_controller.h"
+#include "abilities/ability_controller.h"
 #include "matchbar/match_holder_point.h"
 #include "matchbar/match_item.h"
 #include "matchbar/match_manager.h"

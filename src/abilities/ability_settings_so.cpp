@@ -1,5 +1,5 @@
 // Reading of the abilities' prices and unlocking, with the content loaders' file and member checks.
-#include "matchbar/ability_settings_so.h"
+#include "abilities/ability_settings_so.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 // The abilities: their plans (what an ability would do now, or why it cannot), their payment and their
 // effect on the bar and the board, and the ability buttons' states.
-#include "matchbar/ability_controller.h"
+#include "abilities/ability_controller.h"
 
 #include <algorithm>
 

@@ -10,6 +10,7 @@ void Animator::SetTrigger(const std::string& name) {
     triggerLog_.push_back(name);
     if (pendingTriggers_.insert(name).second) triggerOrder_.push_back(name);
     if (CanProcessNow()) ProcessTriggers();
+    if (!pendingTriggers_.empty()) Wake();
 }
 
 void Animator::ResetTrigger(const std::string& name) {
@@ -37,6 +38,36 @@ const std::string& Animator::currentState() const { return current_.empty() ? de
 void Animator::Awake() {
     if (current_.empty()) current_ = defaultState;
 }
+
+double Animator::Clock() const {
+    if (!Runtime::HasCurrent()) return sleptAt_;  // a runtime being torn down: no time passes
+    const TimeState& t = Runtime::Current().time();
+    return useUnscaledTime ? t.unscaledTime : t.time;
+}
+
+void Animator::Sleep() {
+    if (updateIdle()) return;
+    sleptAt_ = Clock();
+    SetUpdateIdle(true);
+}
+
+void Animator::Wake() {
+    if (!updateIdle()) return;
+    stateTime_ = stateTime();
+    SetUpdateIdle(false);
+}
+
+float Animator::stateTime() const {
+    if (!updateIdle()) return stateTime_;
+    return stateTime_ + static_cast<float>(Clock() - sleptAt_) * speed;
+}
+
+void Animator::OnEnable() {
+    // Time in a state counts only while the animator runs; it sleeps again after its next update.
+    Wake();
+}
+
+void Animator::OnDisable() { Wake(); }
 
 bool Animator::CanProcessNow() const { return isActiveAndEnabled(); }
 
@@ -70,6 +101,7 @@ void Animator::ProcessTriggers() {
 
 void Animator::EnterState(const std::string& state, float returnAfter, const std::string& returnTo) {
     std::string from = currentState();
+    Wake();
     current_ = state;
     stateTime_ = 0;
     returnAfter_ = returnTo.empty() ? 0 : returnAfter;
@@ -85,6 +117,7 @@ void Animator::Update() {
         std::string to = returnTo_;
         EnterState(to, 0, {});
     }
+    if (pendingTriggers_.empty() && returnAfter_ <= 0) Sleep();
 }
 
 }  // namespace engine

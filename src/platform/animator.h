@@ -53,22 +53,30 @@ class Animator : public Behaviour {
     const std::string& currentState() const;
     bool IsInState(const std::string& stateName) const { return currentState() == stateName; }
     // Seconds spent in the current state (scaled by `speed`).
-    float stateTime() const { return stateTime_; }
+    float stateTime() const;
 
     // Every trigger ever set, in order (for tests and traces).
     const std::vector<std::string>& triggerLog() const { return triggerLog_; }
     void ClearTriggerLog() { triggerLog_.clear(); }
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
   private:
+    // An animator with no trigger waiting and no return due has nothing to do in a frame but count the
+    // time in its state, and that is read off the clock instead: it sleeps until a trigger waits.
+    void Sleep();
+    void Wake();
+    double Clock() const;
     void ProcessTriggers();
     void EnterState(const std::string& state, float returnAfter, const std::string& returnTo);
     bool CanProcessNow() const;
 
     std::string current_;
     float stateTime_ = 0;
+    double sleptAt_ = 0;  // the clock when it went to sleep
     float returnAfter_ = 0;
     std::string returnTo_;
     std::set<std::string> pendingTriggers_;

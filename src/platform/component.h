@@ -66,6 +66,10 @@ public:
 
 protected:
     Component() = default;
+    // A component with nothing to do in Update until something it owns changes says so, and the frame
+    // passes it by without calling it; it clears the flag itself when there is work again.
+    void SetUpdateIdle(bool idle) { updateIdle_ = idle; }
+    bool updateIdle() const { return updateIdle_; }
 
 private:
     friend class SceneObject;
@@ -78,6 +82,7 @@ private:
     bool started_ = false;
     bool startPending_ = false;
     bool destroying_ = false;
+    bool updateIdle_ = false;
     unsigned char phases_ = detail::kAllPhases;  // the frame phases this component's type takes part in
 };
 

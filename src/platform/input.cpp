@@ -49,15 +49,19 @@ std::optional<KeyCode> ParseKeyCode(const std::string& name) {
     return std::nullopt;
 }
 
-static void DispatchClick(Vec2 screen) {
+void Input::DispatchClick(Vec2 screen) {
     Camera* cam = Camera::main();
     if (!cam) return;
     RaycastHit hit;
     if (!Runtime::Current().physics().Raycast(cam->ScreenPointToRay(screen), hit, cam->farClipPlane)) return;
+    Ref<SceneObject> object(&hit.collider->gameObject());
+    if (clickWatcher_) clickWatcher_(*object, false);
+    if (!object) return;
     std::vector<Ref<Component>> targets;
-    for (auto& c : hit.collider->gameObject().components()) targets.emplace_back(c.get());
+    for (auto& c : object->components()) targets.emplace_back(c.get());
     for (auto& r : targets)
         if (Component* c = r.get(); c && c->isActiveAndEnabled()) c->OnMouseDown();
+    if (clickWatcher_ && object) clickWatcher_(*object, true);
 }
 
 void Input::BeginFrame(Runtime&) {

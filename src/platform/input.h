@@ -34,6 +34,7 @@ struct InputEvent {
 };
 
 class Runtime;
+class SceneObject;
 
 class Input {
 public:
@@ -53,6 +54,11 @@ public:
     using UiPressHandler = std::function<bool(Vec2 screen, bool down)>;
     void SetUiPressHandler(UiPressHandler h) { uiHandler_ = std::move(h); }
 
+    // Watches the clicks that reach a collider: called with the object hit before its components hear of
+    // the click (dispatched false) and again after they have (true). One watcher; none by default.
+    using ClickWatcher = std::function<void(SceneObject& hit, bool dispatched)>;
+    void SetClickWatcher(ClickWatcher w) { clickWatcher_ = std::move(w); }
+
     // Called by the runtime at the start of a frame.
     void BeginFrame(Runtime& rt);
 
@@ -67,7 +73,10 @@ public:
     bool anyKeyDown() const { return !keysDown_.empty() || down_[0] || down_[1] || down_[2]; }
 
 private:
+    void DispatchClick(Vec2 screen);
+
     std::vector<InputEvent> queue_;
+    ClickWatcher clickWatcher_;
     bool down_[3] = {false, false, false};
     bool up_[3] = {false, false, false};
     bool held_[3] = {false, false, false};

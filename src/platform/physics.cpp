@@ -100,9 +100,11 @@ Rigidbody::~Rigidbody() { --g_rigidbodies; }
 size_t Rigidbody::instanceCount() { return g_rigidbodies; }
 
 void Physics::FixedStep(float dt) {
-    std::erase_if(colliders_, [](auto& r) { return !r; });
     const bool anyBody = Rigidbody::instanceCount() > 0;
-    if (!anyBody && contacts_.empty()) return;  // nothing moves, nothing touches, nothing ends
+    // Nothing moves, nothing touches, nothing ends: the colliders are not even looked at (a collider
+    // that is gone leaves the list when the next one is unregistered, or here once bodies exist).
+    if (!anyBody && contacts_.empty()) return;
+    std::erase_if(colliders_, [](auto& r) { return !r; });
     // Move bodies.
     bodies_.clear();
     if (anyBody)

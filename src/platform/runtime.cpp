@@ -196,7 +196,9 @@ void Runtime::RunUpdate(int phase) {
         if (!c || !c->live_ || !c->started_) continue;
         switch (phase) {
             case 0: c->FixedUpdate(); break;
-            case 1: c->Update(); break;
+            case 1:
+                if (!c->updateIdle_) c->Update();
+                break;
             default: c->LateUpdate(); break;
         }
     }
@@ -517,6 +519,7 @@ void Runtime::DestroyComponentNow(Component& c) {
     if (it != list.end()) {
         componentGraveyard_.push_back(std::move(*it));
         list.erase(it);
+        c.owner_->ComponentsChanged();
     }
     MarkStructureChanged();
 }

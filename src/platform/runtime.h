@@ -171,6 +171,7 @@ public:
     // tree, its active flag, a component added, removed, enabled, disabled or started. One count for
     // every runtime, so a change made while another runtime is current is not missed.
     static void MarkStructureChanged() { ++structureVersion_; }
+    static uint64_t structureVersion() { return structureVersion_; }
 
 private:
     struct RunningRoutine {

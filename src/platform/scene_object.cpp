@@ -243,6 +243,7 @@ void SceneObject::AttachComponent(std::unique_ptr<Component> c, unsigned char ph
     c->phases_ = phases;
     Component& ref = *c;
     components_.push_back(std::move(c));
+    ComponentsChanged();
     Runtime::Current().OnComponentAdded(ref);
 }
 

@@ -55,13 +55,20 @@ constexpr unsigned char PhasesOf() {
     return bits;
 }
 
+// One address per type: the key of the per-object lookup cache and of the cast table.
+template <class T>
+const void* TypeKey() {
+    static const char key = 0;
+    return &key;
+}
+
 template <class T, class C>
 T* ComponentAs(C* c) {
-    static const char target = 0;  // one address per T
+    const void* target = TypeKey<std::remove_cv_t<T>>();
     CastProbe probe = [](Component* x) -> void* {
         return const_cast<std::remove_cv_t<T>*>(dynamic_cast<T*>(static_cast<C*>(x)));
     };
-    std::ptrdiff_t offset = CastOffset(typeid(*c), &target, c, probe);
+    std::ptrdiff_t offset = CastOffset(typeid(*c), target, c, probe);
     if (offset == kNotA) return nullptr;
     return reinterpret_cast<T*>(reinterpret_cast<uintptr_t>(c) + static_cast<uintptr_t>(offset));
 }
@@ -162,12 +169,18 @@ public:
         return raw;
     }
 
-    // The first component of type T (or derived) on this object, none if there is none.
+    // The first component of type T (or derived) on this object, none if there is none. The answer is
+    // kept per type until the object's list of components changes.
     template <class T>
     T* GetComponent() const {
+        const void* key = detail::TypeKey<std::remove_cv_t<T>>();
+        for (const auto& entry : lookups_)
+            if (entry.type == key) return static_cast<T*>(entry.found);
+        T* found = nullptr;
         for (auto& c : components_)
-            if (auto* t = detail::ComponentAs<T>(c.get())) return t;
-        return nullptr;
+            if ((found = detail::ComponentAs<T>(c.get()))) break;
+        lookups_.push_back({key, const_cast<std::remove_cv_t<T>*>(found)});
+        return found;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
@@ -210,6 +223,8 @@ private:
     friend class Scene;
     explicit SceneObject(std::string name);
     void AttachComponent(std::unique_ptr<Component> c, unsigned char phases);
+    // The list of components changed: every kept lookup is forgotten.
+    void ComponentsChanged() { lookups_.clear(); }
 
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -230,6 +245,11 @@ private:
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    struct Lookup {
+        const void* type;
+        void* found;  // the component as a pointer to that type, or none
+    };
+    mutable std::vector<Lookup> lookups_;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/runtime.h"
 #include "platform/screen.h"
 #include "platform/ui.h"
 
@@ -97,6 +98,19 @@ void Canvas::LayoutNow() {
     for (auto& child : self.children()) RectTransform::LayoutSubtree(*child, below);
 }
 
+void Canvas::LayoutIfChanged() {
+    const Vec2 screen = ScreenSize();
+    const float scale = scaleFactor();
+    if (laidSettings_ == LayoutValue::version() && laidStructure_ == Runtime::structureVersion() &&
+        laidScreen_ == screen && laidScale_ == scale)
+        return;
+    LayoutNow();
+    laidSettings_ = LayoutValue::version();
+    laidStructure_ = Runtime::structureVersion();
+    laidScreen_ = screen;
+    laidScale_ = scale;
+}
+
 void Canvas::Awake() { SyncTransform(); }
 
 void Canvas::OnEnable() {
@@ -105,7 +119,7 @@ void Canvas::OnEnable() {
 }
 
 void Canvas::LateUpdate() {
-    if (isRootCanvas()) LayoutNow();
+    if (isRootCanvas()) LayoutIfChanged();
 }
 
 // ---- RectTransform ----
@@ -143,8 +157,9 @@ void RectTransform::LayoutSubtree(SceneObject& object, const Rect& parent) {
 }
 
 Rect RectTransform::RectIn(const Rect& p) const {
-    Vec2 size = p.size() * (anchorMax - anchorMin) + sizeDelta;
-    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+    const Vec2 size = p.size() * (anchorMax.get() - anchorMin.get()) + sizeDelta.get();
+    const Vec2 at = pivot;
+    return {-at.x * size.x, -at.y * size.y, size.x, size.y};
 }
 
 Rect RectTransform::rect() const {
@@ -162,7 +177,7 @@ void RectTransform::Sync() const {
 }
 
 void RectTransform::Place(const Rect& p) const {
-    Vec2 reference = p.min() + p.size() * glm::mix(anchorMin, anchorMax, pivot);
+    Vec2 reference = p.min() + p.size() * glm::mix(anchorMin.get(), anchorMax.get(), pivot.get());
     Transform& t = transform();
     Vec3 local = t.localPosition();
     if (!written_) {

@@ -8,10 +8,37 @@
 // the transform made by anyone else is taken over into the anchored position.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/component.h"
 #include "platform/ui_types.h"
 
 namespace engine {
+
+// A rectangle setting: reads like the value it holds, and an assignment that changes it tells the
+// layout that rectangles have to be worked out again.
+class LayoutValue {
+  public:
+    LayoutValue(Vec2 v) : v_(v) {}  // NOLINT: reads and assigns like a Vec2
+    LayoutValue(const LayoutValue&) = default;
+    LayoutValue& operator=(const LayoutValue& other) { return *this = other.v_; }
+    LayoutValue& operator=(Vec2 v) {
+        if (v != v_) {
+            v_ = v;
+            ++version_;
+        }
+        return *this;
+    }
+    operator Vec2() const { return v_; }  // NOLINT
+    Vec2 get() const { return v_; }
+
+    // Counts the changes of every rectangle setting.
+    static uint64_t version() { return version_; }
+
+  private:
+    Vec2 v_;
+    static inline uint64_t version_ = 1;
+};
 
 enum class RenderMode { ScreenSpaceOverlay };
 
@@ -42,6 +69,11 @@ class Canvas : public Behaviour {
     void SyncTransform() const;
     // Lays out every rect transform below the canvas.
     void LayoutNow();
+    // Lays out only when something that decides a rectangle changed since the canvas last did: a
+    // rectangle setting, the screen or the canvas scale, or the tree (objects added, moved, activated).
+    // A move of an interface object's transform alone changes no rectangle; it is taken over into the
+    // anchored position when the object is next laid out or read.
+    void LayoutIfChanged();
 
     void Awake() override;
     void OnEnable() override;
@@ -55,14 +87,18 @@ class Canvas : public Behaviour {
     mutable float scaledMatch_ = -1.0f;
     mutable ScreenMatchMode scaledMode_ = ScreenMatchMode::MatchWidthOrHeight;
     mutable float scale_ = 1.0f;
+    uint64_t laidSettings_ = 0;
+    uint64_t laidStructure_ = 0;
+    Vec2 laidScreen_{-1.0f};
+    float laidScale_ = -1.0f;
 };
 
 class RectTransform : public Component {
   public:
-    Vec2 anchorMin{0.5f, 0.5f};
-    Vec2 anchorMax{0.5f, 0.5f};
-    Vec2 pivot{0.5f, 0.5f};
-    Vec2 sizeDelta{100.0f, 100.0f};
+    LayoutValue anchorMin{{0.5f, 0.5f}};
+    LayoutValue anchorMax{{0.5f, 0.5f}};
+    LayoutValue pivot{{0.5f, 0.5f}};
+    LayoutValue sizeDelta{{100.0f, 100.0f}};
 
     // Position of the pivot relative to the anchors' reference point, in the parent's units.
     Vec2 anchoredPosition() const;

@@ -84,3 +84,19 @@ TEST(ComponentLookupTest, FindsBasesAndInterfacesOnEveryObjectOfAType) {
     EXPECT_EQ(crate->GetComponentInParent<Unit>(), units[1]);
     EXPECT_EQ(crate->GetComponentInParent<Boss>(), static_cast<Boss*>(units[1]));
 }
+
+TEST(ComponentLookupTest, TheKeptAnswerFollowsComponentsAddedAndDestroyed) {
+    Runtime rt;
+    SceneObject* o = CreateObject("crate");
+    EXPECT_EQ(o->GetComponent<Damageable>(), nullptr);  // "none" is kept too, until the list changes
+    Crate* crate = o->AddComponent<Crate>();
+    EXPECT_EQ(o->GetComponent<Damageable>(), static_cast<Damageable*>(crate));
+    Unit* unit = o->AddComponent<Unit>();
+    EXPECT_EQ(o->GetComponent<Damageable>(), static_cast<Damageable*>(crate));  // still the first
+    EXPECT_EQ(o->GetComponent<Behaviour>(), unit);
+    Destroy(crate);
+    EXPECT_EQ(o->GetComponent<Damageable>(), static_cast<Damageable*>(crate));  // until the frame ends
+    rt.Step(1.0f / 60);
+    EXPECT_EQ(o->GetComponent<Damageable>(), static_cast<Damageable*>(unit));
+    EXPECT_EQ(o->GetComponent<Crate>(), nullptr);
+}

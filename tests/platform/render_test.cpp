@@ -154,6 +154,26 @@ TEST(Animator, DisabledAnimatorKeepsTriggersUntilItRunsAgain) {
     EXPECT_EQ(anim->currentState(), "TakeHit");
 }
 
+TEST(Animator, AnAnimatorAtRestCountsItsStateTimeOnlyWhileItRuns) {
+    // With nothing to do it is passed by in Update; the time in its state still counts, scaled by its
+    // speed, and stops counting while it is disabled.
+    Runtime rt;
+    auto* anim = CreateObject("soldier")->AddComponent<Animator>();
+    anim->speed = 2.0f;
+    rt.Advance(0.5f);
+    EXPECT_NEAR(anim->stateTime(), 1.0f, 0.05f);
+    anim->setEnabled(false);
+    rt.Advance(0.5f);
+    EXPECT_NEAR(anim->stateTime(), 1.0f, 0.05f);
+    anim->setEnabled(true);
+    rt.Advance(0.25f);
+    EXPECT_NEAR(anim->stateTime(), 1.5f, 0.05f);
+    anim->SetTrigger("Walk");
+    EXPECT_EQ(anim->stateTime(), 0.0f);
+    rt.Advance(0.25f);
+    EXPECT_NEAR(anim->stateTime(), 0.5f, 0.05f);
+}
+
 TEST(ParticleEffect, ScaledEffectsFreezeAtTimeScaleZeroWhileUnscaledOnesRun) {
     Runtime rt;
     auto* scaled = CreateObject("scaled")->AddComponent<ParticleEffect>();

@@ -189,6 +189,34 @@ TEST_F(UiTest, EachFrameLaysOutAgainWhatItsParentsTheirAnchorsOrTheScreenChanged
     ExpectRect(badge->screenRect(), {760 - 40, 1360 - 40, 40, 40});
 }
 
+TEST_F(UiTest, AFrameLaysOutWhatWasCopiedOrAddedSinceTheLastOne) {
+    // The frame lays out only after a change; a setting copied from another rectangle and a rectangle
+    // added under a laid-out one are changes too.
+    RectTransform* panel =
+        AddRect("panel", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 400});
+    RectTransform* wide = AddRect("wide", nullptr, {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 100});
+    RectTransform* badge = AddRect("badge", &panel->transform(), {1, 1}, {1, 1}, {1, 1}, {0, 0}, {40, 40});
+    Frame();
+    EXPECT_NEAR(badge->transform().position().x, 270 + 100, 1e-3f);
+    panel->anchorMin = wide->anchorMin;
+    panel->anchorMax = wide->anchorMax;
+    panel->sizeDelta = wide->sizeDelta;
+    Frame();
+    EXPECT_NEAR(badge->transform().position().x, 540, 1e-3f);
+    EXPECT_NEAR(badge->transform().position().y, 480 + 25, 1e-3f);
+    // An object with a rectangle moved under the panel from outside any canvas.
+    SceneObject* loose = CreateObject("loose");
+    auto* late = loose->AddComponent<RectTransform>();
+    late->anchorMin = late->anchorMax = {0, 0};
+    late->pivot = {0, 0};
+    late->setAnchoredPosition({0, 0});  // at the screen's corner
+    Frame();
+    loose->transform().SetParent(&panel->transform(), false);
+    Frame();
+    EXPECT_NEAR(late->transform().position().x, 0, 1e-3f);
+    EXPECT_NEAR(late->transform().position().y, 480 - 25, 1e-3f);
+}
+
 TEST_F(UiTest, DeepTreesLayOutLikeShallowOnes) {
     // Twenty nested rectangles, each its parent less a 10-unit margin all round.
     RectTransform* r = nullptr;
@@ -233,15 +261,24 @@ TEST_F(UiTest, ButtonTakesTheTapAndTheWorldBehindGetsNone) {
     Vec2 centre{270, 480};
     Vec2 besideButton{350, 480};  // still over the box
 
+    // The click watcher hears the clicks that reach a collider, around the object's own handlers.
+    std::vector<std::string> heard;
+    rt.input().SetClickWatcher([&](SceneObject& hit, bool dispatched) {
+        heard.push_back(hit.name() + (dispatched ? " after " : " before ") + std::to_string(world->clicks));
+    });
+
     rt.input().Tap(centre);
     Frame();
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(world->clicks, 0);
+    EXPECT_TRUE(heard.empty());
 
     rt.input().Tap(besideButton);
     Frame();
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(world->clicks, 1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"box before 0", "box after 1"}));
+    rt.input().SetClickWatcher(nullptr);
 
     // Pressed on the button, released elsewhere: no click, and the press still never reaches the box.
     rt.input().PointerDown(centre);

@@ -57,6 +57,7 @@ class GridManager : public Corvane::Core::Singleton<GridManager> {
     void CheckAllTilesForValidPath();
     void UpdateTileColorsBasedOnPathValidity(int startX, int startY);
     // The shortest path from (startX, startY) to an exit tile; on equal length the exit with smaller x.
+    // The path list and its costs hold that path alone afterwards.
     std::optional<TilePath> CalculateClosestExitGridTile(int startX, int startY);
     // A* over walkable tiles; the start tile is never tested for walkability.
     std::optional<TilePath> FindPath(int startX, int startY, int endX, int endY);
@@ -93,7 +94,8 @@ class GridManager : public Corvane::Core::Singleton<GridManager> {
     std::vector<int> _pathCostList;
     std::vector<TilePath> _pathList;
     std::vector<unsigned char> _reachable;  // whole-board check scratch
-    std::vector<size_t> _frontier;
+    std::vector<size_t> _frontier;          // also the closest exit's breadth-first queue
+    std::vector<int> _distance;             // tiles from the start, -1 for tiles not reached
     int _width = 0, _height = 0;
     float _cellSize = 0.0f;
     engine::Vec3 _originPosition{0.0f};

@@ -110,29 +110,61 @@ std::optional<TilePath> GridManager::FindPath(int startX, int startY, int endX, 
     return std::nullopt;
 }
 
+// Every exit is reached by the search along a path with the fewest tiles (its estimate never exceeds the
+// true cost, and a step costs the same everywhere), so the exit it would choose is the one a
+// breadth-first search from the start reaches first, the smaller x on equal lengths. One breadth-first
+// search picks that exit, and one search to it finds the very path a search to every exit would have
+// kept. The path list then holds that path alone.
 std::optional<TilePath> GridManager::CalculateClosestExitGridTile(int startX, int startY) {
     _pathList.clear();
     _pathCostList.clear();
+    GridTile* start = GetGridTile(startX, startY);
+    if (!start) return std::nullopt;
+    const int w = _width, h = _height;
     for (const auto& exitRef : _exitGridArray) {
         GridTile* exit = exitRef.get();
-        if (!exit) continue;
-        if (startX == exit->x && startY == exit->y) {
-            _pathList.clear();
-            _pathCostList.clear();
+        if (exit && startX == exit->x && startY == exit->y) {
             _pathList.push_back(TilePath{exitRef});
             _pathCostList.push_back(0);
-            break;
-        }
-        if (auto path = FindPath(startX, startY, exit->x, exit->y)) {
-            _pathCostList.push_back(static_cast<int>(path->size()));
-            _pathList.push_back(std::move(*path));
+            return _pathList.back();
         }
     }
-    if (_pathList.empty()) return std::nullopt;
-    size_t best = 0;
-    for (size_t i = 1; i < _pathList.size(); ++i)
-        if (_pathList[i].size() < _pathList[best].size()) best = i;
-    return _pathList[best];
+
+    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+    _distance.assign(count, -1);
+    _frontier.clear();
+    const size_t startIndex = _gridArray.Index(startX, startY);
+    _distance[startIndex] = 0;
+    _frontier.push_back(startIndex);
+    int bestDistance = -1;
+    int bestX = -1;
+    for (size_t head = 0; head < _frontier.size(); ++head) {
+        const size_t i = _frontier[head];
+        const int d = _distance[i];
+        if (bestDistance >= 0 && d >= bestDistance) break;  // every exit at the best length is in
+        const int x = static_cast<int>(i / static_cast<size_t>(h)),
+                  y = static_cast<int>(i % static_cast<size_t>(h));
+        const int offsets[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+        for (const auto& o : offsets) {
+            const int nx = x + o[0], ny = y + o[1];
+            if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+            const size_t ni = _gridArray.Index(nx, ny);
+            const GridTile* neighbour = _gridArray.tiles[ni].get();
+            if (!neighbour || _distance[ni] >= 0 || !neighbour->isWalkable) continue;
+            _distance[ni] = d + 1;
+            _frontier.push_back(ni);
+            if (ny == h - 1 && (bestDistance < 0 || nx < bestX)) {
+                bestDistance = d + 1;
+                bestX = nx;
+            }
+        }
+    }
+    if (bestDistance < 0) return std::nullopt;
+    std::optional<TilePath> path = FindPath(startX, startY, bestX, h - 1);
+    if (!path) return std::nullopt;
+    _pathCostList.push_back(static_cast<int>(path->size()));
+    _pathList.push_back(std::move(*path));
+    return _pathList.back();
 }
 
 void GridManager::UpdateTileColorsBasedOnPathValidity(int startX, int startY) {

@@ -60,6 +60,7 @@ void TileItem::SetInteractablePos(bool) {}
 
 void TileItem::MoveListElements(const TilePath& path) {
     SetInteractable(false);
+    if (&path != &_walkPath) _walkPath = path;  // a new walk; its later steps pass the kept path
     if (_currentMoveIndex < 0 || _currentMoveIndex >= static_cast<int>(path.size())) return;
     GridTile* next = path[static_cast<size_t>(_currentMoveIndex)].get();
     if (!next) {
@@ -71,12 +72,12 @@ void TileItem::MoveListElements(const TilePath& path) {
     const Vec3 target(tilePos.x, self.position().y, tilePos.z);
     if (engine::math::Distance(self.position(), target) > 0.1f) tween::LookAt(self, target, 0.1f);
     engine::Ref<TileItem> me(this);
-    tween::Move(self, target, kStepDuration).SetEase(engine::Ease::Linear).OnComplete([me, path] {
+    tween::Move(self, target, kStepDuration).SetEase(engine::Ease::Linear).OnComplete([me] {
         TileItem* item = me.get();
         if (!item) return;
         item->_currentMoveIndex += 1;
-        if (item->_currentMoveIndex < static_cast<int>(path.size()))
-            item->MoveListElements(path);
+        if (item->_currentMoveIndex < static_cast<int>(item->_walkPath.size()))
+            item->MoveListElements(item->_walkPath);
         else
             item->FinishWalk();
     });

@@ -51,6 +51,8 @@ class TileItem : public engine::Behaviour {
     bool HasItemData() const { return _itemData.has_value(); }
     // One step of the walk along `path` (the item's tile first, an exit tile last).
     virtual void MoveListElements(const TilePath& path);
+    // The path of the item's latest walk (empty before its first).
+    const TilePath& walkPath() const { return _walkPath; }
     void MoveTarget(engine::Transform& target, float duration, std::function<void()> onComplete);
     void SetInteractable(bool enable);
     virtual void SetInteractablePos(bool enable);
@@ -67,6 +69,7 @@ class TileItem : public engine::Behaviour {
 
   protected:
     int _currentMoveIndex = 0;
+    TilePath _walkPath;
     engine::Ref<engine::MeshRenderer> _renderer;
     engine::Ref<MysteriousItem> _mysteriousItemClone;
     std::optional<Corvane::SO::ItemData> _itemData;

@@ -23,7 +23,7 @@
 #include "platform/camera.h"
 #include "platform/di/container.h"
 #include "platform/log.h"
-#include "platform/physics.h"
+#include "platform/input.h"
 #include "platform/render.h"
 #include "platform/runtime.h"
 #include "platform/save/save_store.h"
@@ -32,7 +32,6 @@
 #include "screens/ui_manager.h"
 #include "tools/sim/trace_analytics.h"
 #include "tools/sim/trace_board.h"
-#include "tools/sim/trace_tap_probe.h"
 
 namespace app {
 
@@ -110,6 +109,8 @@ void TraceRecorder::Emit(const char* event, TraceEvent members) {
 }
 
 void TraceRecorder::AttachEarly() {
+    host_.runtime().input().SetClickWatcher(
+        [this](engine::SceneObject& hit, bool dispatched) { OnClickHit(hit, dispatched); });
     sceneListener_ = host_.runtime().AddSceneLoadedListener([this](engine::Scene& scene) {
         if (tracing()) Emit("scene_loaded", {{"index", scene.buildIndex()}});
     });
@@ -223,6 +224,7 @@ void TraceRecorder::FollowAbilities() {
 }
 
 void TraceRecorder::Detach() {
+    host_.runtime().input().SetClickWatcher(nullptr);
     for (auto& detach : detachers_) detach();
     detachers_.clear();
     channelIds_.clear();
@@ -295,56 +297,42 @@ void TraceRecorder::OnBoard() {
 }
 
 void TraceRecorder::PrepareClick(engine::Vec2 screen) {
-    // A front end that never finishes its clicks leaves the last probe behind; one tile's probe at a time.
-    FinishClick();
     clickTile_.reset();
     clickItem_.reset();
-    clickPath_.clear();
     clickReached_ = false;
     clickScreen_ = screen;
     clickUnanswered_ = true;
     clickOnInterface_ = static_cast<bool>(engine::UiSystem::HitTest(screen));
-    engine::Camera* camera = engine::Camera::main();
-    if (!camera) return;
-    engine::RaycastHit hit;
-    if (!host_.runtime().physics().Raycast(camera->ScreenPointToRay(screen), hit, camera->farClipPlane))
-        return;
-    auto* tile = hit.collider ? hit.collider->GetComponent<GridTile>() : nullptr;
-    GridManager* grid = grid_.get();
-    if (!tile || !grid) return;
-    clickTile_ = tile;
-    // The probe rides on the tile only for this click, so the frames between taps carry nothing extra.
-    auto* probe = tile->gameObject().AddComponent<TraceTapProbe>();
-    probe->onClick = [this](GridTile& t) { OnClick(t); };
-    clickProbe_ = probe;
-    clickItem_ = tile->tileItem;
-    // The search only fills its own scratch values; the tap's handler runs it again from the same board.
-    if (auto path = grid->CalculateClosestExitGridTile(tile->x, tile->y))
-        for (auto& step : *path)
-            if (GridTile* t = step.get()) clickPath_.push_back({t->x, t->y});
+    clickPrepared_ = true;
 }
 
-void TraceRecorder::FinishClick() {
-    // The probe goes at the end of the frame; until then it must not report a click of its own.
-    if (TraceTapProbe* probe = clickProbe_.get()) {
-        probe->onClick = nullptr;
-        engine::Destroy(probe);
+void TraceRecorder::FinishClick() { clickPrepared_ = false; }
+
+void TraceRecorder::OnClickHit(engine::SceneObject& hit, bool dispatched) {
+    if (!clickPrepared_) return;
+    auto* tile = hit.GetComponent<GridTile>();
+    if (!tile || !grid_) return;
+    if (!dispatched) {
+        clickTile_ = tile;
+        clickItem_ = tile->tileItem;
+        return;
     }
-    clickProbe_.reset();
+    if (clickTile_.get() == tile) OnClick(*tile);
 }
 
 void TraceRecorder::OnClick(GridTile& tile) {
     clickReached_ = true;
     // The handler before this probe hands the item over to its walk and forgets it.
-    const bool prepared = clickTile_.get() == &tile;
-    const bool accepted = prepared && clickItem_ && tile.tileItem.get() != clickItem_.get();
+    const bool accepted = clickItem_ && tile.tileItem.get() != clickItem_.get();
     Emit("tap", {{"x", tile.x},
                  {"y", tile.y},
                  {"accepted", accepted},
                  {"screen", TopLeftScreenPoint(clickScreen_)}});
     if (accepted) {
         TraceEvent path = TraceEvent::array();
-        for (auto p : clickPath_) path.push_back(Pair(p));
+        // The walk the tap's own search gave the item.
+        for (const auto& step : clickItem_->walkPath())
+            if (const GridTile* t = step.get()) path.push_back(Pair(engine::Int2{t->x, t->y}));
         Emit("walk", {{"x", tile.x}, {"y", tile.y}, {"path", std::move(path)}});
         tilesDue_ = true;  // the tap ended with a whole-board check
     }
@@ -357,6 +345,8 @@ void TraceRecorder::EndFrame() {
         Emit("tap_missed", {{"reason", "the click reached no tile"},
                             {"screen", TraceEvent::array({TraceRound(clickScreen_.x), TraceRound(clickScreen_.y)})}});
     clickUnanswered_ = false;
+    // A front end that never finishes its clicks: the frame that carried the click is over.
+    clickPrepared_ = false;
     GridManager* grid = grid_.get();
     for (auto& w : spawners_) {
         SoldierSpawner* spawner = w.spawner.get();

@@ -2,7 +2,7 @@
 // scene loads and log lines, the save store's writes and the analytics back end, and turns what it
 // sees into trace events. It also reads the board after each frame for what the game announces
 // nowhere (a spawner's delivery starting, a delivered soldier taking its tile). It never changes the
-// game: the only thing it adds is a probe on a tapped tile, for that tap's frame, that hears the click.
+// game: it hears a click through the engine's click watcher, around the tile's own handler.
 #pragma once
 
 #include <functional>
@@ -18,6 +18,7 @@
 
 namespace engine {
 class IAnalytics;
+class SceneObject;
 class SaveStore;
 }  // namespace engine
 namespace Marlune::MatchArea {
@@ -33,7 +34,6 @@ class TileItem;
 namespace app {
 
 class GameHost;
-class TraceTapProbe;
 
 class TraceRecorder {
   public:
@@ -62,11 +62,11 @@ class TraceRecorder {
     void ReportMissedClicks(bool report) { reportMissedClicks_ = report; }
     void Detach();
 
-    // Called before the frame that carries a click at `screen`: notes the tile the camera's ray will
-    // reach and the path the game's search gives its item right now (nothing moves between frames),
-    // so that an accepted tap can report the walk it started.
+    // Called before the frame that carries a click at `screen`: the click that frame's ray takes to a
+    // tile is reported as a tap, with the walk the tile's handler started (the game's own ray and path
+    // search; the trace casts and searches nothing of its own).
     void PrepareClick(engine::Vec2 screen);
-    // After the click's frame: takes the probe off the tile again.
+    // After the click's frame: later clicks are not this one.
     void FinishClick();
     // Whether the click of the last prepared frame reached a tile.
     bool clickReachedTile() const { return clickReached_; }
@@ -90,6 +90,7 @@ class TraceRecorder {
     };
 
     void OnBoard();
+    void OnClickHit(engine::SceneObject& hit, bool dispatched);
     void OnClick(GameMechanic::Grid::GridTile& tile);
     void OnTargetMoved(std::optional<engine::Int2> next);
     void OnAnalytics(const std::string& kind, int level, const std::string& name);
@@ -117,10 +118,9 @@ class TraceRecorder {
     // The click being prepared.
     engine::Ref<GameMechanic::Grid::GridTile> clickTile_;
     engine::Ref<GameMechanic::Grid::TileItem> clickItem_;
-    std::vector<engine::Int2> clickPath_;
+    bool clickPrepared_ = false;
     bool clickReached_ = false;
     engine::Vec2 clickScreen_{0.0f};
-    engine::Ref<TraceTapProbe> clickProbe_;
     bool reportMissedClicks_ = false;
     bool clickUnanswered_ = false;  // a front end's click waiting for the end of its frame
     bool clickOnInterface_ = false;

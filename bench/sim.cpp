@@ -3,6 +3,7 @@
 // the trace being written; check-levels over every shipped level on two workers (the goal is at most
 // 30 s); and level-stats over every shipped level with 500 random plays each (the goal is at most 120 s).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <map>
@@ -89,17 +90,49 @@ void BM_SimShippedLevelTraced(benchmark::State& state) { PlayLevel(state, true);
 BENCHMARK(BM_SimShippedLevel)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SimShippedLevelTraced)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// check-levels on every shipped level with two workers: the search in one process per level (forked:
+// 0) against the forked search that tries every tap in a child process (forked: 1), the reference.
 void BM_CheckLevelsShipped(benchmark::State& state) {
+    const bool forked = state.range(1) != 0;
     for (auto _ : state) {
         app::CheckLevelsArguments arguments;
         arguments.assetsDir = Assets();
         arguments.jobs = static_cast<size_t>(state.range(0));
+        arguments.branching =
+            forked ? app::LevelCheckOptions::Branching::Fork : app::LevelCheckOptions::Branching::Replay;
         std::ostringstream out, err;
         if (app::RunCheckLevels(arguments, out, err) != 0)
             state.SkipWithError("a shipped level did not pass");
     }
 }
-BENCHMARK(BM_CheckLevelsShipped)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_CheckLevelsShipped)
+    ->ArgsProduct({{2}, {0, 1}})
+    ->ArgNames({"jobs", "forked"})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// One 20 x 20 board (the largest a level may be) checked in this process: the time, and the peak
+// resident memory of the process (the whole search lives in it), against the forked search's.
+void BM_CheckLevel20x20(benchmark::State& state) {
+    const bool forked = state.range(0) != 0;
+    const fs::path level = fs::path(COUNTERMARCH_BENCH_LEVELS) / "random_20x20.json";
+    app::LevelCheck check;
+    for (auto _ : state) {
+        app::LevelCheckOptions options;
+        options.assetsDir = Assets();
+        options.branching =
+            forked ? app::LevelCheckOptions::Branching::Fork : app::LevelCheckOptions::Branching::Replay;
+        check = app::CheckLevel(level, options);
+    }
+    if (check.outcome != app::LevelCheck::Outcome::Winnable) state.SkipWithError("the board was not won");
+    state.counters["states"] = check.states;
+    state.counters["game_s"] = check.simulatedSeconds;
+    rusage self{};
+    ::getrusage(RUSAGE_SELF, &self);
+    state.counters["peak_MiB"] = static_cast<double>(self.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_CheckLevel20x20)->Arg(0)->Arg(1)->ArgName("forked")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // level-stats on every shipped level, 500 random plays each, on two workers (the goal is at most 120 s).
 void BM_LevelStatsShipped(benchmark::State& state) {

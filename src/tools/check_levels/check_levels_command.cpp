@@ -39,7 +39,8 @@ WorkerReport CheckOne(size_t i, const fs::path& file, const LevelCheckOptions& o
             break;
         case LevelCheck::Outcome::NotWinnable:
             out << (arguments.seekLoss ? "NOT losable" : "NOT winnable") << " (searched " << check.states
-                << " states)\n";
+                << " states" << (check.walkLongerThanGap ? "; stopped: a walk is longer than the largest gap" : "")
+                << ")\n";
             if (check.workSpent) {
                 r.err = "level " + std::to_string(i + 1);
                 r.err += ": the search stopped at its budget of work (";
@@ -107,6 +108,7 @@ int RunCheckLevels(const CheckLevelsArguments& arguments, std::ostream& out, std
         }
         options.screens = std::move(*screens);
     }
+    options.branching = arguments.branching;
 
     // Levels are checked by worker processes, a few at a time; their lines are printed in level order.
     bool failed = false;

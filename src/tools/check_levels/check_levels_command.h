@@ -22,6 +22,8 @@ struct CheckLevelsArguments {
     // A level-stats CSV file: a level it holds a winning order for (matched by file name) is proven by
     // replaying that order, and searched only when the replay does not win.
     std::filesystem::path proofs;
+    // The forked search is the reference the one-process search is measured against (benchmarks).
+    LevelCheckOptions::Branching branching = LevelCheckOptions::Branching::Replay;
 };
 
 // Returns 0 when every level passed, 1 when one failed, 2 when there was nothing to check or the proofs

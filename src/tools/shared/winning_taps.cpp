@@ -15,6 +15,7 @@
 #include <new>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <string>
 #include <utility>
 
@@ -133,6 +134,53 @@ bool Fighting(engine::Runtime& runtime) {
     return false;
 }
 
+// The time a soldier needs after its walk on the board: the way into the bar, the bar regrouping and
+// its look for a match, with room to spare.
+constexpr double kBarSeconds = 1.0;
+
+// The tiles of the longest walk the board can ever ask for: from the farthest tile that soldiers can stand
+// on or cross to the exit row, through every tile that is not a blocked piece or a spawner (those never
+// leave), the tile walked from and the exit included. Zero when there is no board.
+int LongestWalk(engine::Runtime& runtime) {
+    auto* grid = runtime.FindObjectOfType<GridManager>();
+    if (!grid || grid->width() <= 0 || grid->height() <= 0) return 0;
+    const int w = grid->width(), h = grid->height();
+    auto passable = [&](int x, int y) {
+        GridTile* tile = grid->GetGridTile(x, y);
+        if (!tile) return false;
+        TileItem* item = tile->tileItem.get();
+        return !item || item->GetComponent<TileSoldier>() != nullptr;
+    };
+    std::vector<int> tiles(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    std::vector<engine::Int2> queue;
+    for (int x = 0; x < w; ++x)
+        if (passable(x, h - 1)) {
+            tiles[static_cast<size_t>(x * h + h - 1)] = 1;
+            queue.push_back({x, h - 1});
+        }
+    int longest = 0;
+    for (size_t head = 0; head < queue.size(); ++head) {
+        const engine::Int2 at = queue[head];
+        const int d = tiles[static_cast<size_t>(at.x * h + at.y)];
+        longest = std::max(longest, d);
+        const engine::Int2 around[4] = {{at.x - 1, at.y}, {at.x + 1, at.y}, {at.x, at.y - 1}, {at.x, at.y + 1}};
+        for (auto n : around) {
+            if (n.x < 0 || n.y < 0 || n.x >= w || n.y >= h) continue;
+            int& seen = tiles[static_cast<size_t>(n.x * h + n.y)];
+            if (seen || !passable(n.x, n.y)) continue;
+            seen = d + 1;
+            queue.push_back(n);
+        }
+    }
+    return longest;
+}
+
+// The smallest gap, in the search's half seconds, in which a walk of `tiles` tiles comes to rest.
+float WalkGap(int tiles) {
+    const double seconds = tiles * static_cast<double>(TileItem::kStepDuration) + kBarSeconds;
+    return static_cast<float>(std::ceil(seconds * 2.0) / 2.0);
+}
+
 struct Candidate {
     engine::Int2 tile;
     long score = 0;
@@ -232,38 +280,54 @@ std::vector<Candidate> Candidates(engine::Runtime& runtime, bool seekLoss) {
     return out;
 }
 
-// What every process of one search shares: the fork of a process is the snapshot of a game, so each
-// tap is tried in a child of the process that stands at the board before it, and the children report
-// through this page what they saw and found.
-struct SharedSearch {
-    static constexpr size_t kTableSize = size_t(1) << 20;  // fingerprints of the boards searched
+// What one search counts and finds. In the forked search this lives in a page that every process of
+// the search shares, so the children report through it what they saw and found.
+struct Tally {
     static constexpr size_t kMaxTaps = 512;
 
-    std::atomic<uint64_t> frames;  // simulated by every process of the search
-    std::atomic<uint64_t> work;    // frames times the objects in the scene
-    std::atomic<long> objects;     // in the scene at the last account
-    std::atomic<int> states;
-    std::atomic<int> found;
-    std::atomic<int> unsettled;
-    std::atomic<int> full;  // the table of boards ran out of room
-    int solutionLength;
+    std::atomic<uint64_t> frames{0};    // simulated by the search
+    std::atomic<uint64_t> replayed{0};  // simulated again to bring a fresh game back to a board
+    std::atomic<uint64_t> work{0};      // the search's frames times the objects in the scene
+    std::atomic<long> objects{0};       // in the scene at the last account
+    std::atomic<int> states{0};
+    std::atomic<int> found{0};
+    std::atomic<int> unsettled{0};
+    int solutionLength = 0;
     engine::Int2 solution[kMaxTaps];
-    std::atomic<uint64_t> table[kTableSize];
+};
 
-    // True when the fingerprint was not there yet.
+// The boards the forked search has seen: fingerprints in a fixed table in shared memory.
+struct SharedTable {
+    static constexpr size_t kSize = size_t(1) << 20;
+
+    std::atomic<uint64_t> slots[kSize];
+
+    // True when the fingerprint was not there yet (also when the table has no room left for it).
     bool Insert(uint64_t hash) {
         if (hash == 0) hash = 1;
         for (size_t probe = 0; probe < 64; ++probe) {
-            std::atomic<uint64_t>& slot = table[(hash + probe) & (kTableSize - 1)];
+            std::atomic<uint64_t>& slot = slots[(hash + probe) & (kSize - 1)];
             uint64_t seen = slot.load();
             if (seen == hash) return false;
             if (seen == 0 && slot.compare_exchange_strong(seen, hash)) return true;
             if (seen == hash) return false;
         }
-        full.store(1);
         return true;
     }
 };
+
+template <class T>
+T* MapShared() {
+    void* page = ::mmap(nullptr, sizeof(T), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    return page == MAP_FAILED ? nullptr : new (page) T();
+}
+
+template <class T>
+void UnmapShared(T* page) {
+    if (!page) return;
+    page->~T();
+    ::munmap(page, sizeof(T));
+}
 
 // A forked game goes when the process that waits for it goes (a search stopped from outside).
 void FollowParent(pid_t parent) {
@@ -280,28 +344,46 @@ uint64_t Hash(const std::string& text) {
     return h;
 }
 
+// A depth-first search over tap orders. The game is deterministic, so the board before a tap can be had
+// again by replaying the taps that led to it on a fresh game: the search keeps one game, goes on with
+// it for a board's first tap and replays the board's taps for each further one. (The forked search gets
+// the board back by trying every tap in a child process instead.)
 class Search {
   public:
     Search(const std::filesystem::path& file, const LevelCheckOptions& options, LevelCheck& result)
-        : file_(file), options_(options), result_(result) {
-        void* page =
-            ::mmap(nullptr, sizeof(SharedSearch), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-        if (page != MAP_FAILED) shared_ = new (page) SharedSearch();
+        : file_(file), options_(options), result_(result),
+          forked_(options.branching == LevelCheckOptions::Branching::Fork) {
+        if (forked_) {
+            tally_ = MapShared<Tally>();
+            table_ = MapShared<SharedTable>();
+        } else {
+            tally_ = new Tally();
+        }
     }
     ~Search() {
-        if (shared_) ::munmap(shared_, sizeof(SharedSearch));
+        session_.reset();
+        if (forked_) {
+            UnmapShared(tally_);
+            UnmapShared(table_);
+        } else {
+            delete tally_;
+        }
     }
+    Search(const Search&) = delete;
+    Search& operator=(const Search&) = delete;
 
-    bool ready() const { return shared_ != nullptr; }
+    bool ready() const { return tally_ && (!forked_ || table_); }
 
     // One search at `gap`. True when it found what it seeks; unsettled() says it gave up because a
     // soldier was still on its way when the next tap fell due.
     bool Run(float gap) {
         gap_ = gap;
         // The boards seen at another gap are other boards; the states and frames counted go on adding up.
-        for (auto& slot : shared_->table) slot.store(0, std::memory_order_relaxed);
-        shared_->found.store(0);
-        shared_->unsettled.store(0);
+        if (forked_)
+            for (auto& slot : table_->slots) slot.store(0, std::memory_order_relaxed);
+        seen_.clear();
+        tally_->found.store(0);
+        tally_->unsettled.store(0);
         invalid_ = false;
 
         session_ = std::make_unique<SimSession>(SessionOptions(), TraceSink{});
@@ -317,21 +399,26 @@ class Search {
         std::vector<engine::Int2> root;
         const auto pause = session_->Run();
         Account();
+        if (longestWalk_ < 0 && pause == SimSession::Pause::TapDue)
+            longestWalk_ = LongestWalk(session_->host().runtime());
         if (pause == SimSession::Pause::TapDue) Explore(root);
         session_.reset();
-        result_.states = shared_->states.load();
-        result_.simulatedSeconds = static_cast<double>(shared_->frames.load()) / 60.0;
-        if (!shared_->found.load()) return false;
-        result_.taps.assign(shared_->solution, shared_->solution + shared_->solutionLength);
+        result_.states = tally_->states.load();
+        result_.simulatedSeconds = static_cast<double>(tally_->frames.load()) / 60.0;
+        result_.replayedSeconds = static_cast<double>(tally_->replayed.load()) / 60.0;
+        if (!tally_->found.load()) return false;
+        result_.taps.assign(tally_->solution, tally_->solution + tally_->solutionLength);
         result_.gap = gap_;
         return true;
     }
 
-    bool unsettled() const { return shared_->unsettled.load() != 0; }
+    bool unsettled() const { return tally_->unsettled.load() != 0; }
     bool invalid() const { return invalid_; }
+    // The tiles of the longest walk the level's board can ask for (0 before a board was seen).
+    int longestWalk() const { return std::max(0, longestWalk_); }
     bool budgetSpent() const { return Spent() >= options_.budgetSeconds || WorkSpent(); }
     bool workSpent() const { return WorkSpent() && Spent() < options_.budgetSeconds; }
-    long sceneObjects() const { return shared_->objects.load(); }
+    long sceneObjects() const { return tally_->objects.load(); }
 
   private:
     SimOptions SessionOptions() const {
@@ -344,12 +431,12 @@ class Search {
         return o;
     }
 
-    double Spent() const { return static_cast<double>(shared_->frames.load()) / 60.0; }
+    double Spent() const { return static_cast<double>(tally_->frames.load()) / 60.0; }
     bool WorkSpent() const {
-        return static_cast<double>(shared_->work.load()) >= options_.budgetSeconds * 60.0 * kBudgetReferenceObjects;
+        return static_cast<double>(tally_->work.load()) >= options_.budgetSeconds * 60.0 * kBudgetReferenceObjects;
     }
 
-    // Adds the frames this process simulated since it last did, and their work.
+    // Adds the frames this game simulated since they were last counted, and their work.
     void Account() {
         if (!session_) return;
         const long now = session_->frame();
@@ -359,20 +446,23 @@ class Search {
 
     void AddWork(uint64_t frames, engine::Runtime& runtime) {
         const long objects = static_cast<long>(runtime.liveObjectCount());
-        shared_->frames.fetch_add(frames);
-        shared_->work.fetch_add(frames * static_cast<uint64_t>(objects));
-        shared_->objects.store(objects);
+        tally_->frames.fetch_add(frames);
+        tally_->work.fetch_add(frames * static_cast<uint64_t>(objects));
+        tally_->objects.store(objects);
     }
 
     bool Stop() const {
-        return shared_->found.load() || shared_->unsettled.load() || Spent() >= options_.budgetSeconds ||
+        return tally_->found.load() || tally_->unsettled.load() || Spent() >= options_.budgetSeconds ||
                WorkSpent();
     }
 
     bool Seeking(SimResult r) const { return options_.seekLoss ? r == SimResult::Lost : r == SimResult::Won; }
 
-    // The whole order replayed on a fresh game exactly as the command line plays it; this process's own
-    // game is given up first (one game per process).
+    // True when the board was not searched yet.
+    bool Unseen(uint64_t hash) { return forked_ ? table_->Insert(hash) : seen_.insert(hash).second; }
+
+    // The whole order replayed on a fresh game exactly as the command line plays it; the search's own
+    // game is given up first (one game at a time).
     void Found(const std::vector<engine::Int2>& taps) {
         Account();
         session_.reset();
@@ -386,18 +476,39 @@ class Search {
         PlayTaps(replay, taps);
         AddWork(static_cast<uint64_t>(replay.frame()), replay.host().runtime());
         if (replay.levelsEnded() == 0 || !Seeking(replay.lastLevelResult())) return;
-        if (taps.size() > SharedSearch::kMaxTaps) return;
-        std::copy(taps.begin(), taps.end(), shared_->solution);
-        shared_->solutionLength = static_cast<int>(taps.size());
-        shared_->found.store(1);
+        if (taps.size() > Tally::kMaxTaps) return;
+        std::copy(taps.begin(), taps.end(), tally_->solution);
+        tally_->solutionLength = static_cast<int>(taps.size());
+        tally_->found.store(1);
     }
 
-    // In a process whose game stands where the tap after `prefix` falls due.
+    // A fresh game brought to where the tap after `taps` falls due, by the same calls that first got the
+    // search there. Its frames are not the search's: the search has simulated them once already.
+    bool Reach(const std::vector<engine::Int2>& taps) {
+        session_.reset();
+        session_ = std::make_unique<SimSession>(SessionOptions(), TraceSink{});
+        std::string error;
+        bool there = session_->Start(error);
+        if (there) {
+            session_->set_stopWhenDecided(true);
+            there = session_->Run() == SimSession::Pause::TapDue;
+            for (size_t i = 0; there && i < taps.size(); ++i) {
+                session_->Tap(taps[i]);
+                there = session_->Run() == SimSession::Pause::TapDue;
+            }
+        }
+        tally_->replayed.fetch_add(static_cast<uint64_t>(session_->frame()));
+        accounted_ = session_->frame();
+        if (!there) session_.reset();
+        return there;
+    }
+
+    // With the game standing where the tap after `prefix` falls due.
     void Explore(const std::vector<engine::Int2>& prefix) {
         if (Stop()) return;
         engine::Runtime& runtime = session_->host().runtime();
-        if (!shared_->Insert(Hash(Fingerprint(runtime)))) return;
-        shared_->states.fetch_add(1);
+        if (!Unseen(Hash(Fingerprint(runtime)))) return;
+        tally_->states.fetch_add(1);
         std::vector<Candidate> candidates = Candidates(runtime, options_.seekLoss);
         if (candidates.empty()) {
             // Nothing left to tap: a fight under way may still decide the level, until no merged soldier
@@ -415,27 +526,39 @@ class Search {
         }
         std::vector<engine::Int2> next = prefix;
         next.push_back({});
-        for (const auto& c : candidates) {
+        for (size_t i = 0; i < candidates.size(); ++i) {
             if (Stop()) return;
-            next.back() = c.tile;
-            std::fflush(nullptr);
-            const pid_t parent = ::getpid();
-            const pid_t child = ::fork();
-            if (child < 0) {
-                // No snapshot to be had: this process tries the tap itself, and its board is spent.
-                Try(next);
-                return;
+            next.back() = candidates[i].tile;
+            if (forked_) {
+                if (!TryForked(next)) return;
+                continue;
             }
-            if (child == 0) {
-                FollowParent(parent);
-                Try(next);
-                std::fflush(nullptr);
-                ::_exit(0);
-            }
-            int status = 0;
-            while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-            }
+            // The first tap goes on with the game as it stands; every later one needs the board back.
+            if (i > 0 && !Reach(prefix)) return;
+            Try(next);
         }
+    }
+
+    // Tries the last tap of `taps` in a child process; false when no child could be made, and this
+    // process tried the tap itself (its board is then spent).
+    bool TryForked(const std::vector<engine::Int2>& taps) {
+        std::fflush(nullptr);
+        const pid_t parent = ::getpid();
+        const pid_t child = ::fork();
+        if (child < 0) {
+            Try(taps);
+            return false;
+        }
+        if (child == 0) {
+            FollowParent(parent);
+            Try(taps);
+            std::fflush(nullptr);
+            ::_exit(0);
+        }
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        return true;
     }
 
     // Takes the last tap of `taps` and goes on from the board it leaves.
@@ -450,7 +573,7 @@ class Search {
         }
         if (pause != SimSession::Pause::TapDue || !accepted) return;
         if (!session_->lastTapSettled()) {
-            shared_->unsettled.store(1);
+            tally_->unsettled.store(1);
             return;
         }
         Explore(taps);
@@ -459,11 +582,15 @@ class Search {
     const std::filesystem::path& file_;
     const LevelCheckOptions& options_;
     LevelCheck& result_;
-    SharedSearch* shared_ = nullptr;
+    const bool forked_;
+    Tally* tally_ = nullptr;
+    SharedTable* table_ = nullptr;        // the forked search's boards
+    std::unordered_set<uint64_t> seen_;  // the boards searched in this process
     float gap_ = 1.0f;
     std::unique_ptr<SimSession> session_;
     long accounted_ = 0;
     bool invalid_ = false;
+    int longestWalk_ = -1;
 };
 
 }  // namespace
@@ -507,11 +634,15 @@ LevelCheck CheckLevel(const std::filesystem::path& levelFile, const LevelCheckOp
         result.error = levelFile.string() + ": the search found no memory to share between its games";
         return result;
     }
-    for (float gap = options.firstGap; gap <= options.maxGap + 1e-3f; gap += 0.5f) {
+    float largest = options.maxGap;
+    for (float gap = options.firstGap; gap <= largest + 1e-3f; gap += 0.5f) {
         const bool found = search.Run(gap);
+        // A board whose walks take longer than the gaps set is given the gaps its walks need.
+        if (options.gapsFromWalks) largest = std::max(options.maxGap, WalkGap(search.longestWalk()));
         if (options.progress)
             *options.progress << "  gap " << gap << " s: " << result.states << " states, "
-                              << static_cast<long>(result.simulatedSeconds) << " game seconds"
+                              << static_cast<long>(result.simulatedSeconds) << " game seconds ("
+                              << static_cast<long>(result.replayedSeconds) << " more replayed)"
                               << (search.unsettled() ? ", a soldier was still on its way at a tap" : "")
                               << "\n";
         if (found) {
@@ -528,6 +659,8 @@ LevelCheck CheckLevel(const std::filesystem::path& levelFile, const LevelCheckOp
     result.budgetSpent = search.budgetSpent();
     result.workSpent = search.workSpent();
     result.sceneObjects = search.sceneObjects();
+    result.largestGap = largest;
+    result.walkLongerThanGap = search.unsettled() && !result.budgetSpent;
     return result;
 }
 

@@ -1,11 +1,12 @@
 // Proves a level winnable by playing it: a depth-first search over tap orders in the headless game
 // itself, every tap a tap gap after the one before, as `countermarch sim --tap-gap G --taps ...` plays
 // them. The gap is the shortest (from 1 s up, in half seconds) at which every tapped soldier has come to
-// rest in the bar before the next tap. Each tap is tried in a forked copy of the process that holds the
-// board before it, so no order is ever replayed from the start; boards seen before (tiles, bar, enemies,
-// attackers, colour counts) are not searched again, and the search stops when its budget of simulated
-// game time is spent. A win it finds is replayed once more on a fresh game, exactly as the command line
-// would play it, before it counts.
+// rest in the bar before the next tap; the gaps go up to 5 s, or as far as the board's longest walk
+// needs. The search runs in one process with one game: a board's first tap
+// goes on with the game as it stands, and each further tap starts from the board replayed on a fresh
+// game. Boards seen before (tiles, bar, enemies, attackers, colour counts) are not searched again, and
+// the search stops when its budget of simulated game time is spent. A win it finds is replayed once more
+// on a fresh game, exactly as the command line would play it, before it counts.
 #pragma once
 
 #include <filesystem>
@@ -30,6 +31,8 @@ struct LevelCheckOptions {
     double budgetSeconds = 3000.0;
     float firstGap = 1.0f;
     float maxGap = 5.0f;
+    // The gaps go on past maxGap as far as the board's longest walk needs (off: maxGap is the last).
+    bool gapsFromWalks = true;
     // Searches for a losing order instead: a level "can be lost" when the search finds one.
     bool seekLoss = false;
     std::ostream* progress = nullptr;  // one line per gap tried, for level designers
@@ -39,6 +42,11 @@ struct LevelCheckOptions {
     // as the command line plays it; when it ends as sought, no search is needed.
     std::vector<engine::Int2> knownTaps;
     float knownGap = 0.0f;
+    // How the search gets a board back to try another tap on it. Fork (a child process per tap, the
+    // board being the parent's copy) finds the same orders; it is kept as the reference that the
+    // one-process search is measured against.
+    enum class Branching { Replay, Fork };
+    Branching branching = Branching::Replay;
 };
 
 struct LevelCheck {
@@ -48,10 +56,15 @@ struct LevelCheck {
     float gap = 0.0f;
     int states = 0;               // distinct boards searched, over every gap tried
     double simulatedSeconds = 0;  // game seconds the search simulated
+    double replayedSeconds = 0;   // game seconds simulated again to bring boards back (not budgeted)
     bool budgetSpent = false;     // the search stopped at its budget, not by running out of orders
     bool replayed = false;        // the known order won; nothing was searched
     bool workSpent = false;       // the budget was spent as work: the scene is heavier than the reference
     long sceneObjects = 0;        // objects in the scene when the search stopped
+    // Stopped because a soldier was still on its way at a tap even at the largest gap tried: the gaps
+    // go up to `maxGap`, or further when the board's longest walk needs more.
+    bool walkLongerThanGap = false;
+    float largestGap = 0.0f;
     std::string error;            // Invalid: the loader's line naming the file, the JSON path, the problem
 };
 

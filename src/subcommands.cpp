@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/processors.h"
 #include "tools/check_levels/check_levels_command.h"
 #include "tools/demo/demo_command.h"
 #include "tools/shared/seconds_option.h"
@@ -146,8 +148,9 @@ ToolCommands AddToolCommands(CLI::App& cli) {
     auto checkProofs = std::make_shared<std::string>();
     check->add_option("--proofs", *checkProofs,
                       "a level-stats CSV: replay the winning orders it holds before searching");
-    checkArgs->jobs = std::max(1u, std::thread::hardware_concurrency());
-    check->add_option("--jobs,-j", checkArgs->jobs, "levels checked at once (default: one per processor)")
+    checkArgs->jobs = std::min<size_t>(engine::UsableProcessors(), kMostWorkers);
+    check->add_option("--jobs,-j", checkArgs->jobs,
+                      "levels checked at once (default: one per processor this process may use)")
         ->check(CLI::Range(size_t{1}, kMostWorkers));
 
     auto demoAssets = std::make_shared<std::string>();

@@ -16,6 +16,7 @@
 #include "tools/shared/level_list.h"
 #include "tools/shared/seconds_option.h"
 #include "tools/shared/worker_pool.h"
+#include "platform/processors.h"
 
 namespace app {
 
@@ -130,8 +131,9 @@ LevelStatsCommand AddLevelStatsCommand(CLI::App& cli) {
     stats->add_option("--proofs", *proofs, "a CSV written before: take its proofs as they stand instead of running the checker");
     stats->add_option("--csv", args->csv, "also write the table as CSV to this file");
     stats->add_option("--plot", args->plot, "draw the difficulty curve into this PNG file");
-    args->jobs = std::max(1u, std::thread::hardware_concurrency());
-    stats->add_option("--jobs,-j", args->jobs, "levels measured at once (default: one per processor)")
+    args->jobs = std::min<size_t>(engine::UsableProcessors(), kMostWorkers);
+    stats->add_option("--jobs,-j", args->jobs,
+                      "levels measured at once (default: one per processor this process may use)")
         ->check(CLI::Range(size_t{1}, kMostWorkers));
     LevelStatsCommand command;
     command.run = [stats, args, assets, proofs]() -> std::optional<int> {

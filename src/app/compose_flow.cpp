@@ -90,7 +90,9 @@ void LoadSharedAssets(GameAssets& assets, const fs::path& assetsDir) {
     int colours = assets.soldierMaterialSettings
                       ? static_cast<int>(assets.soldierMaterialSettings->SoldierMaterialDatas.size())
                       : -1;
-    loader.SetContext(Corvane::SO::ContentContext::FromRegistries(colours));
+    auto context = Corvane::SO::ContentContext::FromRegistries(colours);
+    context.loadListedLevels = assets.loadListedLevels;
+    loader.SetContext(std::move(context));
 }
 
 void LoadFlowAssets(GameAssets& assets, const fs::path& assetsDir) {

@@ -33,6 +33,8 @@ struct GameAssets {
     // One loader for every subsystem, so an asset that several name is read once. Its context checks
     // template names against the registered templates and colour indices against the colour table.
     std::shared_ptr<Corvane::SO::ContentLoader> loader = std::make_shared<Corvane::SO::ContentLoader>();
+    // False when the game plays one level file of its own: the shipped list's levels are not read.
+    bool loadListedLevels = true;
 
     // Shared by every reader (loaded first, from materials.json and config/soldier_materials.json).
     std::shared_ptr<Corvane::SO::SoldierMaterialSettings> soldierMaterialSettings;  // none when rejected

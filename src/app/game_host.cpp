@@ -96,6 +96,7 @@ void GameHost::InstallServices() {
 
 void GameHost::LoadAssets() {
     const auto& dir = options_.assetsDir;
+    assets_.loadListedLevels = !options_.levelFile;
     engine::PrefabRegistry::Clear();
     RegisterFlowTemplates(assets_);
     RegisterBoardTemplates(assets_);
@@ -134,6 +135,11 @@ bool GameHost::ReplaceLevels() {
         auto level = loader.LoadGameLevelData(*options_.levelFile);
         if (!level) {
             levelError_ = level.error;
+            // The shipped list plays instead, and its levels were left unread for the one file.
+            if (auto* shipped = container_->TryResolve<Corvane::SO::LevelConfig>())
+                for (size_t i = 0; i < shipped->levelPaths.size() && i < shipped->LevelSOList.size(); ++i)
+                    if (!shipped->LevelSOList[i] && !shipped->levelPaths[i].empty())
+                        shipped->LevelSOList[i] = loader.LoadGameLevelData(shipped->levelPaths[i]).asset;
             return false;
         }
         config.levelNoToLoopFrom = 1;

@@ -261,7 +261,9 @@ void ReadLevelConfig(ReadScope& s, const JsonNode& node, LevelConfig& d) {
     // Levels load only once the list itself is known to be valid. A level that fails stays in its place
     // as none: progression then reports "THERE IS NO LEVEL" for it instead of shifting every later level.
     for (const auto& path : d.levelPaths)
-        d.LevelSOList.push_back(path.empty() ? nullptr : s.loader->LoadGameLevelData(path).asset);
+        d.LevelSOList.push_back(path.empty() || !s.context->loadListedLevels
+                                    ? nullptr
+                                    : s.loader->LoadGameLevelData(path).asset);
 }
 
 // ---- shared settings ----

@@ -48,6 +48,9 @@ struct ContentContext {
     std::function<bool(const std::string&)> isKnownTemplate;  // empty: every template name is accepted
     // Resolves material names (none when unknown). Empty: engine::MaterialLibrary.
     std::function<engine::MaterialPtr(const std::string&)> findMaterial;
+    // False: a level list keeps its entries' paths but reads none of their levels (its LevelSOList is
+    // all none), for a game that plays a level file of its own in place of the list.
+    bool loadListedLevels = true;
 
     // Checks against the registered templates and the material library, as the running game does.
     static ContentContext FromRegistries(int colourCount = -1) {

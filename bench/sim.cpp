@@ -94,6 +94,7 @@ BENCHMARK(BM_SimShippedLevelTraced)->Arg(10)->Arg(100)->Unit(benchmark::kMillise
 // 0) against the forked search that tries every tap in a child process (forked: 1), the reference.
 void BM_CheckLevelsShipped(benchmark::State& state) {
     const bool forked = state.range(1) != 0;
+    static std::string lines[2];  // what each search printed, which must agree line for line
     for (auto _ : state) {
         app::CheckLevelsArguments arguments;
         arguments.assetsDir = Assets();
@@ -103,7 +104,10 @@ void BM_CheckLevelsShipped(benchmark::State& state) {
         std::ostringstream out, err;
         if (app::RunCheckLevels(arguments, out, err) != 0)
             state.SkipWithError("a shipped level did not pass");
+        lines[forked ? 1 : 0] = out.str();
     }
+    if (!lines[0].empty() && !lines[1].empty() && lines[0] != lines[1])
+        state.SkipWithError("the two searches found different orders");
 }
 BENCHMARK(BM_CheckLevelsShipped)
     ->ArgsProduct({{2}, {0, 1}})

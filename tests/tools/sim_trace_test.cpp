@@ -276,6 +276,11 @@ TEST(SimTrace, ASpawnerRefillsTheTileItFaces) {
     }
     EXPECT_EQ(arrivals, (std::vector<std::string>{"+1", "+2", "x2"}));
     EXPECT_EQ(counters, (std::vector<std::string>{"2", "1", "0"}));
+    // The board is told again only when something on it changed since it was last told.
+    auto told = Events(r, "tiles");
+    ASSERT_GE(told.size(), 4u);
+    for (auto& t : told) t.erase("t");
+    for (size_t i = 1; i < told.size(); ++i) EXPECT_NE(told[i], told[i - 1]) << "tiles event " << i;
     EXPECT_EQ(First(r, "merge")["value"], 6);
     EXPECT_EQ(r.trace.back()["result"], "won");
 }

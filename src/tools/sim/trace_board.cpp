@@ -91,4 +91,46 @@ void DescribeBoard(const GameMechanic::Grid::GridManager& grid, TraceEvent& even
     event["cell_size"] = TraceRound(grid.cellSize());
 }
 
+std::string BoardFingerprint(const GameMechanic::Grid::GridManager& grid) {
+    std::string f;
+    f.reserve(static_cast<size_t>(grid.width() * grid.height()) * 24 + 32);
+    auto add = [&f](const auto& value) { f.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    auto addText = [&f](const std::string& text) {
+        f += text;
+        f += '\0';
+    };
+    for (int y = 0; y < grid.height(); ++y)
+        for (int x = 0; x < grid.width(); ++x) {
+            const GridTile* tile = grid.GetGridTile(x, y);
+            if (!tile) {
+                f += 'm';
+                continue;
+            }
+            TileItem* item = tile->tileItem.get();
+            auto* soldier = item ? item->GetComponent<TileSoldier>() : nullptr;
+            auto* spawner = item ? item->GetComponent<SoldierSpawner>() : nullptr;
+            f += soldier ? 's' : spawner ? 'p' : item ? 'i' : 'e';
+            add(tile->ItemMaterialID);
+            add(tile->hasValidPath);
+            if (!item) continue;
+            if (item->HasItemData()) {
+                add(item->GetItemData().close);
+                add(item->GetItemData().closeItemType);
+            }
+            if (soldier && soldier->valueText) addText(soldier->valueText->text);
+            if (spawner && spawner->spawnText) addText(spawner->spawnText->text);
+            add(Yaw(item->transform()));
+            engine::MeshRenderer* renderer = item->renderer();
+            add(TraceRound(renderer ? renderer->GetFloat("_OutlineWidth", 0.0f) : 0.0f));
+            if (soldier) {
+                add(std::fabs(soldier->transform().position().y - soldier->ItemOffset.y) < 1e-3f);
+                add(soldier->IsHidden());
+            }
+        }
+    if (engine::Camera* camera = engine::Camera::main()) add(camera->transform().position());
+    if (const GridTile* origin = grid.GetGridTile(0, 0)) add(origin->transform().position());
+    add(grid.cellSize());
+    return f;
+}
+
 }  // namespace app

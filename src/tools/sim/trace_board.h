@@ -2,6 +2,8 @@
 // "tiles" event.
 #pragma once
 
+#include <string>
+
 #include "tools/sim/trace_event.h"
 
 namespace GameMechanic::Grid {
@@ -13,5 +15,8 @@ namespace app {
 // "cells" (one list per line y, y = 0 first, of one object per tile x), "camera", "origin" and
 // "cell_size", appended to `event`.
 void DescribeBoard(const GameMechanic::Grid::GridManager& grid, TraceEvent& event);
+// Everything DescribeBoard reads, packed for comparing, much cheaper to make than the description: two
+// boards with equal fingerprints are described alike.
+std::string BoardFingerprint(const GameMechanic::Grid::GridManager& grid);
 
 }  // namespace app

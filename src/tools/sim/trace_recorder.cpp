@@ -283,6 +283,7 @@ void TraceRecorder::OnBoard() {
         }
     }
     tilesDueFrame_ = runtime.time().frameCount + static_cast<long>(kTilesAfterBoard * 60.0f + 0.5f);
+    toldBoard_.clear();  // a new board is told, whatever the last one looked like
     tilesDue_ = false;
 
     if (tracing()) {
@@ -375,6 +376,10 @@ void TraceRecorder::EndFrame() {
 void TraceRecorder::DescribeTiles() {
     GridManager* grid = grid_.get();
     if (!grid) return;
+    // The board is told again only when something on it differs from the last time it was told.
+    std::string fingerprint = BoardFingerprint(*grid);
+    if (fingerprint == toldBoard_) return;
+    toldBoard_ = std::move(fingerprint);
     TraceEvent members = TraceEvent::object();
     DescribeBoard(*grid, members);
     Emit("tiles", std::move(members));

@@ -114,6 +114,7 @@ class TraceRecorder {
     std::vector<WatchedSpawner> spawners_;
     long tilesDueFrame_ = -1;
     bool tilesDue_ = false;
+    std::string toldBoard_;  // the fingerprint of the board the last "tiles" event described
 
     // The click being prepared.
     engine::Ref<GameMechanic::Grid::GridTile> clickTile_;

@@ -51,14 +51,38 @@ GroundBox Shifted(const GroundBox& b, float dx, float dz) {
     return {b.minX + dx, b.maxX + dx, b.minZ + dz, b.maxZ + dz};
 }
 
-Vec3 EyeFor(Vec3 cameraPoint, float pitch, float distance) {
-    return cameraPoint - engine::math::Euler(pitch, 0.0f, 0.0f) * engine::math::Forward() * distance;
-}
+// A camera at one pitch and field of view: its axes and the slope of its view, worked out once for
+// every point the search projects with it (the search projects hundreds of thousands).
+struct PitchView {
+    Vec3 forward, up, right;
+    float slope = 1.0f;
+    float aspect = 1.0f;
+    Vec3 eye{0.0f};
 
-bool Fits(const std::vector<Probe>& probes, Vec3 eye, float pitch, float fov, const BoardViewInput& in,
-          float side) {
+    PitchView(float pitch, float fov, float aspectRatio) : aspect(aspectRatio) {
+        const engine::Quat q = engine::math::Euler(pitch, 0.0f, 0.0f);
+        forward = q * engine::math::Forward();
+        up = q * Vec3(0.0f, 1.0f, 0.0f);
+        right = q * Vec3(1.0f, 0.0f, 0.0f);
+        slope = std::tan(fov * 0.5f * engine::math::kDeg2Rad);
+    }
+
+    // Backs the camera `distance` away from `cameraPoint` along its view.
+    void Place(Vec3 cameraPoint, float distance) { eye = cameraPoint - forward * distance; }
+
+    Vec3 Project(Vec3 point) const {
+        const Vec3 v = point - eye;
+        const float z = engine::math::Dot(v, forward);
+        const float y = engine::math::Dot(v, up);
+        const float x = engine::math::Dot(v, right);
+        if (z <= 0.0f) return {0.5f, 0.5f, z};
+        return {0.5f + 0.5f * x / (z * slope * aspect), 0.5f + 0.5f * y / (z * slope), z};
+    }
+};
+
+bool Fits(const std::vector<Probe>& probes, const PitchView& view, const BoardViewInput& in, float side) {
     for (const Probe& p : probes) {
-        const Vec3 s = ProjectForPitch(eye, pitch, fov, in.aspect, p.point);
+        const Vec3 s = view.Project(p.point);
         if (s.z < kNearest) return false;
         if (s.x < side || s.x > 1.0f - side) return false;
         const float low = p.inBand ? in.bottomBand : 0.0f, high = p.inBand ? 1.0f - in.topBand : 1.0f;
@@ -70,14 +94,9 @@ bool Fits(const std::vector<Probe>& probes, Vec3 eye, float pitch, float fov, co
 }  // namespace
 
 Vec3 ProjectForPitch(Vec3 eye, float pitch, float fov, float aspect, Vec3 point) {
-    const engine::Quat q = engine::math::Euler(pitch, 0.0f, 0.0f);
-    const Vec3 v = point - eye;
-    const float z = engine::math::Dot(v, q * engine::math::Forward());
-    const float y = engine::math::Dot(v, q * Vec3(0.0f, 1.0f, 0.0f));
-    const float x = engine::math::Dot(v, q * Vec3(1.0f, 0.0f, 0.0f));
-    const float t = std::tan(fov * 0.5f * engine::math::kDeg2Rad);
-    if (z <= 0.0f) return {0.5f, 0.5f, z};
-    return {0.5f + 0.5f * x / (z * t * aspect), 0.5f + 0.5f * y / (z * t), z};
+    PitchView view(pitch, fov, aspect);
+    view.eye = eye;
+    return view.Project(point);
 }
 
 BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSettings& s) {
@@ -112,20 +131,23 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
     for (float fov = fovMin; fov <= fovMax + 1e-3f; fov += kFovStep) {
         for (float pitch = pitchMin; pitch <= pitchMax + 1e-3f; pitch += kPitchStep) {
             if (pitch - fov * 0.5f < s.horizonClearance) continue;
-            if (!Fits(probes, EyeFor(in.cameraPoint, pitch, kFarthest), pitch, fov, in, side)) continue;
+            PitchView view(pitch, fov, in.aspect);
+            auto fitsAt = [&](float distance) {
+                view.Place(in.cameraPoint, distance);
+                return Fits(probes, view, in, side);
+            };
+            if (!fitsAt(kFarthest)) continue;
             float lo = 0.0f, hi = kFarthest;
-            if (!Fits(probes, EyeFor(in.cameraPoint, pitch, lo), pitch, fov, in, side)) {
+            if (!fitsAt(lo)) {
                 for (int i = 0; i < kBisections; ++i) {
                     const float mid = (lo + hi) * 0.5f;
-                    (Fits(probes, EyeFor(in.cameraPoint, pitch, mid), pitch, fov, in, side) ? hi : lo) = mid;
+                    (fitsAt(mid) ? hi : lo) = mid;
                 }
             } else {
                 hi = 0.0f;
             }
-            const Vec3 eye = EyeFor(in.cameraPoint, pitch, hi);
-            const float width = (ProjectForPitch(eye, pitch, fov, in.aspect, farRight).x -
-                                 ProjectForPitch(eye, pitch, fov, in.aspect, farLeft).x) *
-                                in.aspect;
+            view.Place(in.cameraPoint, hi);
+            const float width = (view.Project(farRight).x - view.Project(farLeft).x) * in.aspect;
             const bool nearer = std::abs(pitch - s.preferredPitch) < std::abs(pose.pitch - s.preferredPitch);
             if (width > best * 1.001f || (width > best * 0.999f && nearer)) {
                 best = width;

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <utility>
 
 #include "battle/enemy_generator.h"
 #include "battle/match_process_controller.h"
@@ -89,6 +92,48 @@ bool Fits(const std::vector<Probe>& probes, const PitchView& view, const BoardVi
         if (s.y < low || s.y > high) return false;
     }
     return true;
+}
+
+// Every game started on the same board and screen asks the same question (the level checker starts
+// hundreds of games): the last few answers are kept, found again by the exact bits of the question.
+using FitQuestion = std::vector<uint32_t>;
+
+FitQuestion Question(const BoardViewInput& in, const BoardViewFitSettings& s) {
+    // A field added to either struct must be added here too.
+    static_assert(sizeof(BoardViewFitSettings) == 14 * sizeof(float));
+    static_assert(sizeof(BoardViewInput) == 2 * sizeof(Vec3) + 3 * sizeof(GroundBox) + 4 * sizeof(float));
+    FitQuestion q;
+    auto add = [&q](float v) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        q.push_back(bits);
+    };
+    auto addBox = [&](const GroundBox& b) {
+        for (float v : {b.minX, b.maxX, b.minZ, b.maxZ}) add(v);
+    };
+    for (const Vec3& v : {in.cameraPoint, in.levelPoint})
+        for (int i = 0; i < 3; ++i) add(v[i]);
+    addBox(in.board);
+    addBox(in.bar);
+    addBox(in.enemies);
+    q.push_back(in.hasEnemies ? 1u : 0u);
+    for (float v : {in.aspect, in.bottomBand, in.topBand, s.pitchMin, s.pitchMax, s.preferredPitch, s.fovMin, s.fovMax,
+                    s.horizonClearance, s.topReserve, s.bottomReserve, s.sideMargin, s.barGap, s.enemyGap,
+                    s.itemHeight, s.enemyHeight, s.groundMargin})
+        add(v);
+    return q;
+}
+
+BoardViewPose SolveKept(const BoardViewInput& in, const BoardViewFitSettings& s) {
+    constexpr size_t kKept = 8;
+    thread_local std::vector<std::pair<FitQuestion, BoardViewPose>> kept;
+    FitQuestion q = Question(in, s);
+    for (const auto& [question, pose] : kept)
+        if (question == q) return pose;
+    const BoardViewPose pose = SolveBoardView(in, s);
+    if (kept.size() >= kKept) kept.erase(kept.begin());
+    kept.emplace_back(std::move(q), pose);
+    return pose;
 }
 
 }  // namespace
@@ -224,7 +269,7 @@ void BoardViewFit::Refit() {
     engine::Camera* cam = camera.get();
     if (!grid || !cam || grid->width() <= 0 || grid->height() <= 0) return;
     const BoardViewInput in = Gather();
-    _pose = SolveBoardView(in, settings);
+    _pose = SolveKept(in, settings);
     if (!_pose.found)
         engine::Log::Warning("BoardViewFit: no view within the authored limits shows the whole " +
                              std::to_string(grid->width()) + "x" + std::to_string(grid->height()) +

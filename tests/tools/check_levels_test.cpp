@@ -167,4 +167,35 @@ TEST(CheckLevels, UnwinnableAndInvalidLevelsFail) {
     EXPECT_TRUE(std::regex_match(third + "\n", kWinnable)) << third;
 }
 
+// The reach check looks at the screens given and names the first on which a soldier takes no click. This
+// board's first line lies under the ability buttons unless the screen is tall enough to leave room.
+TEST(CheckLevels, ScreensChooseWhereEverySoldierMustTakeAClick) {
+    const fs::path level = fs::path(COUNTERMARCH_FIXTURES) / "reliability" / "first_line_under_the_ability_buttons.json";
+    const std::string refusal = level.string() +
+                                ": tile (1, 0) lies under AddCollectTileButton, tile (3, 0) lies under "
+                                "InstantAddButton at 1200x900; move the board with cameraOffset";
+    struct Case {
+        const char* screens;
+        int exitCode;
+        const char* said;  // on standard output, or on standard error for a refused option
+    };
+    const Case cases[] = {
+        {"400x2000", 1, "NOT winnable (searched "},  // every soldier takes a click: searched
+        {"400x2000,1200x900", 1, refusal.c_str()},
+        {"1200x900,400x2000", 1, refusal.c_str()},
+        {"400x2000,12x900", 2, "countermarch check-levels: --screens: \"12x900\" is not WIDTHxHEIGHT (64 to 16384 pixels)"},
+        {"400x2000;1200x900", 2, "is not WIDTHxHEIGHT"},
+    };
+    for (const Case& c : cases) {
+        const test_support::ProgramRunWithErrors r = Countermarch("check-levels --jobs 1 --budget 30 --screens '" +
+                                                                  std::string(c.screens) + "' " + Quoted(level));
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.screens << "\n" << r.out << r.err;
+        const std::string& stream = c.exitCode == 2 ? r.err : r.out;
+        EXPECT_NE(stream.find(c.said), std::string::npos) << c.screens << "\n" << r.out << r.err;
+        if (std::string(c.said) != refusal) {
+            EXPECT_EQ(r.out.find("lies under"), std::string::npos) << r.out;
+        }
+    }
+}
+
 }  // namespace

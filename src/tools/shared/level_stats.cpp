@@ -189,6 +189,13 @@ RandomPlay RandomPlayer::Play(uint64_t seed) {
 bool RandomPlayer::PlayOnce(uint64_t seed, RandomPlay& play) {
     play = {};
     if (!session_) return true;
+    // The page says "stuck" until the copy writes its end; set before the fork, never after, or a copy
+    // that finishes before the parent runs again would have its end overwritten.
+    auto* in = static_cast<SharedPlay*>(shared_);
+    if (in) {
+        in->end = static_cast<int>(RandomPlay::End::Stuck);
+        in->taps = 0;
+    }
     std::fflush(nullptr);
     const pid_t parent = ::getpid();
     const pid_t child = shared_ ? ::fork() : -1;
@@ -212,9 +219,6 @@ bool RandomPlayer::PlayOnce(uint64_t seed, RandomPlay& play) {
         session_ = Prepare();
         return true;
     }
-    auto* in = static_cast<SharedPlay*>(shared_);
-    in->end = static_cast<int>(RandomPlay::End::Stuck);
-    in->taps = 0;
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }

@@ -138,16 +138,53 @@ void BM_CheckLevel20x20(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckLevel20x20)->Arg(0)->Arg(1)->ArgName("forked")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// level-stats on every shipped level, 500 random plays each, on two workers (the goal is at most 120 s).
+// level-stats on every shipped level, 500 random plays each, on two workers (the goal is at most 120 s):
+// with the checker's search (proofs: 0), and with the proofs docs/levels.csv holds (proofs: 1).
 void BM_LevelStatsShipped(benchmark::State& state) {
     for (auto _ : state) {
         app::LevelStatsArguments arguments;
         arguments.assetsDir = Assets();
         arguments.jobs = static_cast<size_t>(state.range(0));
+        if (state.range(1) != 0) arguments.proofs = fs::path(COUNTERMARCH_SOURCE_DIR) / "docs" / "levels.csv";
         std::ostringstream out, err;
         if (app::RunLevelStats(arguments, out, err) != 0) state.SkipWithError("a shipped level was not measured");
     }
 }
-BENCHMARK(BM_LevelStatsShipped)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_LevelStatsShipped)
+    ->ArgsProduct({{2}, {0, 1}})
+    ->ArgNames({"jobs", "proofs"})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// check-levels on every shipped level replaying the proofs of docs/levels.csv (what the test suite
+// does, one level at a time there), after the six-screen reach check.
+void BM_CheckLevelsShippedProofs(benchmark::State& state) {
+    for (auto _ : state) {
+        app::CheckLevelsArguments arguments;
+        arguments.assetsDir = Assets();
+        arguments.jobs = static_cast<size_t>(state.range(0));
+        arguments.proofs = fs::path(COUNTERMARCH_SOURCE_DIR) / "docs" / "levels.csv";
+        std::ostringstream out, err;
+        if (app::RunCheckLevels(arguments, out, err) != 0) state.SkipWithError("a shipped level did not pass");
+    }
+}
+BENCHMARK(BM_CheckLevelsShippedProofs)->Arg(2)->ArgName("jobs")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The checker's worst case: a 4 x 4 board before a 20 x 20 enemy grid at the int limit, at the default
+// budget. The budget bounds the work, so the search stops long before its game seconds are spent.
+void BM_CheckLevelHeavyScene(benchmark::State& state) {
+    const fs::path level = fs::path(COUNTERMARCH_SOURCE_DIR) / "tests" / "fixtures" / "levels" / "heavy_enemies.json";
+    app::LevelCheck check;
+    for (auto _ : state) {
+        app::LevelCheckOptions options;
+        options.assetsDir = Assets();
+        check = app::CheckLevel(level, options);
+    }
+    if (!check.workSpent) state.SkipWithError("the search did not stop at its budget of work");
+    state.counters["game_s"] = check.simulatedSeconds;
+    state.counters["objects"] = static_cast<double>(check.sceneObjects);
+}
+BENCHMARK(BM_CheckLevelHeavyScene)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

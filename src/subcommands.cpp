@@ -132,33 +132,24 @@ ToolCommands AddToolCommands(CLI::App& cli) {
     sim->add_flag("--stats", simArgs->stats, "print game seconds against wall seconds on standard error");
 
     auto checkArgs = std::make_shared<CheckLevelsArguments>();
-    auto checkAssets = std::make_shared<std::string>();
     CLI::App* check = cli.add_subcommand("check-levels",
                                          "validate levels and prove each one winnable in the headless game");
-    check->add_option("--assets", *checkAssets, "assets folder (default: the shipped assets)");
-    check->add_option("files", checkArgs->files,
-                      "level files (default: the shipped level list, in play order)");
-    check->add_option("--budget", checkArgs->budgetSeconds, "game seconds the search may simulate per level")
-        ->check(SecondsUpTo(1e7));
+    auto checkFinish = AddLevelRunOptions(*check, *checkArgs,
+                                          {"game seconds the search may simulate per level",
+                                           "a level-stats CSV: replay the winning orders it holds before searching",
+                                           "levels checked at once"});
     check->add_flag("--seek-loss", checkArgs->seekLoss, "prove each level can be lost instead");
     check->add_flag("--verbose", checkArgs->verbose, "report each search on standard error");
     check->add_option("--screens", checkArgs->screens,
                       "W1xH1,W2xH2,...: the screens on which every soldier must take a click (default "
                       "540x960,390x844,480x1040,1080x2400,768x1024,960x540)");
-    auto checkProofs = std::make_shared<std::string>();
-    check->add_option("--proofs", *checkProofs,
-                      "a level-stats CSV: replay the winning orders it holds before searching");
-    checkArgs->jobs = std::min<size_t>(engine::UsableProcessors(), kMostWorkers);
-    check->add_option("--jobs,-j", checkArgs->jobs,
-                      "levels checked at once (default: one per processor this process may use)")
-        ->check(CLI::Range(size_t{1}, kMostWorkers));
 
     auto demoAssets = std::make_shared<std::string>();
     CLI::App* demo = cli.add_subcommand("demo", "play the first levels headless and tell what happens");
     demo->add_option("--assets", *demoAssets, "assets folder (default: the shipped assets)");
 
     ToolCommands tools;
-    tools.run = [sim, simArgs, check, checkArgs, checkAssets, checkProofs, demo, demoAssets]() -> std::optional<int> {
+    tools.run = [sim, simArgs, check, checkArgs, checkFinish, demo, demoAssets]() -> std::optional<int> {
         if (*sim) return RunSim(*simArgs);
         if (*demo) {
             DemoArguments arguments;
@@ -166,8 +157,7 @@ ToolCommands AddToolCommands(CLI::App& cli) {
             return RunDemo(arguments, std::cout, std::cerr);
         }
         if (*check) {
-            if (!checkAssets->empty()) checkArgs->assetsDir = *checkAssets;
-            if (!checkProofs->empty()) checkArgs->proofs = *checkProofs;
+            checkFinish();
             return RunCheckLevels(*checkArgs, std::cout, std::cerr);
         }
         return std::nullopt;

@@ -163,6 +163,41 @@ TEST(LevelStats, TheCommandPrintsTheTableAndWritesTheCsvAndTheCurve) {
         << unwritable.out;
 }
 
+// check-levels and level-stats read their level list, proofs and workers through one parser: each
+// refusal is the same line in both, with the command's own name, and nothing runs.
+TEST(LevelTools, TheListOptionsAreRefusedAlikeByBothCommands) {
+    test_support::TempDir dir("level-run-options");
+    fs::create_directories(dir.path() / "empty" / "config");
+    std::ofstream(dir.path() / "empty" / "config" / "level_config.json") << R"({"LevelSOList": []})";
+    std::ofstream(dir.path() / "bad.csv") << "level,file\n";
+    const std::string level = "'" + (kFixtures / "sim" / "win.json").string() + "'";
+    struct Case {
+        std::string arguments;
+        std::string said;  // "CMD" stands for the command's name, "VERB" for what it does to a level
+    };
+    const Case cases[] = {
+        {"--assets '" + (dir.path() / "none").string() + "'",
+         "countermarch CMD: " + (dir.path() / "none" / "config" / "level_config.json").string() + ": "},
+        {"--assets '" + (dir.path() / "empty").string() + "'", "countermarch CMD: no levels to VERB\n"},
+        {"--proofs '" + (dir.path() / "bad.csv").string() + "' " + level,
+         "countermarch CMD: --proofs: " + (dir.path() / "bad.csv").string() + " is not a level-stats CSV file\n"},
+        {"--jobs 0 " + level, "--jobs: Value 0 not in range 1 to 1024"},
+        {"--budget inf " + level, "--budget: \"inf\" is not a number of seconds above 0 and at most 1e+07"},
+    };
+    for (const auto& [command, verb] : {std::pair{"check-levels", "check"}, std::pair{"level-stats", "measure"}}) {
+        for (const Case& c : cases) {
+            std::string said = c.said;
+            if (auto at = said.find("CMD"); at != std::string::npos) said.replace(at, 3, command);
+            if (auto at = said.find("VERB"); at != std::string::npos) said.replace(at, 4, verb);
+            const auto run = test_support::RunProgram(std::string(COUNTERMARCH_BINARY) + " " + command + " " +
+                                                      c.arguments + " 2>&1");
+            EXPECT_EQ(run.exitCode, 2) << command << " " << c.arguments << "\n" << run.out;
+            EXPECT_NE(run.out.find(said), std::string::npos) << command << " " << c.arguments << "\n" << run.out;
+            EXPECT_EQ(run.out.find("level 1"), std::string::npos) << run.out;
+        }
+    }
+}
+
 // The shipped curve measured in the suite: the winning orders docs/levels.csv holds are replayed (so
 // every level is proven again) and one random play each stands for the 500 the table was made with;
 // what the table says of each level's make-up must still be true. A quarter of the list per test.

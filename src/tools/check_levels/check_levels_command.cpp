@@ -8,8 +8,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/paths.h"
-#include "tools/shared/level_list.h"
 #include "tools/shared/worker_pool.h"
 #include "tools/sim/sim_options.h"
 #include "tools/shared/level_stats_table.h"
@@ -65,35 +63,11 @@ WorkerReport CheckOne(size_t i, const fs::path& file, const LevelCheckOptions& o
 }  // namespace
 
 int RunCheckLevels(const CheckLevelsArguments& arguments, std::ostream& out, std::ostream& err) {
-    fs::path assets = arguments.assetsDir;
-    if (assets.empty())
-        if (auto shipped = FindAssetsDir(nullptr)) assets = *shipped;
-    std::vector<fs::path> files;
-    if (arguments.files.empty()) {
-        std::string error;
-        files = ListedLevels(assets / "config" / "level_config.json", error);
-        if (!error.empty()) {
-            err << "countermarch check-levels: " << error << "\n";
-            return 2;
-        }
-    } else {
-        for (const auto& f : arguments.files) files.emplace_back(f);
-    }
-    if (files.empty()) {
-        err << "countermarch check-levels: no levels to check\n";
-        return 2;
-    }
-
-    std::map<std::string, LevelStats> known;  // winning orders found before, by level file name
-    if (!arguments.proofs.empty()) {
-        std::string error;
-        auto proofs = ReadProofs(arguments.proofs, error);
-        if (!proofs) {
-            err << "countermarch check-levels: --proofs: " << error << "\n";
-            return 2;
-        }
-        known = std::move(*proofs);
-    }
+    auto run = ReadLevelRun(arguments, "check-levels", "check", err);
+    if (!run) return 2;
+    const fs::path& assets = run->assets;
+    const std::vector<fs::path>& files = run->files;
+    const std::map<std::string, LevelStats>& known = run->known;  // winning orders found before
 
     LevelCheckOptions options;
     options.assetsDir = assets;

@@ -7,21 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "tools/shared/level_run_options.h"
 #include "tools/shared/winning_taps.h"
 
 namespace app {
 
-struct CheckLevelsArguments {
-    std::filesystem::path assetsDir;  // empty: the shipped assets
-    std::vector<std::string> files;   // empty: every level of the assets' level list
-    double budgetSeconds = 3000.0;
+struct CheckLevelsArguments : LevelRunArguments {
     bool seekLoss = false;  // prove each level can be lost instead
     bool verbose = false;   // how each search went, on the error stream
-    size_t jobs = 1;        // levels checked at once, each in a worker process
     std::string screens;    // "W1xH1,W2xH2,...": the screens of the reach check; empty: the six phones
-    // A level-stats CSV file: a level it holds a winning order for (matched by file name) is proven by
-    // replaying that order, and searched only when the replay does not win.
-    std::filesystem::path proofs;
     // The forked search is the reference the one-process search is measured against (benchmarks).
     LevelCheckOptions::Branching branching = LevelCheckOptions::Branching::Replay;
 };

@@ -7,51 +7,22 @@
 #include <map>
 #include <iostream>
 #include <memory>
-#include <thread>
 
-#include "app/paths.h"
 #include "platform/log.h"
 #include "tools/level_stats/curve_plot.h"
 #include "tools/shared/level_stats_table.h"
-#include "tools/shared/level_list.h"
-#include "tools/shared/seconds_option.h"
 #include "tools/shared/worker_pool.h"
-#include "platform/processors.h"
 
 namespace app {
 
 namespace fs = std::filesystem;
 
 int RunLevelStats(const LevelStatsArguments& arguments, std::ostream& out, std::ostream& err) {
-    fs::path assets = arguments.assetsDir;
-    if (assets.empty())
-        if (auto shipped = FindAssetsDir(nullptr)) assets = *shipped;
-    std::vector<fs::path> files;
-    if (arguments.files.empty()) {
-        std::string error;
-        files = ListedLevels(assets / "config" / "level_config.json", error);
-        if (!error.empty()) {
-            err << "countermarch level-stats: " << error << "\n";
-            return 2;
-        }
-    } else {
-        for (const auto& f : arguments.files) files.emplace_back(f);
-    }
-    if (files.empty()) {
-        err << "countermarch level-stats: no levels to measure\n";
-        return 2;
-    }
-
-    std::map<std::string, LevelStats> known;
-    if (!arguments.proofs.empty()) {
-        std::string error;
-        auto proofs = ReadProofs(arguments.proofs, error);
-        if (!proofs) {
-            err << "countermarch level-stats: --proofs: " << error << "\n";
-            return 2;
-        }
-        known = std::move(*proofs);
-    }
+    auto run = ReadLevelRun(arguments, "level-stats", "measure", err);
+    if (!run) return 2;
+    const fs::path& assets = run->assets;
+    const std::vector<fs::path>& files = run->files;
+    std::map<std::string, LevelStats>& known = run->known;
 
     // The loader's own lines would tear the table; a level's problem is in its line.
     engine::Log::SetStderrEnabled(false);
@@ -118,28 +89,21 @@ int RunLevelStats(const LevelStatsArguments& arguments, std::ostream& out, std::
 
 LevelStatsCommand AddLevelStatsCommand(CLI::App& cli) {
     auto args = std::make_shared<LevelStatsArguments>();
-    auto assets = std::make_shared<std::string>();
     CLI::App* stats = cli.add_subcommand("level-stats", "measure how hard each level is, in the headless game");
-    stats->add_option("--assets", *assets, "assets folder (default: the shipped assets)");
-    stats->add_option("files", args->files, "level files (default: the shipped level list, in play order)");
+    auto finish = AddLevelRunOptions(
+        *stats, *args,
+        {"game seconds the checker may simulate per level",
+         "a CSV written before: take its proofs as they stand instead of running the checker",
+         "levels measured at once"});
     stats->add_option("--plays", args->plays, "random plays per level (default 500)")
         ->check(CLI::Range(1, 1000000));
     stats->add_option("--seed", args->seed, "seed of the random plays (default 1)");
-    stats->add_option("--budget", args->budgetSeconds, "game seconds the checker may simulate per level")
-        ->check(SecondsUpTo(1e7));
-    auto proofs = std::make_shared<std::string>();
-    stats->add_option("--proofs", *proofs, "a CSV written before: take its proofs as they stand instead of running the checker");
     stats->add_option("--csv", args->csv, "also write the table as CSV to this file");
     stats->add_option("--plot", args->plot, "draw the difficulty curve into this PNG file");
-    args->jobs = std::min<size_t>(engine::UsableProcessors(), kMostWorkers);
-    stats->add_option("--jobs,-j", args->jobs,
-                      "levels measured at once (default: one per processor this process may use)")
-        ->check(CLI::Range(size_t{1}, kMostWorkers));
     LevelStatsCommand command;
-    command.run = [stats, args, assets, proofs]() -> std::optional<int> {
+    command.run = [stats, args, finish]() -> std::optional<int> {
         if (!*stats) return std::nullopt;
-        if (!proofs->empty()) args->proofs = *proofs;
-        if (!assets->empty()) args->assetsDir = *assets;
+        finish();
         return RunLevelStats(*args, std::cout, std::cerr);
     };
     return command;

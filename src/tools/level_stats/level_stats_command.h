@@ -11,22 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "tools/shared/level_run_options.h"
+
 namespace CLI {
 class App;
 }
 
 namespace app {
 
-struct LevelStatsArguments {
-    std::filesystem::path assetsDir;  // empty: the shipped assets
-    std::vector<std::string> files;   // empty: every level of the assets' level list
+struct LevelStatsArguments : LevelRunArguments {
     int plays = 500;
     uint64_t seed = 1;
-    double budgetSeconds = 3000.0;
     std::string csv;   // empty: no CSV file
     std::string plot;  // empty: no picture
-    size_t jobs = 1;
-    std::filesystem::path proofs;  // a CSV written before: its winning orders are replayed, not searched for
 };
 
 // 0 when every level was measured, 1 when one was invalid or not winnable (its line says so; the other

@@ -1,7 +1,11 @@
-// The countermarch executable. Without a subcommand it plays from the boot scene; until the desktop
-// window exists that run is headless: boot, the game scene and the first level, then a summary line.
-// Subcommands are the headless tools.
+// The countermarch executable. Without a subcommand it plays from the boot scene in the desktop window;
+// a build without a window boots headless instead: the game scene and the first level, then a summary
+// line. Subcommands are the headless tools. The window is a program of its own beside this one
+// (countermarch-window, the same entry with the desktop linked in), so that a headless command loads
+// none of the desktop's libraries: a window run here hands its whole command line over to it.
 #include <CLI/CLI.hpp>
+
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -88,7 +92,7 @@ int Delivered(int status) {
     return 0;
 }
 
-#if COUNTERMARCH_HAVE_SDL
+#if COUNTERMARCH_HAVE_WINDOW
 // The options of the window run.
 struct WindowArgs {
     std::optional<std::string> windowed;
@@ -99,6 +103,27 @@ struct WindowArgs {
     std::optional<std::string> taps;
     float tapGap = 2.0f;
 };
+#endif
+
+#ifdef COUNTERMARCH_WINDOW_PROGRAM
+// Runs the window program that sits beside this executable with the same command line (its options
+// were checked here already). Returns only when it could not be started: 2, as a window that finds no
+// display, so that a caller falls back to the headless game the same way.
+int OpenWindowProgram(char** argv) {
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) self = argv[0] ? std::filesystem::path(argv[0]) : std::filesystem::path();
+    const std::filesystem::path window = self.parent_path() / COUNTERMARCH_WINDOW_PROGRAM;
+    std::cout.flush();
+    ::execv(window.c_str(), argv);
+    const int err = errno;
+    std::cerr << "countermarch: the window program \"" << window.string() << "\" could not be started ("
+              << std::strerror(err) << "); the headless commands (countermarch --help) work without it\n";
+    return 2;
+}
+#endif
+
+#if COUNTERMARCH_HAVE_SDL
 
 // Plays in the desktop window from the boot scene. The window learns from here when the first level's
 // board and enemies exist (for --screenshot and --bench-frames), and a --trace run is observed by the
@@ -226,7 +251,7 @@ int main(int argc, char** argv) {
     save->prefix_command();
     save->footer("commands: list | get KEY | set KEY bool|int|float VALUE | erase-all");
 
-#if COUNTERMARCH_HAVE_SDL
+#if COUNTERMARCH_HAVE_WINDOW
     WindowArgs window;
     cli.add_option("--windowed", window.windowed, "window size WIDTHxHEIGHT (default 540x960)");
     cli.add_option("--screenshot", window.screenshot,
@@ -271,6 +296,8 @@ int main(int argc, char** argv) {
     }
 #if COUNTERMARCH_HAVE_SDL
     return Delivered(RunWindowed(*assetsDir, savePath, remoteConfig, window));
+#elif defined(COUNTERMARCH_WINDOW_PROGRAM)
+    return OpenWindowProgram(argv);
 #else
     return Delivered(RunHeadlessStart(*assetsDir, savePath, remoteConfig));
 #endif

@@ -1,0 +1,16 @@
+# The headless executable must not load the desktop's libraries: the window is a program of its own.
+# usage: cmake -DBINARY=path/to/countermarch -P headless_libraries.cmake
+execute_process(COMMAND readelf -d ${BINARY} OUTPUT_VARIABLE dynamic RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "readelf could not read ${BINARY}")
+endif()
+string(REGEX MATCHALL "Shared library: \\[[^]]*\\]" needed "${dynamic}")
+if(NOT needed)
+  message(FATAL_ERROR "${BINARY} names no shared library at all; is it the program?")
+endif()
+foreach(library ${needed})
+  if(library MATCHES "SDL|pulse|asound|X11|Xext|wayland|xkbcommon|libGL|OpenGL|EGL|gbm|drm|decor")
+    message(FATAL_ERROR "${BINARY} loads a desktop library: ${library}")
+  endif()
+endforeach()
+message(STATUS "${needed}")

@@ -17,16 +17,13 @@
 
 #include "frontend/common/png.h"
 #include "frontend/common/scene_snapshot.h"
-#include "frontend/sdl/console_window.h"
 #include "frontend/sdl/frame_benchmark.h"
 #include "frontend/sdl/font.h"
 #include "frontend/sdl/gl.h"
-#include "frontend/sdl/imgui_gui.h"
 #include "frontend/sdl/multisample_target.h"
 #include "frontend/sdl/scene_renderer.h"
 #include "frontend/sdl/sdl_audio.h"
-#include "frontend/sdl/sdl_keys.h"
-#include "frontend/sdl/sdl_pointer.h"
+#include "frontend/sdl/sdl_front_end.h"
 #include "frontend/sdl/window_pixels.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -67,10 +64,10 @@ int MultisampleCount(const std::string& renderer) {
     return software ? 0 : 4;
 }
 
-class DesktopWindow {
+class DesktopWindow : private SdlFrontEnd {
   public:
     DesktopWindow(DesktopGame game, const DesktopOptions& options)
-        : game_(std::move(game)), options_(options) {}
+        : SdlFrontEnd(std::move(game)), options_(options) {}
     ~DesktopWindow() { Shutdown(); }
 
     int Run();
@@ -78,46 +75,32 @@ class DesktopWindow {
   private:
     bool captureRun() const { return options_.screenshotPath.has_value() || options_.benchFrames > 0; }
     int Open();
-    void LoadFont();
     void Shutdown();
-    void PollEvents();
-    void HandleKey(const SDL_KeyboardEvent& e, bool down);
-    void SyncScreenSize();
     void ApplyOrientation();
     bool LevelReady();
     void DrawOverlay();
     // The frame's parts, in the order Run() calls them.
     int Start();
-    void StepGame(float dt);
     // False when a screenshot or benchmark run gives up on a level that never became ready.
     bool WatchLevel(double now);
     void DrawScene(double now);
-    void DrawInterface();
     void FinishDrawingWhileTimed();
     // Writes the screenshot once it is due; false when it cannot be written.
     bool ScreenshotIfDue(double now);
     void TimeFrame(double now);
 
-    DesktopGame game_;
     DesktopOptions options_;
-    SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool imgui_ = false;
     std::unique_ptr<SdfFont> font_;
     std::unique_ptr<SceneRenderer> renderer_;
     MultisampleTarget multisample_;
     int samples_ = 0;
-    std::shared_ptr<ConsoleWindow> console_;
     SdlAudio audio_;
-    ImGuiGui gui_;
     SceneSnapshot snapshot_;
 
     bool running_ = true;
-    bool developerShown_ = false;
-    bool consoleShown_ = false;
-    int windowW_ = 0, windowH_ = 0, drawableW_ = 1, drawableH_ = 1;
     std::optional<engine::ScreenOrientation> appliedOrientation_;
-    SdlPointer pointer_;
 
     double gameSceneSince_ = -1.0;
     bool ready_ = false;
@@ -126,15 +109,6 @@ class DesktopWindow {
     FrameBenchmark bench_{options_.benchFrames};
     FrameMarks marks_;
 };
-
-void DesktopWindow::SyncScreenSize() {
-    SDL_GetWindowSize(window_, &windowW_, &windowH_);
-    SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
-    drawableW_ = std::max(drawableW_, 1);
-    drawableH_ = std::max(drawableH_, 1);
-    if (engine::Screen::width() != drawableW_ || engine::Screen::height() != drawableH_)
-        engine::Screen::SetSize(drawableW_, drawableH_);
-}
 
 void DesktopWindow::ApplyOrientation() {
     engine::ScreenOrientation o = engine::Screen::orientation();
@@ -209,7 +183,9 @@ int DesktopWindow::Open() {
     ImGui_ImplSDL2_InitForOpenGL(window_, context_);
     ImGui_ImplOpenGL3_Init("#version 330 core");
 
-    LoadFont();
+    font_ = LoadFontOrBuiltIn(
+        options_.assetsDir,
+        "No font file found (install fonts-dejavu-core or set COUNTERMARCH_FONT); using the built-in font");
     renderer_ = std::make_unique<SceneRenderer>();
     if (!renderer_->Init(*font_)) {
         std::cerr << "countermarch: the renderer's shaders do not build on this OpenGL\n";
@@ -225,23 +201,6 @@ int DesktopWindow::Open() {
                       (rendererName ? rendererName : "unknown renderer") + ", OpenGL " +
                       reinterpret_cast<const char*>(glGetString(GL_VERSION)) + "; F1 developer panel");
     return 0;
-}
-
-void DesktopWindow::LoadFont() {
-    font_ = std::make_unique<SdfFont>();
-    if (auto path = FindFontFile(options_.assetsDir); path && font_->LoadFile(*path)) return;
-    // No font file anywhere: the immediate-mode interface's own font keeps the labels readable.
-    engine::Log::Warning(
-        "No font file found (install fonts-dejavu-core or set COUNTERMARCH_FONT); using the built-in font");
-    ImFontAtlas scratch;
-    ImFontConfig config;
-    config.FontDataOwnedByAtlas = true;
-    scratch.AddFontDefault(&config);
-    if (!scratch.ConfigData.empty() && scratch.ConfigData[0].FontData) {
-        const auto* data = static_cast<const uint8_t*>(scratch.ConfigData[0].FontData);
-        std::vector<uint8_t> bytes(data, data + scratch.ConfigData[0].FontDataSize);
-        font_->Load(bytes, "built-in");
-    }
 }
 
 void DesktopWindow::Shutdown() {
@@ -262,49 +221,6 @@ void DesktopWindow::Shutdown() {
     SDL_Quit();
 }
 
-void DesktopWindow::HandleKey(const SDL_KeyboardEvent& e, bool down) {
-    if (down && !e.repeat) {
-        if (e.keysym.sym == SDLK_F1) developerShown_ = !developerShown_;
-        if ((e.keysym.sym == SDLK_F2 || e.keysym.sym == SDLK_BACKQUOTE) && console_ &&
-            console_->initialized())
-            consoleShown_ = !consoleShown_;
-    }
-    if (ImGui::GetIO().WantCaptureKeyboard) return;
-    ForwardKey(e, down, game_.runtime->input());
-}
-
-void DesktopWindow::PollEvents() {
-    engine::Input& input = game_.runtime->input();
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        ImGui_ImplSDL2_ProcessEvent(&e);
-        const bool imguiMouse = ImGui::GetIO().WantCaptureMouse;
-        switch (e.type) {
-            case SDL_QUIT:
-                running_ = false;
-                break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SyncScreenSize();
-                break;
-            case SDL_KEYDOWN:
-                HandleKey(e.key, true);
-                break;
-            case SDL_KEYUP:
-                HandleKey(e.key, false);
-                break;
-            case SDL_TEXTINPUT:
-                if (!ImGui::GetIO().WantTextInput && engine::UiSystem::focusedInputField())
-                    engine::UiSystem::TypeText(e.text.text);
-                break;
-            default:
-                pointer_.Handle(e, input, {windowW_, windowH_, drawableW_, drawableH_}, imguiMouse,
-                                options_.beforePress);
-                break;
-        }
-    }
-    pointer_.Flush(input);
-}
-
 bool DesktopWindow::LevelReady() {
     if (options_.levelReady) return options_.levelReady();
     engine::Runtime& rt = *game_.runtime;
@@ -320,7 +236,7 @@ bool DesktopWindow::LevelReady() {
 void DesktopWindow::DrawOverlay() {
     ImDrawList* dl = ImGui::GetForegroundDrawList();
     std::string hint = developerShown_ ? "F1 hide developer panel" : "F1 developer panel";
-    if (console_ && console_->initialized()) hint += consoleShown_ ? "   F2 hide console" : "   F2 console";
+    if (consoleReady()) hint += consoleShown_ ? "   F2 hide console" : "   F2 console";
     ImVec2 size = ImGui::CalcTextSize(hint.c_str());
     ImVec2 display = ImGui::GetIO().DisplaySize;
     ImVec2 pos(6.0f, display.y - size.y - 6.0f);
@@ -330,8 +246,6 @@ void DesktopWindow::DrawOverlay() {
 }
 
 int DesktopWindow::Start() {
-    // The console collects the log from the start, so that it shows how the window came up.
-    console_ = std::make_shared<ConsoleWindow>();
     if (int status = Open(); status != 0) return status;
     if (!captureRun()) audio_.Open();
     game_.start();
@@ -340,17 +254,6 @@ int DesktopWindow::Start() {
     engine::Sdk::SetDebugConsole(console_);
     game_.runtime->SetGui(&gui_);
     return 0;
-}
-
-void DesktopWindow::StepGame(float dt) {
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
-    ImGui::NewFrame();
-    gui_.BeginFrame(developerShown_);
-    game_.step(dt);
-    gui_.EndFrame();
-    if (options_.afterFrame) options_.afterFrame();
-    if (gui_.closedByUser()) developerShown_ = false;
 }
 
 bool DesktopWindow::WatchLevel(double now) {
@@ -372,13 +275,6 @@ void DesktopWindow::DrawScene(double now) {
     if (smoothed) multisample_.Bind();
     renderer_->Render(snapshot_, drawableW_, drawableH_, now);
     if (smoothed) multisample_.ResolveToWindow();
-}
-
-void DesktopWindow::DrawInterface() {
-    if (console_) console_->Draw(&consoleShown_);
-    DrawOverlay();
-    ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
 void DesktopWindow::FinishDrawingWhileTimed() {
@@ -412,10 +308,14 @@ int DesktopWindow::Run() {
                                                    0.0f, kMaxStep);
         last = marks_.start;
 
-        PollEvents();
+        PollEvents(
+            [this](const SDL_Event& e) {
+                if (e.type == SDL_QUIT) running_ = false;
+            },
+            options_.beforePress);
         if (!running_) break;
         SyncScreenSize();
-        StepGame(dt);
+        StepGame(dt, options_.afterFrame);
         marks_.updated = FrameMarks::Clock::now();
         ApplyOrientation();
 
@@ -433,7 +333,7 @@ int DesktopWindow::Run() {
             status = 1;
             break;
         }
-        DrawInterface();
+        DrawInterface([this] { DrawOverlay(); });
         FinishDrawingWhileTimed();
         marks_.overlaid = FrameMarks::Clock::now();
         SDL_GL_SwapWindow(window_);

@@ -17,14 +17,11 @@
 #include <string>
 
 #include "frontend/common/scene_snapshot.h"
-#include "frontend/sdl/console_window.h"
 #include "frontend/sdl/font.h"
 #include "frontend/sdl/gl.h"
-#include "frontend/sdl/imgui_gui.h"
 #include "frontend/sdl/scene_renderer.h"
 #include "frontend/sdl/sdl_audio.h"
-#include "frontend/sdl/sdl_keys.h"
-#include "frontend/sdl/sdl_pointer.h"
+#include "frontend/sdl/sdl_front_end.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
@@ -41,54 +38,38 @@ constexpr double kMaxStep = 0.1;
 
 // The page's own viewport in CSS pixels: the canvas is made that size and SDL keeps it so on resize
 // and rotation.
-int ViewportWidth() { return EM_ASM_INT({ return Math.max(1, Math.floor(window.innerWidth)); }); }
-int ViewportHeight() { return EM_ASM_INT({ return Math.max(1, Math.floor(window.innerHeight)); }); }
+int ViewportWidth() {
+    return EM_ASM_INT({ return Math.max(1, Math.floor(window.innerWidth)); });
+}
+int ViewportHeight() {
+    return EM_ASM_INT({ return Math.max(1, Math.floor(window.innerHeight)); });
+}
 
-class WebPage {
+class WebPage : private SdlFrontEnd {
   public:
-    WebPage(DesktopGame game, PageOptions options) : game_(std::move(game)), options_(std::move(options)) {}
+    WebPage(DesktopGame game, PageOptions options)
+        : SdlFrontEnd(std::move(game)), options_(std::move(options)) {}
 
     int Start();
 
   private:
     static void FrameThunk(void* self) { static_cast<WebPage*>(self)->Frame(); }
     int Open();
-    void LoadFont();
     void Frame();
-    void PollEvents();
-    void HandleKey(const SDL_KeyboardEvent& e, bool down);
-    void SyncScreenSize();
     void StartAudioOnce();
     void DrawOverlay();
 
-    DesktopGame game_;
     PageOptions options_;
-    SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     std::unique_ptr<SdfFont> font_;
     std::unique_ptr<SceneRenderer> renderer_;
-    std::shared_ptr<ConsoleWindow> console_;
     SdlAudio audio_;
     bool audioTried_ = false;
-    ImGuiGui gui_;
     SceneSnapshot snapshot_;
-    SdlPointer pointer_;
 
-    bool developerShown_ = false;
-    bool consoleShown_ = false;
-    int windowW_ = 0, windowH_ = 0, drawableW_ = 1, drawableH_ = 1;
     double lastFrameMs_ = 0;
     bool ready_ = false;
 };
-
-void WebPage::SyncScreenSize() {
-    SDL_GetWindowSize(window_, &windowW_, &windowH_);
-    SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
-    drawableW_ = std::max(drawableW_, 1);
-    drawableH_ = std::max(drawableH_, 1);
-    if (engine::Screen::width() != drawableW_ || engine::Screen::height() != drawableH_)
-        engine::Screen::SetSize(drawableW_, drawableH_);
-}
 
 int WebPage::Open() {
     // A finger is a finger: no mouse presses made up from touches, and no touches from the mouse.
@@ -108,8 +89,8 @@ int WebPage::Open() {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
 
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    window_ = SDL_CreateWindow("Countermarch", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, ViewportWidth(),
-                               ViewportHeight(), flags);
+    window_ = SDL_CreateWindow("Countermarch", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                               ViewportWidth(), ViewportHeight(), flags);
     if (!window_) {
         std::cerr << "countermarch: the page's canvas cannot be used: " << SDL_GetError() << "\n";
         return 1;
@@ -129,7 +110,8 @@ int WebPage::Open() {
     ImGui_ImplSDL2_InitForOpenGL(window_, context_);
     ImGui_ImplOpenGL3_Init("#version 300 es");
 
-    LoadFont();
+    font_ =
+        LoadFontOrBuiltIn(options_.assetsDir, "No font file in the page's files; using the built-in font");
     renderer_ = std::make_unique<SceneRenderer>();
     if (!renderer_->Init(*font_)) {
         std::cerr << "countermarch: the renderer's shaders do not build on this WebGL\n";
@@ -137,27 +119,12 @@ int WebPage::Open() {
     }
     SyncScreenSize();
     const char* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    engine::Log::Info("Game page " + std::to_string(windowW_) + "x" + std::to_string(windowH_) + " CSS pixels, " +
-                      std::to_string(drawableW_) + "x" + std::to_string(drawableH_) + " device pixels, " +
-                      (rendererName ? rendererName : "unknown renderer") + ", " +
+    engine::Log::Info("Game page " + std::to_string(windowW_) + "x" + std::to_string(windowH_) +
+                      " CSS pixels, " + std::to_string(drawableW_) + "x" + std::to_string(drawableH_) +
+                      " device pixels, " + (rendererName ? rendererName : "unknown renderer") + ", " +
                       reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
                       "; three-finger tap or F1 developer panel");
     return 0;
-}
-
-void WebPage::LoadFont() {
-    font_ = std::make_unique<SdfFont>();
-    if (auto path = FindFontFile(options_.assetsDir); path && font_->LoadFile(*path)) return;
-    engine::Log::Warning("No font file in the page's files; using the built-in font");
-    ImFontAtlas scratch;
-    ImFontConfig config;
-    config.FontDataOwnedByAtlas = true;
-    scratch.AddFontDefault(&config);
-    if (!scratch.ConfigData.empty() && scratch.ConfigData[0].FontData) {
-        const auto* data = static_cast<const uint8_t*>(scratch.ConfigData[0].FontData);
-        std::vector<uint8_t> bytes(data, data + scratch.ConfigData[0].FontDataSize);
-        font_->Load(bytes, "built-in");
-    }
 }
 
 void WebPage::StartAudioOnce() {
@@ -166,48 +133,6 @@ void WebPage::StartAudioOnce() {
     audioTried_ = true;
     countermarch_keep_sound_helpers();
     audio_.Open();
-}
-
-void WebPage::HandleKey(const SDL_KeyboardEvent& e, bool down) {
-    if (down && !e.repeat) {
-        if (e.keysym.sym == SDLK_F1) developerShown_ = !developerShown_;
-        if ((e.keysym.sym == SDLK_F2 || e.keysym.sym == SDLK_BACKQUOTE) && console_ && console_->initialized())
-            consoleShown_ = !consoleShown_;
-    }
-    if (ImGui::GetIO().WantCaptureKeyboard) return;
-    ForwardKey(e, down, game_.runtime->input());
-}
-
-void WebPage::PollEvents() {
-    engine::Input& input = game_.runtime->input();
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        ImGui_ImplSDL2_ProcessEvent(&e);
-        const bool imguiMouse = ImGui::GetIO().WantCaptureMouse;
-        switch (e.type) {
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
-                    SyncScreenSize();
-                break;
-            case SDL_KEYDOWN:
-                StartAudioOnce();
-                HandleKey(e.key, true);
-                break;
-            case SDL_KEYUP:
-                HandleKey(e.key, false);
-                break;
-            case SDL_TEXTINPUT:
-                if (!ImGui::GetIO().WantTextInput && engine::UiSystem::focusedInputField())
-                    engine::UiSystem::TypeText(e.text.text);
-                break;
-            default:
-                if (e.type == SDL_FINGERDOWN || e.type == SDL_MOUSEBUTTONDOWN) StartAudioOnce();
-                pointer_.Handle(e, input, {windowW_, windowH_, drawableW_, drawableH_}, imguiMouse,
-                                options_.beforePress);
-                break;
-        }
-    }
-    pointer_.Flush(input);
 }
 
 void WebPage::DrawOverlay() {
@@ -227,16 +152,14 @@ void WebPage::Frame() {
     const float dt = static_cast<float>(std::clamp((nowMs - lastFrameMs_) / 1000.0, 0.0, kMaxStep));
     lastFrameMs_ = nowMs;
 
-    PollEvents();
+    PollEvents(
+        [this](const SDL_Event& e) {
+            if (e.type == SDL_KEYDOWN || e.type == SDL_FINGERDOWN || e.type == SDL_MOUSEBUTTONDOWN)
+                StartAudioOnce();
+        },
+        options_.beforePress);
     SyncScreenSize();
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
-    ImGui::NewFrame();
-    gui_.BeginFrame(developerShown_);
-    game_.step(dt);
-    gui_.EndFrame();
-    if (options_.afterFrame) options_.afterFrame();
-    if (gui_.closedByUser()) developerShown_ = false;
+    StepGame(dt, options_.afterFrame);
 
     const double now = game_.runtime->time().unscaledTime;
     if (!ready_ && options_.levelReady && options_.levelReady()) {
@@ -245,10 +168,7 @@ void WebPage::Frame() {
     }
     TakeSnapshot(*game_.runtime, snapshot_);
     renderer_->Render(snapshot_, drawableW_, drawableH_, now);
-    if (console_) console_->Draw(&consoleShown_);
-    DrawOverlay();
-    ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    DrawInterface([this] { DrawOverlay(); });
     SDL_GL_SwapWindow(window_);
     if (options_.onFrameTime && options_.timingFrames && options_.timingFrames()) {
         glFinish();  // the drawing counts, not just its submission
@@ -257,11 +177,10 @@ void WebPage::Frame() {
 }
 
 int WebPage::Start() {
-    console_ = std::make_shared<ConsoleWindow>();
     if (int status = Open(); status != 0) return status;
     pointer_.set_onFingersTap([this](int fingers) {
         if (fingers == 3) developerShown_ = !developerShown_;
-        if (fingers >= 4 && console_ && console_->initialized()) consoleShown_ = !consoleShown_;
+        if (fingers >= 4 && consoleReady()) consoleShown_ = !consoleShown_;
     });
     game_.start();
     if (options_.afterStart) options_.afterStart();

@@ -354,23 +354,41 @@ bool SqliteSaveStore::OpenReadOnly() {
     return false;
 }
 
-bool SqliteSaveStore::OpenWritable(std::string& why) {
+int SqliteSaveStore::OpenForWriting(int flags, std::string& why) {
     const char* vfs = options_.vfs.empty() ? nullptr : options_.vfs.c_str();
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, flags, vfs);
+    if (rc != SQLITE_OK) return rc;
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        why = "the file is read-only";
+        return SQLITE_READONLY;
+    }
+    std::vector<std::string> rows;
+    if ((rc = QueryText(db_, "PRAGMA journal_mode = WAL", rows)) != SQLITE_OK) return rc;
+    if (rows.size() != 1 || rows[0] != "wal") {
+        why = "cannot switch to a WAL journal";
+        return SQLITE_ERROR;
+    }
+    return Exec(db_, "PRAGMA synchronous = FULL");
+}
+
+void SqliteSaveStore::UseWritable() {
+    mode_ = Mode::Writable;
+    retry_ = false;
+    problem_.clear();
+}
+
+bool SqliteSaveStore::OpenWritable(std::string& why) {
     auto fail = [&](int rc, std::string text = {}) {
         why = text.empty() ? ErrorText(db_, rc) : std::move(text);
         if (IsBusy(rc)) busy_ = true;
         Close();
         return false;
     };
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE, vfs);
-    if (rc != SQLITE_OK) return fail(rc);
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    if (sqlite3_db_readonly(db_, "main") == 1) return fail(SQLITE_READONLY, "the file is read-only");
-    std::vector<std::string> rows;
-    if ((rc = QueryText(db_, "PRAGMA journal_mode = WAL", rows)) != SQLITE_OK) return fail(rc);
-    if (rows.size() != 1 || rows[0] != "wal") return fail(SQLITE_ERROR, "cannot switch to a WAL journal");
-    if ((rc = Exec(db_, "PRAGMA synchronous = FULL")) != SQLITE_OK) return fail(rc);
+    std::string text;
+    int rc = OpenForWriting(SQLITE_OPEN_READWRITE, text);
+    if (rc != SQLITE_OK) return fail(rc, text);
     // Taking the write lock makes the log beside the file: a folder that cannot be written shows here.
     if ((rc = Exec(db_, "BEGIN IMMEDIATE")) != SQLITE_OK) return fail(rc);
     Exec(db_, "ROLLBACK");
@@ -378,16 +396,13 @@ bool SqliteSaveStore::OpenWritable(std::string& why) {
         Close();
         return false;
     }
-    mode_ = Mode::Writable;
-    retry_ = false;
-    problem_.clear();
+    UseWritable();
     return true;
 }
 
 void SqliteSaveStore::CreateFresh() {
     std::error_code ec;
     if (path_.has_parent_path()) fs::create_directories(path_.parent_path(), ec);
-    const char* vfs = options_.vfs.empty() ? nullptr : options_.vfs.c_str();
     std::string why;
     auto fail = [&](int rc, std::string text = {}) {
         why = text.empty() ? ErrorText(db_, rc) : std::move(text);
@@ -397,15 +412,9 @@ void SqliteSaveStore::CreateFresh() {
         // Nothing was read, so nothing is lost: what is played is written once the file can be made.
         UseMemory("cannot be opened or created (" + why + ")", true);
     };
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs);
-    if (rc != SQLITE_OK) return fail(rc);
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    if (sqlite3_db_readonly(db_, "main") == 1) return fail(SQLITE_READONLY, "the file is read-only");
-    std::vector<std::string> rows;
-    if ((rc = QueryText(db_, "PRAGMA journal_mode = WAL", rows)) != SQLITE_OK) return fail(rc);
-    if (rows.size() != 1 || rows[0] != "wal") return fail(SQLITE_ERROR, "cannot switch to a WAL journal");
-    if ((rc = Exec(db_, "PRAGMA synchronous = FULL")) != SQLITE_OK) return fail(rc);
+    std::string text;
+    int rc = OpenForWriting(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, text);
+    if (rc != SQLITE_OK) return fail(rc, text);
 
     // Two copies of the game may create the same save at once: the one that takes the write lock first
     // makes the table, the other finds it made, under the same lock.
@@ -426,9 +435,7 @@ void SqliteSaveStore::CreateFresh() {
         return;
     }
     if (!PrepareStatements(true, why)) return fail(SQLITE_ERROR, why);
-    mode_ = Mode::Writable;
-    retry_ = false;
-    problem_.clear();
+    UseWritable();
 }
 
 bool SqliteSaveStore::PrepareStatements(bool writable, std::string& why) {
@@ -461,7 +468,8 @@ void SqliteSaveStore::UseMemory(std::string why, bool retry, bool leftAlone) {
     retry_ = retry;
     problem_ = std::move(why);
     notice_ = "Save file " + Quote(path_) + " " + problem_ + (leftAlone ? "; it is left as it is and" : ";") +
-              " progress is kept in memory" + (retry ? " and saved when the file can be made" : " only this run");
+              " progress is kept in memory" +
+              (retry ? " and saved when the file can be made" : " only this run");
 }
 
 bool SqliteSaveStore::FileCarriesOurMark() const {
@@ -488,8 +496,8 @@ void SqliteSaveStore::Damaged(const std::string& why) {
                   false);
         return;
     }
-    const std::string what = "Save file " + Quote(path_) + " is unreadable or damaged (" + why + "); moved it to " +
-                             Quote(*aside);
+    const std::string what =
+        "Save file " + Quote(path_) + " is unreadable or damaged (" + why + "); moved it to " + Quote(*aside);
     CreateFresh();
     // Said even when saving had already been reported as stopped: a file was moved.
     noticeAlways_ = true;
@@ -582,7 +590,9 @@ bool SqliteSaveStore::Flush() {
     pending_.clear();
     clearAll_ = false;
     if (commitListener_) commitListener_();
-    if (warned_) Log::Info("Save file " + Quote(path_) + " can be written again; the progress kept in memory is saved");
+    if (warned_)
+        Log::Info("Save file " + Quote(path_) +
+                  " can be written again; the progress kept in memory is saved");
     warned_ = false;
     problem_.clear();
     return true;

@@ -77,6 +77,10 @@ class SqliteSaveStore : public SaveStore {
     void CreateFresh();
     bool OpenWritable(std::string& why);
     bool OpenReadOnly();
+    // Opens the file with `flags` for writing, in WAL mode with full syncs. SQLITE_OK, or the failing
+    // code with `why` set where the code's own text would not say it.
+    int OpenForWriting(int flags, std::string& why);
+    void UseWritable();
     // `why` completes "Save file X ..."; `leftAlone`: the file is refused, not merely unusable now.
     void UseMemory(std::string why, bool retry, bool leftAlone = false);
     void Damaged(const std::string& why);

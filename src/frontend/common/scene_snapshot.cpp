@@ -194,19 +194,17 @@ std::vector<Vec2> ImageTriangles(const engine::Rect& rect, engine::ImageType typ
         if (fill <= 0.0f) return tri;
         switch (method) {
             case engine::FillMethod::Horizontal:
+            case engine::FillMethod::Vertical: {
+                // Origin 1 fills from the right or the top end.
+                const int axis = method == engine::FillMethod::Horizontal ? 0 : 1;
+                const float length = (axis == 0 ? rect.width : rect.height) * fill;
                 if (origin == 1)
-                    lo.x = hi.x - rect.width * fill;
+                    lo[axis] = hi[axis] - length;
                 else
-                    hi.x = lo.x + rect.width * fill;
+                    hi[axis] = lo[axis] + length;
                 AddRectTriangles(tri, lo, hi);
                 return tri;
-            case engine::FillMethod::Vertical:
-                if (origin == 1)
-                    lo.y = hi.y - rect.height * fill;
-                else
-                    hi.y = lo.y + rect.height * fill;
-                AddRectTriangles(tri, lo, hi);
-                return tri;
+            }
             default:
                 break;
         }

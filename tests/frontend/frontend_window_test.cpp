@@ -215,6 +215,10 @@ class XTest {
 };
 
 bool XClick(const std::string& display, int x, int y) { return XTest(display).Click(x, y); }
+// A click at window pixels, rounded to the nearest pixel.
+bool XClick(const std::string& display, engine::Vec2 at) {
+    return XClick(display, static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
+}
 bool XKey(const std::string& display, unsigned long keysym) { return XTest(display).Key(keysym); }
 
 bool HasXTest() { return dlopen("libX11.so.6", RTLD_NOW) && dlopen("libXtst.so.6", RTLD_NOW); }
@@ -224,6 +228,43 @@ std::string ReadFile(const fs::path& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// Waits up to `seconds` for `needle` to stand at least `times` times in the file a running game writes.
+bool WaitForText(const fs::path& file, const std::string& needle, size_t times, double seconds) {
+    auto until = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < until) {
+        const std::string text = ReadFile(file);
+        size_t n = 0;
+        for (size_t at = text.find(needle); at != std::string::npos && n < times;
+             at = text.find(needle, at + 1))
+            ++n;
+        if (n >= times) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+// Plays the shipped game headless in this process (the recording SDK, a save in memory) and puts the
+// SDK and the save store back afterwards, whatever `play` finds.
+template <typename Play>
+bool PlayShippedGame(Play&& play) {
+    engine::Log::SetStderrEnabled(false);
+    engine::Sdk::ResetToRecording();
+    engine::SaveStore::SetCurrent(std::make_shared<engine::MemorySaveStore>());
+    app::GameHostOptions options;
+    options.assetsDir = COUNTERMARCH_SOURCE_ASSETS;
+    options.installServices = false;
+    bool ok = false;
+    {
+        app::GameHost host(options);
+        host.Start();
+        ok = play(host);
+        host.Quit();
+    }
+    engine::Sdk::ResetToRecording();
+    engine::SaveStore::SetCurrent(nullptr);
+    return ok;
 }
 
 // What the window should show, from the same level played headless.
@@ -236,16 +277,8 @@ struct Expected {
 };
 
 std::optional<Expected> PlayHeadless(std::string& why) {
-    engine::Log::SetStderrEnabled(false);
-    engine::Sdk::ResetToRecording();
-    engine::SaveStore::SetCurrent(std::make_shared<engine::MemorySaveStore>());
-    app::GameHostOptions options;
-    options.assetsDir = COUNTERMARCH_SOURCE_ASSETS;
-    options.installServices = false;
     Expected out;
-    {
-        app::GameHost host(options);
-        host.Start();
+    const bool played = PlayShippedGame([&](app::GameHost& host) {
         bool ready = host.RunUntil(
             [&] {
                 auto* game = host.container().TryResolve<Managers::GameManager>();
@@ -257,14 +290,14 @@ std::optional<Expected> PlayHeadless(std::string& why) {
             30.0f);
         if (!ready) {
             why = "the level never started headless";
-            return std::nullopt;
+            return false;
         }
         host.Advance(1.5f);  // the soldiers have risen and the camera has settled
         auto* grid = host.runtime().FindObjectOfType<GameMechanic::Grid::GridManager>();
         engine::Camera* camera = engine::Camera::main();
         if (!grid || !camera || grid->width() == 0) {
             why = "no board or camera";
-            return std::nullopt;
+            return false;
         }
         out.clear = camera->backgroundColor;
         auto toWindow = [](engine::Vec3 s) { return engine::Vec2(s.x, static_cast<float>(kHeight) - s.y); };
@@ -297,10 +330,9 @@ std::optional<Expected> PlayHeadless(std::string& why) {
             if (table && c < static_cast<int>(table->SoldierMaterialDatas.size()) &&
                 table->SoldierMaterialDatas[c].Material)
                 out.soldierColors.push_back(table->SoldierMaterialDatas[c].Material->color);
-        host.Quit();
-    }
-    engine::Sdk::ResetToRecording();
-    engine::SaveStore::SetCurrent(nullptr);
+        return true;
+    });
+    if (!played) return std::nullopt;
     if (out.exitX < 0) {
         why = "level 1 has no exit-row soldier that can walk";
         return std::nullopt;
@@ -426,19 +458,13 @@ TEST_F(DesktopWindow, MouseClickOnAnExitRowSoldierMakesItWalkAndKeysArrive) {
 
     // The board is described in the trace once the soldiers have risen; then the camera has settled too.
     auto waitFor = [&](const std::string& needle, double seconds) {
-        auto until = Clock::now() + std::chrono::duration<double>(seconds);
-        while (Clock::now() < until) {
-            if (ReadFile(trace).find(needle) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
+        return WaitForText(trace, needle, 1, seconds);
     };
     ASSERT_TRUE(waitFor("\"event\":\"tiles\"", 180)) << ReadFile(dir / "click.log");
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
 
     const Expected& e = *expected;
-    ASSERT_TRUE(XClick(x.display(), static_cast<int>(std::lround(e.click.x)),
-                       static_cast<int>(std::lround(e.click.y))));
+    ASSERT_TRUE(XClick(x.display(), e.click));
     const std::string walk =
         "\"event\":\"walk\",\"x\":" + std::to_string(e.exitX) + ",\"y\":" + std::to_string(e.exitY);
     EXPECT_TRUE(waitFor(walk, 60)) << "no walk of the soldier at (" << e.exitX << ", " << e.exitY
@@ -485,20 +511,11 @@ struct WinPlan {
 };
 
 std::optional<WinPlan> PlanWin(const app::LevelCheck& check, std::string& why) {
-    engine::Log::SetStderrEnabled(false);
-    engine::Sdk::ResetToRecording();
-    engine::SaveStore::SetCurrent(std::make_shared<engine::MemorySaveStore>());
-    app::GameHostOptions options;
-    options.assetsDir = COUNTERMARCH_SOURCE_ASSETS;
-    options.installServices = false;
     WinPlan plan;
-    bool ok = false;
-    {
-        app::GameHost host(options);
-        host.Start();
+    const bool planned = PlayShippedGame([&](app::GameHost& host) {
         engine::Runtime& rt = host.runtime();
-        ok = host.RunUntil([&] { return rt.FindObjectOfType<GameMechanic::Grid::GridTile>() != nullptr; },
-                           30.0f);
+        bool ok = host.RunUntil(
+            [&] { return rt.FindObjectOfType<GameMechanic::Grid::GridTile>() != nullptr; }, 30.0f);
         host.Advance(1.5f);
         auto toWindow = [](engine::Vec3 s) { return engine::Vec2(s.x, static_cast<float>(kHeight) - s.y); };
         for (engine::Int2 t : check.taps) {
@@ -530,11 +547,9 @@ std::optional<WinPlan> PlanWin(const app::LevelCheck& check, std::string& why) {
         } else if (why.empty()) {
             why = "the win panel's next button never became pressable headless";
         }
-        host.Quit();
-    }
-    engine::Sdk::ResetToRecording();
-    engine::SaveStore::SetCurrent(nullptr);
-    if (!ok) return std::nullopt;
+        return ok;
+    });
+    if (!planned) return std::nullopt;
     return plan;
 }
 
@@ -549,28 +564,15 @@ TEST_F(DesktopWindow, LevelOneIsWonByMouseAndTheNextButtonStartsLevelTwo) {
     const fs::path trace = dir / "win.jsonl";
     args.insert(args.end(), {"--trace", trace.string()});
     Child game(args, Env(), dir / "win.log");
-    auto count = [&](const std::string& needle) {
-        std::string text = ReadFile(trace);
-        size_t n = 0;
-        for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
-        return n;
-    };
     auto waitFor = [&](const std::string& needle, size_t times, double seconds) {
-        auto until = Clock::now() + std::chrono::duration<double>(seconds);
-        while (Clock::now() < until) {
-            if (count(needle) >= times) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
+        return WaitForText(trace, needle, times, seconds);
     };
     ASSERT_TRUE(waitFor("\"event\":\"tiles\"", 1, 180)) << ReadFile(dir / "win.log");
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
 
     // Each soldier is clicked once the one before has walked, and a tap gap later, as the checker plays.
     for (size_t i = 0; i < plan->taps.size(); ++i) {
-        engine::Vec2 p = plan->taps[i];
-        ASSERT_TRUE(
-            XClick(x.display(), static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))));
+        ASSERT_TRUE(XClick(x.display(), plan->taps[i]));
         ASSERT_TRUE(waitFor("\"event\":\"walk\"", i + 1, 60))
             << "tap " << i + 1 << " at " << engine::math::ToString(check->taps[i]) << " did not walk\n"
             << ReadFile(trace);
@@ -578,8 +580,7 @@ TEST_F(DesktopWindow, LevelOneIsWonByMouseAndTheNextButtonStartsLevelTwo) {
     }
     ASSERT_TRUE(waitFor("\"event\":\"level_completed\"", 1, 120)) << ReadFile(trace);
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    ASSERT_TRUE(XClick(x.display(), static_cast<int>(std::lround(plan->next.x)),
-                       static_cast<int>(std::lround(plan->next.y))));
+    ASSERT_TRUE(XClick(x.display(), plan->next));
     EXPECT_TRUE(waitFor("\"event\":\"level_started\",\"level\":2", 1, 60)) << ReadFile(trace);
     game.Signal(SIGTERM);
     EXPECT_EQ(game.Wait(60), 0);

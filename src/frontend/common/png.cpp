@@ -54,12 +54,14 @@ bool Fail(std::string* error, const std::string& why) {
 
 // The signature, every chunk inside the file with its checksum right, and a header of the right size.
 bool ChunksSound(const std::vector<uint8_t>& bytes, std::string* error) {
-    if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return Fail(error, "not a PNG file");
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0)
+        return Fail(error, "not a PNG file");
     for (size_t pos = 8; pos + 12 <= bytes.size();) {
         const uint32_t length = GetU32(&bytes[pos]);
         if (length > bytes.size() - pos - 12) return Fail(error, "a chunk runs past the end of the file");
         const uint8_t* type = &bytes[pos + 4];
-        if (Crc32(type, length + 4) != GetU32(type + 4 + length)) return Fail(error, "a chunk's checksum is wrong");
+        if (Crc32(type, length + 4) != GetU32(type + 4 + length))
+            return Fail(error, "a chunk's checksum is wrong");
         if (std::memcmp(type, "IHDR", 4) == 0 && length != 13)
             return Fail(error, "the header chunk has the wrong size");
         if (std::memcmp(type, "IEND", 4) == 0) break;
@@ -71,9 +73,9 @@ bool ChunksSound(const std::vector<uint8_t>& bytes, std::string* error) {
 // stb's reason for refusing a file, in the words the callers have always had.
 std::string Reason(const char* stb) {
     const std::string why = stb ? stb : "";
-    for (const char* header : {"0-pixel image", "1/2/4/8/16-bit only", "bad comp method", "bad ctype",
-                               "bad filter method", "bad interlace method", "first not IHDR", "multiple IHDR",
-                               "too large", "invalid width"})
+    for (const char* header :
+         {"0-pixel image", "1/2/4/8/16-bit only", "bad comp method", "bad ctype", "bad filter method",
+          "bad interlace method", "first not IHDR", "multiple IHDR", "too large", "invalid width"})
         if (why == header) return "missing or unsupported header";
     if (why == "invalid filter" || why == "bad filter") return "unknown row filter";
     return "the picture data is damaged";

@@ -143,79 +143,82 @@ void ReadItemData(const ReadScope& s, const JsonNode& node, ItemData& d) {
     }
 }
 
-void ReadBoard(const ReadScope& s, const JsonNode& level, GameLevelData& d) {
-    auto board = level.Member("LevelSoldierDataColumn");
-    if (!board) FailAt("LevelSoldierDataColumn", "missing; the board is empty");
-    std::size_t height = board->ArraySize();
-    if (height == 0) board->Fail("the board is empty");
-    if (height > static_cast<std::size_t>(kMaxBoardSize))
-        board->Fail(Count(height, "line", "lines") + "; a board is at most " + std::to_string(kMaxBoardSize) +
-                    " high");
-    d.LevelSoldierDataColumn.resize(height);
+// How a grid of a level is spelled in the asset and named in its messages.
+struct GridShape {
+    std::string_view member;      // the list of lines
+    std::string_view lineMember;  // a line's list of cells
+    std::string_view cellMember;  // a cell's record
+    std::string grid;             // "board": "the board is empty"
+    std::string aGrid;            // "a board": "a board is at most 20 high"
+    std::string line;             // "board line": "the first board line is empty"
+    const char* cell;             // one cell, and many, in counts
+    const char* cells;
+    int maxSize;  // in either direction
+};
+
+// Reads a rectangular grid of lines, each holding the same number of cells (1 to maxSize of each), into
+// `lines`; `readCell` reads a cell's record when the cell has one.
+template <class Line, class Cells, class ReadCell>
+void ReadGrid(const JsonNode& level, const GridShape& g, std::vector<Line>& lines, Cells Line::*cellsOf,
+              ReadCell readCell) {
+    const std::string limit = std::to_string(g.maxSize);
+    auto grid = level.Member(g.member);
+    if (!grid) FailAt(std::string(g.member), "missing; the " + g.grid + " is empty");
+    std::size_t height = grid->ArraySize();
+    if (height == 0) grid->Fail("the " + g.grid + " is empty");
+    if (height > static_cast<std::size_t>(g.maxSize))
+        grid->Fail(Count(height, "line", "lines") + "; " + g.aGrid + " is at most " + limit + " high");
+    lines.resize(height);
     std::size_t width = 0;
     for (std::size_t y = 0; y < height; ++y) {
-        JsonNode line = board->Element(y);
-        line.CheckObject({"LevelSoldierDataRowList"});
-        auto cells = line.Member("LevelSoldierDataRowList");
+        JsonNode line = grid->Element(y);
+        line.CheckObject({g.lineMember});
+        auto cells = line.Member(g.lineMember);
         std::size_t n = cells ? cells->ArraySize() : 0;
-        std::string cellsPath = ChildPath(line.path(), "LevelSoldierDataRowList");
+        std::string cellsPath = ChildPath(line.path(), g.lineMember);
         if (y == 0) {
-            if (n == 0) FailAt(cellsPath, "the first board line is empty");
-            if (n > static_cast<std::size_t>(kMaxBoardSize))
-                FailAt(cellsPath, Count(n, "cell", "cells") + "; a board is at most " +
-                                      std::to_string(kMaxBoardSize) + " wide");
+            if (n == 0) FailAt(cellsPath, "the first " + g.line + " is empty");
+            if (n > static_cast<std::size_t>(g.maxSize))
+                FailAt(cellsPath,
+                       Count(n, g.cell, g.cells) + "; " + g.aGrid + " is at most " + limit + " wide");
             width = n;
         } else if (n != width) {
-            FailAt(cellsPath, Count(n, "cell", "cells") + ", but the first line has " +
-                                  std::to_string(width) + "; every board line needs the same length");
+            FailAt(cellsPath, Count(n, g.cell, g.cells) + ", but the first line has " +
+                                  std::to_string(width) + "; every " + g.line + " needs the same length");
         }
-        auto& rows = d.LevelSoldierDataColumn[y].LevelSoldierDataRowList;
-        rows.resize(n);
+        auto& row = lines[y].*cellsOf;
+        row.resize(n);
         for (std::size_t x = 0; x < n; ++x) {
-            JsonNode row = cells->Element(x);
-            row.CheckObject({"itemData"});
-            if (auto item = row.Member("itemData")) ReadItemData(s, *item, rows[x].itemData);
+            JsonNode cell = cells->Element(x);
+            cell.CheckObject({g.cellMember});
+            if (auto record = cell.Member(g.cellMember)) readCell(*record, row[x]);
         }
     }
 }
 
+void ReadBoard(const ReadScope& s, const JsonNode& level, GameLevelData& d) {
+    static const GridShape board{"LevelSoldierDataColumn",
+                                 "LevelSoldierDataRowList",
+                                 "itemData",
+                                 "board",
+                                 "a board",
+                                 "board line",
+                                 "cell",
+                                 "cells",
+                                 kMaxBoardSize};
+    ReadGrid(level, board, d.LevelSoldierDataColumn, &LevelItemDataColumn::LevelSoldierDataRowList,
+             [&](const JsonNode& item, LevelItemDataRow& cell) { ReadItemData(s, item, cell.itemData); });
+}
+
 void ReadEnemies(const JsonNode& level, GameLevelData& d) {
-    auto grid = level.Member("EnemyDataColumnList");
-    if (!grid) FailAt("EnemyDataColumnList", "missing; the enemy grid is empty");
-    std::size_t height = grid->ArraySize();
-    if (height == 0) grid->Fail("the enemy grid is empty");
-    if (height > static_cast<std::size_t>(kMaxEnemyGridSize))
-        grid->Fail(Count(height, "line", "lines") + "; an enemy grid is at most " +
-                   std::to_string(kMaxEnemyGridSize) + " high");
-    d.EnemyDataColumnList.resize(height);
-    std::size_t width = 0;
-    for (std::size_t y = 0; y < height; ++y) {
-        JsonNode line = grid->Element(y);
-        line.CheckObject({"EnemyDataRowList"});
-        auto enemies = line.Member("EnemyDataRowList");
-        std::size_t n = enemies ? enemies->ArraySize() : 0;
-        std::string enemiesPath = ChildPath(line.path(), "EnemyDataRowList");
-        if (y == 0) {
-            if (n == 0) FailAt(enemiesPath, "the first enemy line is empty");
-            if (n > static_cast<std::size_t>(kMaxEnemyGridSize))
-                FailAt(enemiesPath, Count(n, "enemy", "enemies") + "; an enemy grid is at most " +
-                                        std::to_string(kMaxEnemyGridSize) + " wide");
-            width = n;
-        } else if (n != width) {
-            FailAt(enemiesPath, Count(n, "enemy", "enemies") + ", but the first line has " +
-                                    std::to_string(width) + "; every enemy line needs the same length");
-        }
-        auto& rows = d.EnemyDataColumnList[y].EnemyDataRowList;
-        rows.resize(n);
-        for (std::size_t x = 0; x < n; ++x) {
-            JsonNode row = enemies->Element(x);
-            row.CheckObject({"enemyData"});
-            if (auto enemy = row.Member("enemyData")) {
-                enemy->CheckObject({"Value"});
-                ReadMember(*enemy, "Value", rows[x].enemyData.Value);
-            }
-        }
-    }
+    static const GridShape enemies{"EnemyDataColumnList", "EnemyDataRowList", "enemyData", "enemy grid",
+                                   "an enemy grid",       "enemy line",       "enemy",     "enemies",
+                                   kMaxEnemyGridSize};
+    ReadGrid(level, enemies, d.EnemyDataColumnList, &EnemyDataColumn::EnemyDataRowList,
+             [](const JsonNode& enemy, EnemyDataRow& cell) {
+                 enemy.CheckObject({"Value"});
+                 ReadMember(enemy, "Value", cell.enemyData.Value);
+             });
 }
 
 void ReadGameLevelData(ReadScope& s, const JsonNode& node, GameLevelData& d) {

@@ -72,21 +72,21 @@ void AbilityController::Inject(engine::Container& container) {
 
 void AbilityController::OnEnable() {
     using Corvane::Core::GameEvents;
-    _activateListener = GameEvents::ActivateAbiltyEvent.AddListener([this](AbiltyState id) { Activate(id); });
-    _clickedListener = GameEvents::ClickedSoldierEvent.AddListener(
-        [this](TileSoldier* soldier) { OnClickedSoldier(soldier); });
-    _takenListener = MatchGameManager::OnItemTaken.AddListener([this](MatchItem& item) { Stamp(item); });
-    if (_levelManager) _levelLoadedListener = _levelManager->OnLevelLoaded.Add([this] { OnLevelLoaded(); });
+    _activated =
+        engine::Subscription(GameEvents::ActivateAbiltyEvent, [this](AbiltyState id) { Activate(id); });
+    _clicked = engine::Subscription(GameEvents::ClickedSoldierEvent,
+                                    [this](TileSoldier* soldier) { OnClickedSoldier(soldier); });
+    _taken = engine::Subscription(MatchGameManager::OnItemTaken, [this](MatchItem& item) { Stamp(item); });
+    if (_levelManager)
+        _levelLoaded = engine::Subscription(_levelManager->OnLevelLoaded, [this] { OnLevelLoaded(); });
     RefreshButtons();
 }
 
 void AbilityController::OnDisable() {
-    using Corvane::Core::GameEvents;
-    GameEvents::ActivateAbiltyEvent.RemoveListener(_activateListener);
-    GameEvents::ClickedSoldierEvent.RemoveListener(_clickedListener);
-    MatchGameManager::OnItemTaken.RemoveListener(_takenListener);
-    if (_levelManager && _levelLoadedListener) _levelManager->OnLevelLoaded.Remove(_levelLoadedListener);
-    _activateListener = _clickedListener = _takenListener = _levelLoadedListener = 0;
+    _activated.Reset();
+    _clicked.Reset();
+    _taken.Reset();
+    _levelLoaded.Reset();
 }
 
 void AbilityController::Update() { RefreshButtons(); }

@@ -16,6 +16,7 @@
 #include "abilities/ability_settings_so.h"
 #include "platform/component.h"
 #include "platform/ref.h"
+#include "platform/subscription.h"
 
 namespace engine {
 class Container;
@@ -145,10 +146,10 @@ class AbilityController : public engine::Behaviour {
     void RemoveExtraCollectTile();
 
     Marlune::Managers::LevelManager* _levelManager = nullptr;
-    int _levelLoadedListener = 0;
-    int _activateListener = 0;
-    int _clickedListener = 0;
-    int _takenListener = 0;
+    engine::Subscription _levelLoaded;
+    engine::Subscription _activated;
+    engine::Subscription _clicked;
+    engine::Subscription _taken;
     std::array<int, kAbilityCount> _freeUsesSpent{};
     std::array<int, kAbilityCount> _freeUsesGiven{};
     bool _extraTileUsed = false;

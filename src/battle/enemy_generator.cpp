@@ -26,13 +26,10 @@ void EnemyGenerator::Inject(engine::Container& container) {
 
 void EnemyGenerator::OnEnable() {
     if (!_levelManager) return;
-    _levelLoadedListener = _levelManager->OnLevelLoaded.Add([this] { OnLevelLoaded(); });
+    _levelLoaded = engine::Subscription(_levelManager->OnLevelLoaded, [this] { OnLevelLoaded(); });
 }
 
-void EnemyGenerator::OnDisable() {
-    if (_levelManager && _levelLoadedListener) _levelManager->OnLevelLoaded.Remove(_levelLoadedListener);
-    _levelLoadedListener = 0;
-}
+void EnemyGenerator::OnDisable() { _levelLoaded.Reset(); }
 
 void EnemyGenerator::OnLevelLoaded() {
     engine::Ref<EnemyGenerator> self(this);

@@ -10,6 +10,7 @@
 #include "platform/math.h"
 #include "platform/prefab.h"
 #include "platform/ref.h"
+#include "platform/subscription.h"
 
 namespace engine {
 class Container;
@@ -73,7 +74,7 @@ class EnemyGenerator : public engine::Behaviour {
     engine::Ref<MatchProcessController> _matchProcessController;
     EnemyGrid enemyArray;
     std::shared_ptr<const Corvane::SO::GameLevelData> _gameLevelData;
-    int _levelLoadedListener = 0;
+    engine::Subscription _levelLoaded;
 };
 
 }  // namespace GameMechanic

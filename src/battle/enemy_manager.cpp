@@ -22,13 +22,10 @@ void EnemyManager::Awake() { _enemyGenerator = GetComponent<EnemyGenerator>(); }
 
 void EnemyManager::OnEnable() {
     if (!_levelManager) return;
-    _levelLoadedListener = _levelManager->OnLevelLoaded.Add([this] { OnLevelLoaded(); });
+    _levelLoaded = engine::Subscription(_levelManager->OnLevelLoaded, [this] { OnLevelLoaded(); });
 }
 
-void EnemyManager::OnDisable() {
-    if (_levelManager && _levelLoadedListener) _levelManager->OnLevelLoaded.Remove(_levelLoadedListener);
-    _levelLoadedListener = 0;
-}
+void EnemyManager::OnDisable() { _levelLoaded.Reset(); }
 
 void EnemyManager::OnLevelLoaded() { _currentTargetEnemyIndex = {0, 0}; }
 

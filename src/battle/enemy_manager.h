@@ -5,6 +5,7 @@
 #include "core/singleton.h"
 #include "platform/math.h"
 #include "platform/ref.h"
+#include "platform/subscription.h"
 
 namespace engine {
 class Container;
@@ -38,7 +39,7 @@ class EnemyManager : public Corvane::Core::Singleton<EnemyManager> {
     Marlune::Managers::LevelManager* _levelManager = nullptr;
     engine::Ref<EnemyGenerator> _enemyGenerator;
     engine::Int2 _currentTargetEnemyIndex{0, 0};
-    int _levelLoadedListener = 0;
+    engine::Subscription _levelLoaded;
 };
 
 }  // namespace GameMechanic

@@ -34,13 +34,10 @@ void MatchProcessController::Inject(engine::Container& container) {
 
 void MatchProcessController::OnEnable() {
     if (!_levelManager) return;
-    _levelLoadedListener = _levelManager->OnLevelLoaded.Add([this] { OnLevelLoaded(); });
+    _levelLoaded = engine::Subscription(_levelManager->OnLevelLoaded, [this] { OnLevelLoaded(); });
 }
 
-void MatchProcessController::OnDisable() {
-    if (_levelManager && _levelLoadedListener) _levelManager->OnLevelLoaded.Remove(_levelLoadedListener);
-    _levelLoadedListener = 0;
-}
+void MatchProcessController::OnDisable() { _levelLoaded.Reset(); }
 
 void MatchProcessController::OnLevelLoaded() {
     if (auto* parent = extraTileParent.get()) parent->SetActive(false);

@@ -9,6 +9,7 @@
 #include "core/multicast.h"
 #include "core/singleton.h"
 #include "platform/ref.h"
+#include "platform/subscription.h"
 
 namespace engine {
 class Container;
@@ -57,7 +58,7 @@ class MatchProcessController : public Corvane::Core::Singleton<MatchProcessContr
 
     Marlune::Managers::LevelManager* _levelManager = nullptr;
     engine::Ref<TileSoldierFacade> _lastSoldier;
-    int _levelLoadedListener = 0;
+    engine::Subscription _levelLoaded;
 };
 
 }  // namespace GameMechanic

@@ -23,13 +23,10 @@ void GridManager::Inject(engine::Container& container) {
 
 void GridManager::OnEnable() {
     if (!_levelManager) return;
-    _levelLoadedListener = _levelManager->OnLevelLoaded.Add([this] { OnLevelLoaded(); });
+    _levelLoaded = engine::Subscription(_levelManager->OnLevelLoaded, [this] { OnLevelLoaded(); });
 }
 
-void GridManager::OnDisable() {
-    if (_levelManager && _levelLoadedListener) _levelManager->OnLevelLoaded.Remove(_levelLoadedListener);
-    _levelLoadedListener = 0;
-}
+void GridManager::OnDisable() { _levelLoaded.Reset(); }
 
 void GridManager::OnLevelLoaded() {
     GenerateLevel(_levelManager->GetCurrentGameLevelData());

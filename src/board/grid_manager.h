@@ -16,6 +16,7 @@
 #include "platform/math.h"
 #include "platform/prefab.h"
 #include "platform/ref.h"
+#include "platform/subscription.h"
 
 namespace Marlune::Managers {
 class LevelManager;
@@ -85,7 +86,7 @@ class GridManager : public Corvane::Core::Singleton<GridManager> {
                        SoldierSpawner::DirectionEnum expectedDirection);
 
     Marlune::Managers::LevelManager* _levelManager = nullptr;
-    int _levelLoadedListener = 0;
+    engine::Subscription _levelLoaded;
     GridArray _gridArray;  // empty before the first level and right after ClearLevel
     std::vector<engine::Ref<GridTile>> _exitGridArray;
     // Search scratch, as tile indices of _gridArray: open list in insertion order, closed list.

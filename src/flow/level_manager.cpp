@@ -75,7 +75,7 @@ void LevelManager::LoadLevel() {
     else
         engine::Log::Warning("LevelManager: no level generator; the level's scenery is not built");
     levelBuilt_ = true;
-    if (OnLevelLoaded.HasSubscribers()) OnLevelLoaded.Invoke();
+    if (OnLevelLoaded.HasListeners()) OnLevelLoaded.Invoke();
 }
 
 void LevelManager::LoadLevelForEdit() {

@@ -11,7 +11,7 @@
 #include "content/remote_options.h"
 #include "core/level_progress_store.h"
 #include "core/manager_base.h"
-#include "flow/level_loaded_event.h"
+#include "core/multicast.h"
 #include "platform/ref.h"
 
 namespace Corvane::RemoteConfig {
@@ -29,8 +29,9 @@ class LevelManagerBase : public Corvane::Core::ManagerBase<LevelManagerBase, Lev
   public:
     static constexpr std::string_view kTypeName = "Marlune.Managers.LevelManagerBase";
 
-    // Raised after a level's scenery is created; the board, the enemies and the merge controller listen.
-    LevelLoadedEvent OnLevelLoaded;
+    // Raised after a level's scenery is created; the board, the enemies and the merge controller listen,
+    // in the order they subscribed.
+    Corvane::Core::Multicast<> OnLevelLoaded;
 
     const Corvane::SO::LevelConfig* corvaneLevelConfig = nullptr;  // injected
     // A request to play level number startLevelNumber: the next level computation plays that level's

@@ -98,7 +98,7 @@ class FlowWorld {
         levelManager->levelGenerator = generator;
         levelManager->useRemoteLevelConfig = options_.useRemoteLevelConfig;
         container.Bind<Marlune::Managers::LevelManager>(levelManager);
-        loadedId = levelManager->OnLevelLoaded.Add([this] { ++levelsLoaded; });
+        loadedId = levelManager->OnLevelLoaded.AddListener([this] { ++levelsLoaded; });
     }
 
     // The level list index of the level being played (the one loaded last).

@@ -102,6 +102,8 @@ void Random::InitState(uint32_t seed) {
     FreshSeedSequence() = seed ^ kFreshSalt;
 }
 
+void Random::Reset() { InitState(0); }
+
 int Random::Range(int minInclusive, int maxExclusive) { return Global().Range(minInclusive, maxExclusive); }
 float Random::Range(float minInclusive, float maxInclusive) {
     return Global().Range(minInclusive, maxInclusive);

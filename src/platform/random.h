@@ -48,6 +48,8 @@ class Random {
   public:
     // Seeds the global generator and restarts the seed sequence of fresh Rng objects.
     static void InitState(uint32_t seed);
+    // Back to the state the process starts with (seed 0, and the seed sequence from its start).
+    static void Reset();
     static int Range(int minInclusive, int maxExclusive);
     static float Range(float minInclusive, float maxInclusive);
     static float Value();

@@ -19,6 +19,7 @@ void Screen::SetSize(int w, int h) {
     State().width = w > 0 ? w : 1;
     State().height = h > 0 ? h : 1;
 }
+void Screen::Reset() { State() = ScreenState{}; }
 ScreenOrientation Screen::orientation() { return State().orientation; }
 void Screen::setOrientation(ScreenOrientation o) { State().orientation = o; }
 

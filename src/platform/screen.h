@@ -10,6 +10,8 @@ public:
     static int width();
     static int height();
     static void SetSize(int width, int height);
+    // Back to the headless default: 540 x 960, portrait.
+    static void Reset();
     static ScreenOrientation orientation();
     static void setOrientation(ScreenOrientation o);
     static float dpi() { return 96.0f; }

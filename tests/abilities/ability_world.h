@@ -71,11 +71,12 @@ inline std::shared_ptr<Corvane::SO::GameLevelData> Board(
     return level;
 }
 
-class AbilityWorld {
+class AbilityWorld : private test_support::FreshGame {
   public:
     explicit AbilityWorld(int levelNumber = 10, float gold = 0.0f) {
         store = std::make_shared<engine::MemorySaveStore>();
-        test_support::ResetEngine(store);
+        engine::Log::SetStderrLevel(engine::LogLevel::Error);
+        engine::SaveStore::SetCurrent(store);
         test_support::LoadTemplates(assets, {.board = true, .battle = true, .matchBar = true});
 
         engine::SceneObject* managers = engine::CreateObject("Managers");
@@ -121,7 +122,6 @@ class AbilityWorld {
     ~AbilityWorld() {
         Corvane::Core::GameEvents::GameFailedEvent.RemoveListener(failedListener);
         rt.SetContainer(nullptr);
-        engine::Sdk::ResetToRecording();
     }
 
     // A level load as the level manager raises it: board, items, path check, then the enemy grid.

@@ -1,4 +1,5 @@
-// A fresh runtime with an in-memory save store and recording analytics and social back ends.
+// A fresh engine and game state (support/fresh_game.h): an in-memory save store and recording analytics
+// and social back ends.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,17 +10,12 @@
 #include "platform/save/memory_save_store.h"
 #include "platform/sdk/recording.h"
 #include "platform/sdk/sdk.h"
+#include "support/fresh_game.h"
 
 namespace ads_test {
 
-class AdsTest : public ::testing::Test {
+class AdsTest : public ::testing::Test, private test_support::FreshGame {
   protected:
-    AdsTest() {
-        engine::SaveStore::SetCurrent(std::make_shared<engine::MemorySaveStore>());
-        engine::Sdk::ResetToRecording();
-    }
-    ~AdsTest() override { engine::Sdk::ResetToRecording(); }
-
     engine::RecordingAnalytics& analytics() {
         return dynamic_cast<engine::RecordingAnalytics&>(engine::Sdk::Analytics());
     }

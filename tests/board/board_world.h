@@ -66,10 +66,10 @@ inline std::shared_ptr<GameLevelData> Board(
     return test_support::TextBoard(rows, queues);
 }
 
-class BoardWorld {
+class BoardWorld : private test_support::FreshGame {
   public:
     BoardWorld() {
-        test_support::ResetEngine();
+        engine::Log::SetStderrLevel(engine::LogLevel::Error);
         test_support::LoadTemplates(assets, {.board = true});
 
         // Managers the board reads, made without injection: this world has no configuration.

@@ -1,5 +1,5 @@
-// A fresh runtime with an in-memory save store and cleared singleton slots, and the two shipped-style
-// currencies (gold starting at 50, gems at 0) for the economy tests.
+// A fresh engine and game state (support/fresh_game.h) and runtime, with an in-memory save store, and the two
+// shipped-style currencies (gold starting at 50, gems at 0) for the economy tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/startup_hooks.h"
 #include "economy/currency_manager.h"
 #include "economy/currency_save_manager.h"
 #include "economy/currency_so.h"
@@ -16,6 +15,7 @@
 #include "platform/runtime.h"
 #include "platform/save/memory_save_store.h"
 #include "platform/save/save_store.h"
+#include "support/fresh_game.h"
 
 namespace economy_test {
 
@@ -33,16 +33,10 @@ inline std::shared_ptr<CurrencySO> MakeCurrency(CurrencyType t, SoftCurrencyType
     return so;
 }
 
-class EconomyTest : public ::testing::Test {
+class EconomyTest : public ::testing::Test, private test_support::FreshGame {
   protected:
-    EconomyTest() {
-        Corvane::Core::StartupHooks::RunAll();
-        store = std::make_shared<engine::MemorySaveStore>();
+    EconomyTest() : store(std::make_shared<engine::MemorySaveStore>()) {
         engine::SaveStore::SetCurrent(store);
-    }
-    ~EconomyTest() override {
-        Corvane::Core::StartupHooks::RunAll();
-        engine::SaveStore::SetCurrent(nullptr);
     }
 
     // The manager wakes with its list already authored, as in a composed scene.

@@ -1,5 +1,5 @@
-// A fresh runtime with an in-memory save store, recording service back ends and the recording audio
-// output, for the feedback tests.
+// A fresh engine and game state (support/fresh_game.h) and runtime, with an in-memory save store, recording
+// service back ends and the recording audio output, for the feedback tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "platform/save/memory_save_store.h"
 #include "platform/sdk/recording.h"
 #include "platform/sdk/sdk.h"
+#include "support/fresh_game.h"
 
 namespace feedback_test {
 
@@ -20,15 +21,8 @@ inline std::string SoundFile(const std::string& name) {
     return std::string(COUNTERMARCH_FIXTURES) + "/../../assets/sounds/" + name;
 }
 
-class FeedbackTest : public ::testing::Test {
+class FeedbackTest : public ::testing::Test, private test_support::FreshGame {
   protected:
-    FeedbackTest() {
-        engine::SaveStore::SetCurrent(std::make_shared<engine::MemorySaveStore>());
-        engine::Sdk::ResetToRecording();
-        engine::Audio::SetOutput(nullptr);
-    }
-    ~FeedbackTest() override { engine::Sdk::ResetToRecording(); }
-
     engine::SaveStore& store() { return engine::SaveStore::Current(); }
     engine::RecordingAudioOutput& audio() { return *engine::Audio::recorder(); }
     engine::RecordingHaptics& haptics() {

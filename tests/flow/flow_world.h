@@ -1,6 +1,6 @@
-// A small world for the level flow: a runtime with a memory save store and recording services, a
-// container with a level list of named levels, the remote options object and the level manager (with
-// its generator and level parent), built the way the managers scene builds them.
+// A small world for the level flow, on a fresh engine and game state: a runtime with a memory save store and
+// recording services, a container with a level list of named levels, the remote options object and the level
+// manager (with its generator and level parent), built the way the managers scene builds them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@
 #include "platform/save/memory_save_store.h"
 #include "platform/sdk/recording.h"
 #include "platform/sdk/sdk.h"
+#include "support/fresh_game.h"
 
 namespace flow_test {
 
@@ -39,11 +40,10 @@ struct WorldOptions {
 };
 
 // Quiet stderr while the world lives; tests read the log through a LogCapture.
-class FlowWorld {
+class FlowWorld : private test_support::FreshGame {
   public:
     explicit FlowWorld(WorldOptions options = {}) : options_(std::move(options)) {
         engine::Log::SetStderrEnabled(false);
-        engine::Sdk::ResetToRecording();
         store = std::make_shared<engine::MemorySaveStore>();
         engine::SaveStore::SetCurrent(store);
         if (options_.playedLevelCount >= 0) store->SetInt("playedLevelCount", options_.playedLevelCount);
@@ -62,12 +62,6 @@ class FlowWorld {
         container.Bind<Marlune::Config::CorvaneConfig>(corvaneConfig);
         container.Bind<Marlune::Managers::UiHooks>(&hooks);
         runtime.SetContainer(&container);
-    }
-
-    ~FlowWorld() {
-        engine::Sdk::ResetToRecording();
-        engine::SaveStore::SetCurrent(nullptr);
-        engine::Log::SetStderrEnabled(true);
     }
 
     // Creates the remote options object and the managers; the level manager is created at once unless

@@ -356,14 +356,14 @@ TEST(LevelProgression, ALevelThatFailedToLoadIsSkippedForward) {
     EXPECT_EQ(none.Saved("playedLevelCount"), 0);
 }
 
-class LevelScenery : public ::testing::Test {
-  protected:
-    void SetUp() override {
+// A flow world with the "TestScenery" template registered (after the world's fresh engine state, which
+// starts with no templates).
+struct SceneryWorld : FlowWorld {
+    explicit SceneryWorld(WorldOptions options) : FlowWorld(std::move(options)) {
         engine::PrefabRegistry::Register("TestScenery", [](engine::SceneObject& root) {
             engine::CreateObject("Ground", &root.transform());
         });
     }
-    void TearDown() override { engine::PrefabRegistry::Clear(); }
 };
 
 // Loads the next level inside a frame, as the next-level button does.
@@ -378,8 +378,8 @@ class NextLevelProbe : public engine::Behaviour {
     }
 };
 
-TEST_F(LevelScenery, EachLoadReplacesTheSceneryUnderTheLevelParentByTheEndOfTheFrame) {
-    FlowWorld w({.levelCount = 3});
+TEST(LevelScenery, EachLoadReplacesTheSceneryUnderTheLevelParentByTheEndOfTheFrame) {
+    SceneryWorld w({.levelCount = 3});
     for (auto& level : w.levels->LevelSOList) level->levelPrefab = {"TestScenery"};
     w.Build();
     w.levelManager->LoadCurrentLevel();
@@ -395,8 +395,8 @@ TEST_F(LevelScenery, EachLoadReplacesTheSceneryUnderTheLevelParentByTheEndOfTheF
     EXPECT_EQ(w.PlayedIndex(), 1);
 }
 
-TEST_F(LevelScenery, EditorAidsBuildAndClearWithoutTouchingTheProgression) {
-    FlowWorld w({.levelCount = 3});
+TEST(LevelScenery, EditorAidsBuildAndClearWithoutTouchingTheProgression) {
+    SceneryWorld w({.levelCount = 3});
     w.Build();
     engine::LogCapture log;
     w.levelManager->LoadLevelForEdit();

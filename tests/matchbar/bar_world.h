@@ -70,10 +70,10 @@ inline std::shared_ptr<Corvane::SO::GameLevelData> EnemyLevel(const std::vector<
     return level;
 }
 
-class BarWorld {
+class BarWorld : private test_support::FreshGame {
   public:
     BarWorld() {
-        test_support::ResetEngine();
+        engine::Log::SetStderrLevel(engine::LogLevel::Error);
         analytics = std::make_shared<engine::RecordingAnalytics>();
         engine::Sdk::SetAnalytics(analytics);
         test_support::LoadTemplates(assets, {.board = true, .battle = true, .matchBar = true});
@@ -109,7 +109,6 @@ class BarWorld {
         Corvane::Core::GameEvents::GameFailedEvent.RemoveListener(failedListener);
         Corvane::Core::GameEvents::GameSuccessEvent.RemoveListener(successListener);
         rt.SetContainer(nullptr);
-        engine::Sdk::ResetToRecording();
     }
 
     // A soldier of the given colour and value string, standing at `at`, with its first frame run (the bar

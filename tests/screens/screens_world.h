@@ -1,5 +1,6 @@
-// A fresh runtime per test with an in-memory save store, recording service back ends and cleared
-// singleton slots, and helpers that build views the way a composed scene authors them.
+// A fresh runtime per test on a fresh engine and game state (support/fresh_game.h: in-memory save
+// store, recording service back ends, cleared singleton slots), and helpers that build views the way a
+// composed scene authors them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "core/startup_hooks.h"
 #include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
@@ -15,26 +15,16 @@
 #include "platform/save/save_store.h"
 #include "platform/sdk/sdk.h"
 #include "platform/ui.h"
+#include "support/fresh_game.h"
 
 namespace screens_test {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class ScreensTest : public ::testing::Test {
+class ScreensTest : public ::testing::Test, private test_support::FreshGame {
   protected:
-    ScreensTest() {
-        Corvane::Core::StartupHooks::RunAll();
-        store = std::make_shared<engine::MemorySaveStore>();
+    ScreensTest() : store(std::make_shared<engine::MemorySaveStore>()) {
         engine::SaveStore::SetCurrent(store);
-        engine::Sdk::ResetToRecording();
-        engine::Audio::SetOutput(nullptr);
-        engine::AudioListener::setVolume(1.0f);
-    }
-    ~ScreensTest() override {
-        Corvane::Core::StartupHooks::RunAll();
-        engine::SaveStore::SetCurrent(nullptr);
-        engine::AudioListener::setVolume(1.0f);
-        engine::Time::setTimeScale(1.0f);
     }
 
     // A component on a new object, woken after `author` has set its fields (as a scene's authored values

@@ -1,6 +1,6 @@
-// What the tests' hand-composed pieces of the game scene share: a fresh engine state (in-memory save
-// store, recording services, no templates left from an earlier test), a table of six test colours, the
-// real templates with their authored values from assets/, the main camera, and boards drawn as text.
+// What the tests' hand-composed pieces of the game scene share: a fresh engine and game state
+// (support/fresh_game.h, as a world's first base), a table of six test colours, the real templates with
+// their authored values from assets/, the main camera, and boards drawn as text.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,19 +23,9 @@
 #include "platform/save/save_store.h"
 #include "platform/scene_object.h"
 #include "platform/sdk/sdk.h"
+#include "support/fresh_game.h"
 
 namespace test_support {
-
-// Process-wide state back to a fresh start, with `store` as the save store.
-inline void ResetEngine(std::shared_ptr<engine::MemorySaveStore> store = nullptr) {
-    engine::Log::SetStderrLevel(engine::LogLevel::Error);
-    Corvane::Core::StartupHooks::RunAll();
-    engine::PrefabRegistry::Clear();
-    engine::MaterialLibrary::Clear();
-    engine::SaveStore::SetCurrent(store ? std::move(store) : std::make_shared<engine::MemorySaveStore>());
-    engine::Sdk::ResetToRecording();
-    engine::Audio::SetOutput(nullptr);
-}
 
 // Six distinct colours, index i named "TestColour<i>", each with the outline property the board drives.
 inline std::shared_ptr<Corvane::SO::SoldierMaterialSettings> TestColours() {

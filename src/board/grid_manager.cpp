@@ -10,6 +10,7 @@
 #include "ext/extension.h"
 #include "flow/level_manager.h"
 #include "platform/di/container.h"
+#include "platform/errors.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
 
@@ -48,10 +49,7 @@ void GridManager::FeedEmptyTiles() {
 
 void GridManager::GenerateLevel(std::shared_ptr<Corvane::SO::GameLevelData> gameLevelData) {
     ClearLevel();
-    if (!gameLevelData) {
-        engine::Log::Warning("GridManager: no level data, the board stays empty");
-        return;
-    }
+    if (!engine::WarnUnless(gameLevelData, "GridManager: no level data, the board stays empty")) return;
     _gameLevelData = std::move(gameLevelData);
     int w = _gameLevelData->LevelSoldierDataColumn.empty()
                 ? 0

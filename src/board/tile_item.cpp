@@ -5,6 +5,7 @@
 #include "battle/enough_soldier_checker.h"
 #include "matchbar/match_game_manager.h"
 #include "matchbar/match_item.h"
+#include "platform/errors.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/runtime.h"
@@ -63,10 +64,7 @@ void TileItem::MoveListElements(const TilePath& path) {
     if (&path != &_walkPath) _walkPath = path;  // a new walk; its later steps pass the kept path
     if (_currentMoveIndex < 0 || _currentMoveIndex >= static_cast<int>(path.size())) return;
     GridTile* next = path[static_cast<size_t>(_currentMoveIndex)].get();
-    if (!next) {
-        engine::Log::Warning("TileItem: the tile of the walk is gone; the walk stops");
-        return;
-    }
+    if (!engine::WarnUnless(next, "TileItem: the tile of the walk is gone; the walk stops")) return;
     engine::Transform& self = transform();
     const Vec3 tilePos = next->transform().position();
     const Vec3 target(tilePos.x, self.position().y, tilePos.z);

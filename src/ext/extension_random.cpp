@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "platform/log.h"
+#include "platform/errors.h"
 
 namespace Extension {
 
@@ -19,10 +19,8 @@ int RandomIndex(int start, int end, const std::vector<int>& exclude) {
 
     const int64_t total = end >= start ? static_cast<int64_t>(end) - start + 1 : 0;
     const int64_t count = total - static_cast<int64_t>(excluded.size());
-    if (count <= 0) {
-        engine::Log::Warning("RandomIndex has no value left to choose from, returned -1");
+    if (!engine::WarnUnless(count > 0, "RandomIndex has no value left to choose from, returned -1"))
         return -1;
-    }
     int64_t value = start + engine::Random::Range(0, static_cast<int>(std::min<int64_t>(count, INT_MAX)));
     for (int e : excluded) {
         if (e > value) break;

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "platform/component.h"
-#include "platform/log.h"
+#include "platform/errors.h"
 #include "platform/routine.h"
 
 namespace Extension {
@@ -18,10 +18,7 @@ engine::Routine RunTask(float delay, Task task) {
 }  // namespace
 
 void Run(engine::Component* behaviour, float delay, Task task) {
-    if (!behaviour) {
-        engine::Log::Warning("Extension.Run needs a component to run the task on");
-        return;
-    }
+    if (!engine::WarnUnless(behaviour, "Extension.Run needs a component to run the task on")) return;
     behaviour->StartRoutine(RunTask(delay, std::move(task)));
 }
 

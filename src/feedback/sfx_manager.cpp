@@ -4,6 +4,7 @@
 #include "core/keys.h"
 #include "platform/camera.h"
 #include "platform/di/container.h"
+#include "platform/errors.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
@@ -86,10 +87,7 @@ void SFXManager::PlayClipAtPointWithIndex(int clipIndex) {
 
 void SFXManager::PlayClipAtPointWithInfo(const AudioClipInfo& soundInfo) {
     auto* listener = audioListenerTr.get();
-    if (!listener) {
-        engine::Log::Warning(kNoListenerAtPlay);
-        return;
-    }
+    if (!engine::WarnUnless(listener, kNoListenerAtPlay)) return;
     engine::Audio::PlayClipAtPoint(ClipOf(soundInfo), listener->position(), soundInfo.volume);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/errors.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
 
@@ -10,10 +11,7 @@ namespace CorvanePackages::CameraTransition {
 void VirtualCamShakeHandler::ShakeVirtualCamera(engine::VirtualCamera* shakeCam, float shakePowerParam,
                                                 float shakeTimeParam, float frequencyGainParam,
                                                 bool shakeEndWithFadeOut, float shakeFadeOutTime) {
-    if (!shakeCam) {
-        engine::Log::Warning("There is no virtual cam to shake! Please assign it.");
-        return;
-    }
+    if (!engine::WarnUnless(shakeCam, "There is no virtual cam to shake! Please assign it.")) return;
     virtualCam = shakeCam;
     // One noise component serves every later shake, whichever camera is passed then.
     if (!noiseComponent) {

@@ -4,6 +4,7 @@
 
 #include "flow/remote_config_data.h"
 #include "platform/di/container.h"
+#include "platform/errors.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
 
@@ -25,10 +26,8 @@ void ConfigInstaller::InstallBindings(engine::Container& container) {
     engine::Ref<engine::Transform> parent = remoteConfigParent_;
     container.BindLazy<Corvane::RemoteConfig::RemoteConfigData>(
         [prefab, parent](engine::Container&) -> Corvane::RemoteConfig::RemoteConfigData* {
-            if (!prefab) {
-                engine::Log::Warning("ConfigInstaller: no remote config data template is set");
+            if (!engine::WarnUnless(prefab, "ConfigInstaller: no remote config data template is set"))
                 return nullptr;
-            }
             engine::SceneObject* object = engine::Instantiate(prefab.name, parent.get());
             auto* data = object ? object->GetComponent<Corvane::RemoteConfig::RemoteConfigData>() : nullptr;
             if (object && !data)

@@ -3,6 +3,7 @@
 #include "core/save_manager.h"
 #include "flow/level_manager.h"
 #include "platform/di/container.h"
+#include "platform/errors.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
@@ -60,10 +61,8 @@ void GameManager::SetupStartLevel() {
     SetState(GameState::Playıng);
     levelChanging_ = false;
     lossReason_ = LossReason::None;
-    if (!levelManager) {
-        engine::Log::Warning("GameManager: no level manager is bound; no level can be played");
+    if (!engine::WarnUnless(levelManager, "GameManager: no level manager is bound; no level can be played"))
         return;
-    }
     levelManager->LoadCurrentLevel();
     // A start is reported only for a level that was built.
     if (!levelManager->LevelBuilt()) {

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -40,6 +41,12 @@ class InvalidOperationException : public std::logic_error {
 
 // Logs `warning` and answers false when `condition` does not hold: `if (!WarnUnless(x, "...")) return;`.
 bool WarnUnless(bool condition, std::string_view warning);
+// The same for anything that tests as true or false (a smart pointer, a Ref, a template reference).
+template <class T>
+    requires(!std::is_same_v<T, bool> && std::is_constructible_v<bool, const T&>)
+bool WarnUnless(const T& condition, std::string_view warning) {
+    return WarnUnless(static_cast<bool>(condition), warning);
+}
 
 }  // namespace engine
 

@@ -5,7 +5,7 @@
 #include "economy/money_panel_view.h"
 #include "flow/level_manager.h"
 #include "platform/di/container.h"
-#include "platform/log.h"
+#include "platform/errors.h"
 #include "platform/runtime.h"
 #include "platform/ui_widgets.h"
 #include "screens/lost_panel_view.h"
@@ -70,10 +70,7 @@ void UIManager::OnUIStateChanged() {
 void UIManager::SetLevelNumberFromLevelData() {
     Marlune::Managers::LevelManager* levels = levelManager.get();
     if (!levels) levels = engine::FindObjectOfType<Marlune::Managers::LevelManager>(true);
-    if (!levels) {
-        engine::Log::Warning("UIManager: no level manager; the level label keeps its text");
-        return;
-    }
+    if (!engine::WarnUnless(levels, "UIManager: no level manager; the level label keeps its text")) return;
     SetLevelNumberText(levels->levelCounter + 1);
 }
 

@@ -1,5 +1,6 @@
 #include "views/ui_object_transition.h"
 
+#include "platform/errors.h"
 #include "platform/log.h"
 #include "platform/screen.h"
 #include "platform/tween/tweens.h"
@@ -205,10 +206,8 @@ void UIObjectTransition::SlideOutAnim() {
 
 void UIObjectTransition::FadeAnim(bool isFadeIn) {
     auto* image = GetComponent<engine::Image>();
-    if (!image) {
-        engine::Log::Warning("If you want to fade this object, you need to add image component on it!");
+    if (!engine::WarnUnless(image, "If you want to fade this object, you need to add image component on it!"))
         return;
-    }
     if (isFadeIn)
         engine::tween::Fade(*image, turnOnFadeValue, turnOnDuration).SetIgnorePause(runsWhilePaused);
     else

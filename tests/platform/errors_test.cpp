@@ -3,6 +3,7 @@
 // warning only when the condition fails.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,14 @@ TEST(WarnUnless, WarnsOnlyWhenTheConditionFails) {
     engine::Log::SetStderrEnabled(false);
     EXPECT_TRUE(engine::WarnUnless(true, "never said"));
     EXPECT_FALSE(engine::WarnUnless(false, "Test: nothing to do"));
+    // Whatever tests as true or false, a smart pointer among them.
+    EXPECT_TRUE(engine::WarnUnless(std::make_shared<int>(1), "never said"));
+    EXPECT_FALSE(engine::WarnUnless(std::shared_ptr<int>(), "Test: no value"));
     engine::Log::SetStderrEnabled(true);
     engine::Log::RemoveSink(sink);
-    ASSERT_EQ(warnings.size(), 1u);
+    ASSERT_EQ(warnings.size(), 2u);
     EXPECT_NE(warnings[0].find("Test: nothing to do"), std::string::npos);
+    EXPECT_NE(warnings[1].find("Test: no value"), std::string::npos);
 }
 
 }  // namespace

@@ -73,11 +73,14 @@ struct PitchView {
     // Backs the camera `distance` away from `cameraPoint` along its view.
     void Place(Vec3 cameraPoint, float distance) { eye = cameraPoint - forward * distance; }
 
+    // engine::math::Dot's sums, written out where the compiler can keep them in registers.
+    static float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
     Vec3 Project(Vec3 point) const {
         const Vec3 v = point - eye;
-        const float z = engine::math::Dot(v, forward);
-        const float y = engine::math::Dot(v, up);
-        const float x = engine::math::Dot(v, right);
+        const float z = Dot(v, forward);
+        const float y = Dot(v, up);
+        const float x = Dot(v, right);
         if (z <= 0.0f) return {0.5f, 0.5f, z};
         return {0.5f + 0.5f * x / (z * slope * aspect), 0.5f + 0.5f * y / (z * slope), z};
     }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 
 #include "frontend/common/primitive_geometry.h"
 #include "frontend/common/text_layout.h"
@@ -383,8 +384,13 @@ void SceneRenderer::Execute() {
         current = &p;
         return true;
     };
+    // Commands come in runs of one pass: its render states are set once for the run.
+    std::optional<Pass> statesOf;
     for (const Command& cmd : commands_) {
-        SetState(cmd.pass);
+        if (statesOf != cmd.pass) {
+            SetState(cmd.pass);
+            statesOf = cmd.pass;
+        }
         if (cmd.mesh) {
             if (cmd.pass == Pass::Outline) {
                 if (use(outline_)) {

@@ -27,6 +27,7 @@
 #include "platform/save/sqlite_save_store.h"
 #include "platform/sdk/recording.h"
 #include "platform/sdk/sdk.h"
+#include "support/fresh_game.h"
 #include "support/faulty_vfs.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
@@ -44,22 +45,16 @@ std::string ReadFile(const fs::path& path) {
     return s.str();
 }
 
-class HeadlessGame : public ::testing::Test {
+class HeadlessGame : public ::testing::Test, private test_support::FreshGame {
   protected:
     void SetUp() override {
         engine::Log::SetStderrEnabled(false);
-        engine::Sdk::ResetToRecording();
         analytics = std::make_shared<engine::RecordingAnalytics>();
         engine::Sdk::SetAnalytics(analytics);
         store = std::make_shared<engine::MemorySaveStore>();
         engine::SaveStore::SetCurrent(store);
     }
-    void TearDown() override {
-        host.reset();
-        engine::Sdk::ResetToRecording();
-        engine::SaveStore::SetCurrent(nullptr);
-        engine::Log::SetStderrEnabled(true);
-    }
+    void TearDown() override { host.reset(); }
 
     // The test's memory store and recording analytics, unless the options ask for the real services.
     void StartHost(app::GameHostOptions options = {.installServices = false}) {

@@ -31,33 +31,31 @@
 #include "platform/save/save_store.h"
 #include "platform/sdk/recording.h"
 #include "platform/sdk/sdk.h"
+#include "platform/subscription.h"
+#include "support/fresh_game.h"
 
 namespace battle_play_test {
 namespace {
 
 using Managers::GameState;
 
-class LegacyLevel : public ::testing::Test {
+class LegacyLevel : public ::testing::Test, private test_support::FreshGame {
   protected:
     void SetUp() override {
         engine::Log::SetStderrEnabled(false);
-        engine::Sdk::ResetToRecording();
         analytics = std::make_shared<engine::RecordingAnalytics>();
         engine::Sdk::SetAnalytics(analytics);
         store = std::make_shared<engine::MemorySaveStore>();
         engine::SaveStore::SetCurrent(store);
-        failedListener =
-            Corvane::Core::GameEvents::GameFailedEvent.AddListener([this] { ++gameFailedEvents; });
-        successListener =
-            Corvane::Core::GameEvents::GameSuccessEvent.AddListener([this] { ++gameSuccessEvents; });
+        failed =
+            engine::Subscription(Corvane::Core::GameEvents::GameFailedEvent, [this] { ++gameFailedEvents; });
+        succeeded = engine::Subscription(Corvane::Core::GameEvents::GameSuccessEvent,
+                                         [this] { ++gameSuccessEvents; });
     }
     void TearDown() override {
-        Corvane::Core::GameEvents::GameFailedEvent.RemoveListener(failedListener);
-        Corvane::Core::GameEvents::GameSuccessEvent.RemoveListener(successListener);
+        failed.Reset();
+        succeeded.Reset();
         host.reset();
-        engine::Sdk::ResetToRecording();
-        engine::SaveStore::SetCurrent(nullptr);
-        engine::Log::SetStderrEnabled(true);
     }
 
     // Starts the game with `levelsPlayed` levels already completed, and waits for the level and its enemies.
@@ -131,7 +129,7 @@ class LegacyLevel : public ::testing::Test {
     GameMechanic::Grid::GridManager* grid = nullptr;
     Marlune::MatchArea::MatchManager* bar = nullptr;
     int gameFailedEvents = 0, gameSuccessEvents = 0;
-    int failedListener = 0, successListener = 0;
+    engine::Subscription failed, succeeded;
 };
 
 TEST_F(LegacyLevel, LevelOneFromTheFirstTapToAWin) {

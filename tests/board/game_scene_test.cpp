@@ -22,6 +22,7 @@
 #include "platform/runtime.h"
 #include "platform/save/memory_save_store.h"
 #include "platform/sdk/sdk.h"
+#include "support/fresh_game.h"
 
 namespace {
 
@@ -33,13 +34,10 @@ using GameMechanic::Grid::TileItem;
 const std::filesystem::path kLegacyLevels =
     std::filesystem::path(COUNTERMARCH_FIXTURES) / "sim" / "legacy" / "level_config.json";
 
-class BoardInTheGameSceneTest : public ::testing::Test {
+class BoardInTheGameSceneTest : public ::testing::Test, private test_support::FreshGame {
   protected:
     BoardInTheGameSceneTest() {
         engine::Log::SetStderrLevel(engine::LogLevel::Error);
-        engine::SaveStore::SetCurrent(std::make_shared<engine::MemorySaveStore>());
-        engine::Sdk::ResetToRecording();
-        engine::Audio::SetOutput(nullptr);
         host = std::make_unique<app::GameHost>(app::GameHostOptions{
             .assetsDir = COUNTERMARCH_SOURCE_ASSETS,
             .installServices = false,

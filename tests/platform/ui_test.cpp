@@ -13,6 +13,7 @@
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "platform/ui.h"
+#include "support/fresh_engine.h"
 
 using namespace engine;
 
@@ -24,12 +25,11 @@ class ClickCounter : public Behaviour {
     void OnMouseDown() override { ++clicks; }
 };
 
-// A 540 x 960 screen with one canvas (1080 x 1920 reference, so half a pixel per canvas unit), a
-// camera tagged "MainCamera" and a box collider in front of it that counts clicks.
-class UiTest : public ::testing::Test {
+// On a fresh engine state: a 540 x 960 screen with one canvas (1080 x 1920 reference, so half a pixel per
+// canvas unit), a camera tagged "MainCamera" and a box collider in front of it that counts clicks.
+class UiTest : public ::testing::Test, private test_support::FreshEngine {
   protected:
     void SetUp() override {
-        Screen::SetSize(540, 960);
         SceneObject* cam = CreateObject("Main Camera");
         cam->setTag("MainCamera");
         cam->AddComponent<Camera>();
@@ -39,8 +39,6 @@ class UiTest : public ::testing::Test {
         world = box->AddComponent<ClickCounter>();
         canvas = CreateObject("Canvas")->AddComponent<Canvas>();
     }
-    void TearDown() override { Screen::SetSize(540, 960); }
-
     RectTransform* AddRect(const std::string& name, Transform* parent, Vec2 anchorMin, Vec2 anchorMax,
                            Vec2 pivot, Vec2 pos, Vec2 size) {
         SceneObject* o = CreateObject(name, parent ? parent : &canvas->transform());

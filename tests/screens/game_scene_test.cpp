@@ -34,6 +34,7 @@
 #include "platform/sdk/recording.h"
 #include "platform/screen.h"
 #include "platform/sdk/sdk.h"
+#include "support/fresh_game.h"
 #include "platform/ui.h"
 #include "platform/ui_layout.h"
 #include "screens/corvane_ui_button.h"
@@ -57,23 +58,16 @@ using Managers::GameState;
 const std::filesystem::path kLegacyLevels =
     std::filesystem::path(COUNTERMARCH_FIXTURES) / "sim" / "legacy" / "level_config.json";
 
-class ScreensInTheGameScene : public ::testing::Test {
+class ScreensInTheGameScene : public ::testing::Test, private test_support::FreshGame {
   protected:
     void SetUp() override {
         engine::Log::SetStderrLevel(engine::LogLevel::Error);
-        engine::Sdk::ResetToRecording();
         analytics = std::make_shared<engine::RecordingAnalytics>();
         engine::Sdk::SetAnalytics(analytics);
         store = std::make_shared<engine::MemorySaveStore>();
         engine::SaveStore::SetCurrent(store);
-        engine::Audio::SetOutput(nullptr);
     }
-    void TearDown() override {
-        host.reset();
-        engine::Sdk::ResetToRecording();
-        engine::SaveStore::SetCurrent(nullptr);
-        engine::Log::SetStderrLevel(engine::LogLevel::Info);
-    }
+    void TearDown() override { host.reset(); }
 
     void Start() {
         host = std::make_unique<app::GameHost>(app::GameHostOptions{.assetsDir = COUNTERMARCH_SOURCE_ASSETS,

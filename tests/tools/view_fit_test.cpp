@@ -167,6 +167,35 @@ TEST_P(ViewFitTest, EveryTileTakesClicksAndTheBarStaysClear) {
     engine::Screen::SetSize(540, 960);
 }
 
+// A game on the same board and screen takes the view found before; a changed setting is a new question.
+TEST(ViewFitKept, AChangedSettingIsFittedAgain) {
+    test_support::TempDir dir("view-fit-kept");
+    std::ofstream(dir / "level.json") << Level(5, 6).dump();
+    app::SimOptions options;
+    options.levelFile = dir / "level.json";
+    options.realServices = false;
+    app::SimSession session(options, app::TraceSink{});
+    std::string error;
+    ASSERT_TRUE(session.Start(error)) << error;
+    ASSERT_EQ(session.Run(), app::SimSession::Pause::TapDue);
+    auto* fit = session.host().runtime().FindObjectOfType<GameMechanic::BoardViewFit>();
+    ASSERT_TRUE(fit);
+    const GameMechanic::BoardViewPose first = fit->pose();
+    ASSERT_TRUE(first.found);
+
+    const GameMechanic::BoardViewFitSettings authored = fit->settings;
+    ASSERT_NE(first.fov, 50.0f);
+    fit->settings.fovMin = fit->settings.fovMax = 50.0f;  // one field of view left to choose
+    fit->Refit();
+    EXPECT_EQ(fit->pose().fov, 50.0f);
+
+    fit->settings = authored;
+    fit->Refit();
+    EXPECT_EQ(fit->pose().fov, first.fov);
+    EXPECT_EQ(fit->pose().pitch, first.pitch);
+    EXPECT_EQ(fit->pose().distance, first.distance);
+}
+
 INSTANTIATE_TEST_SUITE_P(Boards, ViewFitTest,
                          testing::Values(Size{1, 1}, Size{3, 1}, Size{5, 6}, Size{9, 9}, Size{4, 14},
                                          Size{14, 4}, Size{20, 20}),

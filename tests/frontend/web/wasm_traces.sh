@@ -12,8 +12,11 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The checker's answer: "level N (FILE): winnable in K taps at gap G s: X,Y X,Y ..."
-"$native" check-levels --assets "$assets" -j "${WASM_TRACE_JOBS:-2}" >"$work/check.txt" 2>"$work/check.err" || {
+# The checker's answer: "level N (FILE): winnable in K taps at gap G s: X,Y X,Y ...". The winning orders
+# measured in docs/levels.csv are replayed first, so only a level whose order no longer wins is searched.
+proofs=()
+[ -f "$assets/../docs/levels.csv" ] && proofs=(--proofs "$assets/../docs/levels.csv")
+"$native" check-levels --assets "$assets" "${proofs[@]}" -j "${WASM_TRACE_JOBS:-2}" >"$work/check.txt" 2>"$work/check.err" || {
   echo "wasm_traces: the native level checker failed:"; cat "$work/check.txt" "$work/check.err"; exit 1; }
 passed=0 failed=0
 while IFS= read -r line; do

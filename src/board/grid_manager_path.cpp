@@ -25,6 +25,18 @@ enum Mark : unsigned char { kNone = 0, kOpen = 1, kClosed = 2 };
 int WrappingSum(int a, int b) {
     return static_cast<int>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
+
+// Calls visit(index, x, y) for each neighbour of (x, y) on a w x h board, in the searches' order: left,
+// right, below, above. Neighbours off the board are left out.
+template <class Visit>
+void ForEachNeighbour(const GridArray& grid, int x, int y, int w, int h, Visit&& visit) {
+    static constexpr int kOffsets[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (const auto& o : kOffsets) {
+        const int nx = x + o[0], ny = y + o[1];
+        if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+        visit(grid.Index(nx, ny), nx, ny);
+    }
+}
 }  // namespace
 
 int GridManager::CalculateDistanceCost(const GridTile& a, const GridTile& b) const {
@@ -81,18 +93,13 @@ std::optional<TilePath> GridManager::FindPath(int startX, int startY, int endX, 
         _closedList.push_back(currentIndex);
         _searchMark[currentIndex] = kClosed;
 
-        const int cx = current->x, cy = current->y;
-        const int offsets[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-        for (const auto& o : offsets) {
-            const int nx = cx + o[0], ny = cy + o[1];
-            if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-            const size_t ni = _gridArray.Index(nx, ny);
+        ForEachNeighbour(_gridArray, current->x, current->y, w, h, [&](size_t ni, int, int) {
             GridTile* neighbour = tiles[ni];
-            if (!neighbour || _searchMark[ni] == kClosed) continue;
+            if (!neighbour || _searchMark[ni] == kClosed) return;
             if (!neighbour->isWalkable) {
                 _closedList.push_back(ni);
                 _searchMark[ni] = kClosed;
-                continue;
+                return;
             }
             const int tentative = current->gCost + CalculateDistanceCost(*current, *neighbour);
             if (tentative < neighbour->gCost) {
@@ -105,7 +112,7 @@ std::optional<TilePath> GridManager::FindPath(int startX, int startY, int endX, 
                     _searchMark[ni] = kOpen;
                 }
             }
-        }
+        });
     }
     return std::nullopt;
 }
@@ -144,20 +151,16 @@ std::optional<TilePath> GridManager::CalculateClosestExitGridTile(int startX, in
         if (bestDistance >= 0 && d >= bestDistance) break;  // every exit at the best length is in
         const int x = static_cast<int>(i / static_cast<size_t>(h)),
                   y = static_cast<int>(i % static_cast<size_t>(h));
-        const int offsets[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-        for (const auto& o : offsets) {
-            const int nx = x + o[0], ny = y + o[1];
-            if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-            const size_t ni = _gridArray.Index(nx, ny);
+        ForEachNeighbour(_gridArray, x, y, w, h, [&](size_t ni, int nx, int ny) {
             const GridTile* neighbour = _gridArray.tiles[ni].get();
-            if (!neighbour || _distance[ni] >= 0 || !neighbour->isWalkable) continue;
+            if (!neighbour || _distance[ni] >= 0 || !neighbour->isWalkable) return;
             _distance[ni] = d + 1;
             _frontier.push_back(ni);
             if (ny == h - 1 && (bestDistance < 0 || nx < bestX)) {
                 bestDistance = d + 1;
                 bestX = nx;
             }
-        }
+        });
     }
     if (bestDistance < 0) return std::nullopt;
     std::optional<TilePath> path = FindPath(startX, startY, bestX, h - 1);
@@ -202,15 +205,11 @@ void GridManager::CheckAllTilesForValidPath() {
         _frontier.pop_back();
         const int x = static_cast<int>(i / static_cast<size_t>(h)),
                   y = static_cast<int>(i % static_cast<size_t>(h));
-        const int offsets[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-        for (const auto& o : offsets) {
-            const int nx = x + o[0], ny = y + o[1];
-            if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-            const size_t ni = _gridArray.Index(nx, ny);
-            if (_reachable[ni] || !walkable(ni)) continue;
+        ForEachNeighbour(_gridArray, x, y, w, h, [&](size_t ni, int, int) {
+            if (_reachable[ni] || !walkable(ni)) return;
             _reachable[ni] = 1;
             _frontier.push_back(ni);
-        }
+        });
     }
     auto reached = [&](int x, int y) {
         return x >= 0 && y >= 0 && x < w && y < h && _reachable[_gridArray.Index(x, y)];

@@ -170,6 +170,29 @@ TEST_F(SaveStoreFaults, ALevelsWritesInOneBatchReachTheDiskAllOrNone) {
     EXPECT_EQ(other.GetFloat("gold", 0), 130.5f);
 }
 
+// Only a throwaway save skips waiting on the disk; either way a batch's values are all in the file.
+TEST_F(SaveStoreFaults, OnlyAThrowawaySaveIsWrittenWithoutSyncs) {
+    for (const bool throwaway : {false, true}) {
+        SCOPED_TRACE(throwaway ? "throwaway" : "durable");
+        FaultyVfs::Reset();
+        SqliteSaveOptions options = Faulty();
+        options.throwaway = throwaway;
+        {
+            SqliteSaveStore s(path_, options);
+            SaveBatch batch(s);
+            EXPECT_TRUE(s.SetInt("currentLevel", throwaway ? 9 : 8));
+            EXPECT_TRUE(s.SetFloat("gold", 130.5f));
+        }
+        if (throwaway)
+            EXPECT_EQ(FaultyVfs::syncs.load(), 0);
+        else
+            EXPECT_GT(FaultyVfs::syncs.load(), 0);
+        SqliteSaveStore other(path_);
+        EXPECT_EQ(other.GetInt("currentLevel", 0), throwaway ? 9 : 8);
+        EXPECT_EQ(other.GetFloat("gold", 0), 130.5f);
+    }
+}
+
 // A real full disk: a small memory file system of its own, where one can be mounted (as root).
 class SmallDisk {
   public:

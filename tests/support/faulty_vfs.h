@@ -20,6 +20,8 @@ class FaultyVfs {
     static inline std::atomic<bool> readErrors{false};
     // After this many more writes succeed, writes fail as on a full disk (below zero: never).
     static inline std::atomic<int> writesUntilFull{-1};
+    // Syncs asked of the disk (counted, not changed).
+    static inline std::atomic<int> syncs{0};
 
     static const char* Name() {
         static const bool registered = Register();
@@ -32,6 +34,7 @@ class FaultyVfs {
         readOnlyFile = false;
         readErrors = false;
         writesUntilFull = -1;
+        syncs = 0;
     }
 
   private:
@@ -73,6 +76,7 @@ class FaultyVfs {
         return R(f)->pMethods->xTruncate(R(f), size);
     }
     static int Sync(sqlite3_file* f, int flags) {
+        ++syncs;
         if (diskFull) return SQLITE_IOERR_FSYNC;
         return R(f)->pMethods->xSync(R(f), flags);
     }

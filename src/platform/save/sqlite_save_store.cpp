@@ -364,13 +364,16 @@ int SqliteSaveStore::OpenForWriting(int flags, std::string& why) {
         why = "the file is read-only";
         return SQLITE_READONLY;
     }
+    // Before the journal switch, which a fresh file otherwise syncs on.
+    if ((rc = Exec(db_, options_.throwaway ? "PRAGMA synchronous = OFF" : "PRAGMA synchronous = FULL")) != SQLITE_OK)
+        return rc;
     std::vector<std::string> rows;
     if ((rc = QueryText(db_, "PRAGMA journal_mode = WAL", rows)) != SQLITE_OK) return rc;
     if (rows.size() != 1 || rows[0] != "wal") {
         why = "cannot switch to a WAL journal";
         return SQLITE_ERROR;
     }
-    return Exec(db_, "PRAGMA synchronous = FULL");
+    return SQLITE_OK;
 }
 
 void SqliteSaveStore::UseWritable() {

@@ -1,5 +1,5 @@
 // The save store on disk: one SQLite file in WAL mode with synchronous FULL, so a write is durable when
-// its call returns. Opening never fails and never throws away a save that is intact:
+// its call returns (unless the options call the file a throwaway). Opening never fails and never throws away a save that is intact:
 // - a file SQLite calls damaged is moved aside and a fresh store used, but only when it is plainly the
 //   game's own (the default save, or a file that carries the game's mark); any other file, a device, a
 //   FIFO or a folder is refused and left as it is;
@@ -26,6 +26,9 @@ struct SqliteSaveOptions {
     // The player or a script named this file (command line, environment): a damaged file there is only
     // moved aside when it carries the game's mark, since it may be someone else's.
     bool givenPath = false;
+    // The file is deleted when the run ends (a tool's temporary save): commits do not wait for the disk.
+    // A write still reaches the file before its call returns; a crash loses only the throwaway.
+    bool throwaway = false;
     // The SQLite file layer to use by name; empty for the default one. Tests inject faults through it.
     std::string vfs;
 };
@@ -77,8 +80,8 @@ class SqliteSaveStore : public SaveStore {
     void CreateFresh();
     bool OpenWritable(std::string& why);
     bool OpenReadOnly();
-    // Opens the file with `flags` for writing, in WAL mode with full syncs. SQLITE_OK, or the failing
-    // code with `why` set where the code's own text would not say it.
+    // Opens the file with `flags` for writing, in WAL mode with full syncs (none for a throwaway).
+    // SQLITE_OK, or the failing code with `why` set where the code's own text would not say it.
     int OpenForWriting(int flags, std::string& why);
     void UseWritable();
     // `why` completes "Save file X ..."; `leftAlone`: the file is refused, not merely unusable now.

@@ -116,6 +116,7 @@ bool SimSession::Start(std::string& error) {
                 return false;
             }
             hostOptions.savePath = (*tempDir_ / "save.db").string();
+            hostOptions.throwawaySave = true;
         }
     } else {
         memoryServices_ = true;

@@ -69,14 +69,28 @@ std::ptrdiff_t CastOffset(const std::type_info& dynamicType, const void* target,
 
 Transform* Transform::parent() const { return owner_.parent_ ? &owner_.parent_->transform_ : nullptr; }
 
+void Transform::Moved() {
+    if (kept_ == 0) return;
+    kept_ = 0;
+    for (auto& c : owner_.children_) c->transform_.Moved();
+}
+
 Mat4 Transform::localToWorldMatrix() const {
+    if (kept_ & kMatrix) return world_;
     Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
              glm::scale(Mat4(1.0f), localScale_);
-    if (auto* p = parent()) return p->localToWorldMatrix() * m;
+    if (auto* p = parent()) m = p->localToWorldMatrix() * m;
+    world_ = m;
+    kept_ |= kMatrix;
     return m;
 }
 
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::worldToLocalMatrix() const {
+    if (kept_ & kInverse) return inverse_;
+    inverse_ = glm::inverse(localToWorldMatrix());
+    kept_ |= kInverse;
+    return inverse_;
+}
 
 Vec3 Transform::position() const {
     if (auto* p = parent()) return p->TransformPoint(localPosition_);
@@ -88,11 +102,15 @@ void Transform::setPosition(Vec3 pos) {
         localPosition_ = p->InverseTransformPoint(pos);
     else
         localPosition_ = pos;
+    Moved();
 }
 
 Quat Transform::rotation() const {
-    if (auto* p = parent()) return glm::normalize(p->rotation() * localRotation_);
-    return localRotation_;
+    if (kept_ & kRotation) return worldRotation_;
+    worldRotation_ = localRotation_;
+    if (auto* p = parent()) worldRotation_ = glm::normalize(p->rotation() * localRotation_);
+    kept_ |= kRotation;
+    return worldRotation_;
 }
 
 void Transform::setRotation(Quat q) {
@@ -101,6 +119,7 @@ void Transform::setRotation(Quat q) {
         localRotation_ = glm::normalize(glm::inverse(p->rotation()) * q);
     else
         localRotation_ = q;
+    Moved();
 }
 
 Vec3 Transform::lossyScale() const {
@@ -117,7 +136,10 @@ void Transform::LookAt(Vec3 worldPoint, Vec3 worldUp) {
     setRotation(math::LookRotation(dir, worldUp));
 }
 
-void Transform::Rotate(Vec3 e) { localRotation_ = glm::normalize(localRotation_ * math::Euler(e)); }
+void Transform::Rotate(Vec3 e) {
+    localRotation_ = glm::normalize(localRotation_ * math::Euler(e));
+    Moved();
+}
 
 Transform* Transform::root() {
     Transform* t = this;
@@ -194,6 +216,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
         self = rt.DetachRoot(owner_);
     }
     owner_.parent_ = np;
+    Moved();
     Runtime::MarkStructureChanged();
     if (np) {
         np->children_.push_back(std::move(self));
@@ -212,6 +235,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
         Vec3 ps = np ? newParent->lossyScale() : Vec3(1.0f);
         localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                            ps.z != 0 ? ws.z / ps.z : ws.z);
+        Moved();
     }
     bool nowActive = owner_.activeInHierarchy();
     if (wasActive != nowActive) rt.OnActiveChanged(owner_, nowActive);

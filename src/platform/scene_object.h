@@ -82,13 +82,25 @@ public:
     SceneObject& gameObject() const { return owner_; }
 
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        Moved();
+    }
     Quat localRotation() const { return localRotation_; }
-    void setLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
+    void setLocalRotation(Quat q) {
+        localRotation_ = glm::normalize(q);
+        Moved();
+    }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        Moved();
+    }
     Vec3 localEulerAngles() const { return math::EulerAngles(localRotation_); }
-    void setLocalEulerAngles(Vec3 e) { localRotation_ = math::Euler(e); }
+    void setLocalEulerAngles(Vec3 e) {
+        localRotation_ = math::Euler(e);
+        Moved();
+    }
 
     Vec3 position() const;
     void setPosition(Vec3 p);
@@ -128,10 +140,19 @@ public:
     void DetachChildren();
 
 private:
+    // The world values are kept until this transform or one above it moves or changes parent. A kept
+    // value of a child implies the parent's is kept, so forgetting stops at a transform that keeps none.
+    enum Kept : uint8_t { kMatrix = 1, kInverse = 2, kRotation = 4 };
+    void Moved();
+
     SceneObject& owner_;
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
+    mutable uint8_t kept_ = 0;
+    mutable Mat4 world_{1.0f};
+    mutable Mat4 inverse_{1.0f};
+    mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 class SceneObject : public Object {

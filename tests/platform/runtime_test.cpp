@@ -1,6 +1,7 @@
 // The object model and frame loop: lifecycle order, handles, destruction, scenes, routines, clicks.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -262,6 +263,51 @@ TEST_F(RuntimeTest, ReparentKeepsOrResetsWorldPose) {
     // Local (0,0,1) under a parent turned 90 degrees: world +x.
     EXPECT_NEAR(c->transform().position().x, 11, 1e-4);
     EXPECT_NEAR(c->transform().position().z, 0, 1e-4);
+}
+
+// World values read once follow every later change above them: each step below reads the grandchild's
+// world pose first, then changes the chain, and the pose must be what the local values give.
+TEST_F(RuntimeTest, WorldPoseFollowsEveryChangeAbove) {
+    SceneObject* root = CreateObject("root");
+    SceneObject* mid = CreateObject("mid", &root->transform());
+    SceneObject* leaf = CreateObject("leaf", &mid->transform());
+    SceneObject* other = CreateObject("other");
+    other->transform().setPosition({0, 0, 100});
+    leaf->transform().setLocalPosition({0, 0, 1});
+    Transform& r = root->transform();
+    Transform& m = mid->transform();
+    Transform& l = leaf->transform();
+    auto expected = [&] {
+        Mat4 w(1.0f);
+        for (Transform* t : {l.parent() ? l.parent()->parent() : nullptr, l.parent(), &l}) {
+            if (!t) continue;
+            w = w * glm::translate(Mat4(1.0f), t->localPosition()) * glm::mat4_cast(t->localRotation()) *
+                glm::scale(Mat4(1.0f), t->localScale());
+        }
+        return Vec3(w * Vec4(0, 0, 0, 1));
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"root moves", [&] { r.setLocalPosition({5, 0, 0}); }},
+        {"root turns", [&] { r.setLocalEulerAngles({0, 90, 0}); }},
+        {"root turns again", [&] { r.Rotate({0, 90, 0}); }},
+        {"mid grows", [&] { m.setLocalScale({2, 2, 2}); }},
+        {"mid set in world", [&] { m.setPosition({1, 1, 1}); }},
+        {"mid turned in world", [&] { m.setRotation(math::Euler(0, 45, 0)); }},
+        {"mid under another", [&] { m.SetParent(&other->transform(), false); }},
+        {"the other moves", [&] { other->transform().setLocalPosition({0, 3, 100}); }},
+        {"mid back, world kept", [&] { m.SetParent(&r, true); }},
+    };
+    for (const auto& [what, change] : steps) {
+        SCOPED_TRACE(what);
+        (void)l.position(), (void)l.rotation(), (void)l.worldToLocalMatrix();
+        change();
+        const Vec3 want = expected();
+        EXPECT_NEAR(glm::distance(l.position(), want), 0.0f, 1e-4f);
+        EXPECT_NEAR(glm::distance(l.InverseTransformPoint(want), Vec3(0)), 0.0f, 1e-4f);
+        EXPECT_NEAR(glm::distance(l.forward(), Vec3(l.localToWorldMatrix() * Vec4(math::Forward(), 0.0f)) /
+                                                   glm::length(Vec3(l.localToWorldMatrix()[2]))),
+                    0.0f, 1e-4f);
+    }
 }
 
 TEST_F(RuntimeTest, FindObjectOfTypeSkipsInactive) {

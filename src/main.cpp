@@ -102,6 +102,7 @@ struct WindowArgs {
     std::optional<std::string> trace;
     std::optional<std::string> taps;
     float tapGap = 2.0f;
+    std::optional<std::string> level;
 };
 #endif
 
@@ -158,6 +159,7 @@ int RunWindowed(const std::filesystem::path& assetsDir, const std::optional<std:
     options.assetsDir = assetsDir;
     options.savePath = savePath;
     options.remoteConfigPath = remoteConfig;
+    if (args.level) options.levelFile = *args.level;
     app::GameHost host(options);
     desktop.levelReady = [&host] {
         auto* game = host.container().TryResolve<Managers::GameManager>();
@@ -193,6 +195,13 @@ int RunWindowed(const std::filesystem::path& assetsDir, const std::optional<std:
         desktop.afterFrame = [&] { recorder->EndFrame(); };
         desktop.beforePress = [&](engine::Vec2 screen) { recorder->PrepareClick(screen); };
     }
+    // A level file that cannot be played leaves the shipped levels in place, and says so.
+    auto attach = desktop.afterStart;
+    desktop.afterStart = [&, attach] {
+        if (attach) attach();
+        if (!host.levelError().empty())
+            std::cerr << "countermarch: --level: " << host.levelError() << "; the shipped levels are played\n";
+    };
     // Scripted taps, as `countermarch sim` makes them: the first 0.5 s after the level is on screen,
     // then one every tap gap, each a click at the middle of the tile's click box.
     size_t nextTap = 0;
@@ -266,6 +275,7 @@ int main(int argc, char** argv) {
         ->check(app::SecondsUpTo(app::kMostTapGapSeconds));
     cli.add_option("--trace", window.trace,
                    "write the JSON-lines trace of the window run to a file (- for stdout)");
+    cli.add_option("--level", window.level, "play this level file as the only level (loop from 1)");
 #endif
 
     // The headless tools (sim, demo, check-levels) add their own subcommands.

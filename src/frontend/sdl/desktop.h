@@ -17,7 +17,24 @@ class Runtime;
 
 namespace frontend {
 
-struct DesktopOptions {
+// What the desktop window and the web page are told alike.
+struct FrontEndOptions {
+    // Where fonts may be found (assets/fonts).
+    std::filesystem::path assetsDir;
+    // True once the first level's board and enemies exist. None on the desktop: the game scene (build
+    // index 2) has been the active scene for half a second; none on the page: never ready.
+    std::function<bool()> levelReady;
+    // Runs once when the level is first ready (on the desktop, before the screenshot delay and the
+    // benchmark).
+    std::function<void()> onLevelReady;
+    // Observers of the run (a trace, for instance): after the game started, after every frame, and
+    // before the frame that carries a press at an engine screen point (pixels, origin bottom-left).
+    std::function<void()> afterStart;
+    std::function<void()> afterFrame;
+    std::function<void(engine::Vec2 screen)> beforePress;
+};
+
+struct DesktopOptions : FrontEndOptions {
     // --windowed WxH; the game's orientation setting still decides which side is the longer one.
     std::optional<WindowSize> windowSize;
     // --screenshot FILE [--after S]: a PNG of the window S seconds (of game time) after the level is
@@ -27,18 +44,6 @@ struct DesktopOptions {
     // --bench-frames N: once the level is ready, N frames are timed and the median and 99th percentile
     // of their CPU time printed; then exit 0.
     int benchFrames = 0;
-    // Where fonts may be found (assets/fonts).
-    std::filesystem::path assetsDir;
-    // True once the first level's board and enemies exist. None: the game scene (build index 2) has
-    // been the active scene for half a second.
-    std::function<bool()> levelReady;
-    // Runs once when the level is first ready (before the screenshot delay and the benchmark).
-    std::function<void()> onLevelReady;
-    // Observers of the run (a trace, for instance): after the game started, after every frame, and
-    // before the frame that carries a press at an engine screen point (pixels, origin bottom-left).
-    std::function<void()> afterStart;
-    std::function<void()> afterFrame;
-    std::function<void(engine::Vec2 screen)> beforePress;
     // Screenshot and benchmark runs give up when the level is not ready after this much game time.
     float readyTimeout = 60.0f;
 };

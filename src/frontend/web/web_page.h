@@ -13,18 +13,7 @@
 
 namespace frontend {
 
-struct PageOptions {
-    // Where fonts may be found (assets/fonts), as on the desktop.
-    std::filesystem::path assetsDir;
-    // True once the first level's board and enemies exist.
-    std::function<bool()> levelReady;
-    // Runs once when the level is first ready.
-    std::function<void()> onLevelReady;
-    // As the desktop window's: after the game started, after every frame, before a press (engine
-    // screen pixels, origin bottom-left).
-    std::function<void()> afterStart;
-    std::function<void()> afterFrame;
-    std::function<void(engine::Vec2 screen)> beforePress;
+struct PageOptions : FrontEndOptions {
     // While `timingFrames` holds, each frame waits for its drawing to finish and reports the time its
     // work took (events, game, drawing), in milliseconds.
     std::function<bool()> timingFrames;

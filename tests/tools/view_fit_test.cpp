@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -83,19 +84,34 @@ engine::Rect ScreenBox(const engine::Camera& camera, const engine::Bounds3& b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// A headless game of a w x h board level written into `dir`, run to its first tap; empty when it did not
+// start (the failure is recorded).
+std::unique_ptr<app::SimSession> StartedAtFirstTap(const test_support::TempDir& dir, int w, int h) {
+    std::ofstream(dir / "level.json") << Level(w, h).dump();
+    app::SimOptions options;
+    options.levelFile = dir / "level.json";
+    options.realServices = false;
+    auto session = std::make_unique<app::SimSession>(options, app::TraceSink{});
+    std::string error;
+    if (!session->Start(error)) {
+        ADD_FAILURE() << error;
+        return nullptr;
+    }
+    if (session->Run() != app::SimSession::Pause::TapDue) {
+        ADD_FAILURE() << "the game did not wait for a tap";
+        return nullptr;
+    }
+    return session;
+}
+
 class ViewFitTest : public testing::TestWithParam<Size> {};
 
 TEST_P(ViewFitTest, EveryTileTakesClicksAndTheBarStaysClear) {
     const Size board = GetParam();
     test_support::TempDir dir("view-fit");
-    std::ofstream(dir / "level.json") << Level(board.w, board.h).dump();
-    app::SimOptions options;
-    options.levelFile = dir / "level.json";
-    options.realServices = false;
-    app::SimSession session(options, app::TraceSink{});
-    std::string error;
-    ASSERT_TRUE(session.Start(error)) << error;
-    ASSERT_EQ(session.Run(), app::SimSession::Pause::TapDue);
+    auto started = StartedAtFirstTap(dir, board.w, board.h);
+    ASSERT_TRUE(started);
+    app::SimSession& session = *started;
     engine::Runtime& runtime = session.host().runtime();
     auto* grid = runtime.FindObjectOfType<GridManager>();
     ASSERT_TRUE(grid);
@@ -170,14 +186,9 @@ TEST_P(ViewFitTest, EveryTileTakesClicksAndTheBarStaysClear) {
 // A game on the same board and screen takes the view found before; a changed setting is a new question.
 TEST(ViewFitKept, AChangedSettingIsFittedAgain) {
     test_support::TempDir dir("view-fit-kept");
-    std::ofstream(dir / "level.json") << Level(5, 6).dump();
-    app::SimOptions options;
-    options.levelFile = dir / "level.json";
-    options.realServices = false;
-    app::SimSession session(options, app::TraceSink{});
-    std::string error;
-    ASSERT_TRUE(session.Start(error)) << error;
-    ASSERT_EQ(session.Run(), app::SimSession::Pause::TapDue);
+    auto started = StartedAtFirstTap(dir, 5, 6);
+    ASSERT_TRUE(started);
+    app::SimSession& session = *started;
     auto* fit = session.host().runtime().FindObjectOfType<GameMechanic::BoardViewFit>();
     ASSERT_TRUE(fit);
     const GameMechanic::BoardViewPose first = fit->pose();

@@ -1,6 +1,8 @@
 // Runs a tool's jobs (one per level) a few at a time in forked worker processes and hands their
-// reports back in job order, as soon as every job before them has reported. With one worker, or when
-// no process can be made, the jobs run here, one after another.
+// reports back in job order, as soon as every job before them has reported. A worker takes one job after
+// another (a process forked per job would start each one cold: its every page copied again, nothing the
+// game keeps between runs kept), and one lost on the way is replaced. With one worker, or when no process
+// can be made, the jobs run here, one after another.
 #pragma once
 
 #include <cstddef>

@@ -461,25 +461,55 @@ class Search {
     // True when the board was not searched yet.
     bool Unseen(uint64_t hash) { return forked_ ? table_->Insert(hash) : seen_.insert(hash).second; }
 
-    // The whole order replayed on a fresh game exactly as the command line plays it; the search's own
-    // game is given up first (one game at a time).
+    // The time limit of the command line's run of `taps`.
+    float ReplaySeconds(const std::vector<engine::Int2>& taps) const {
+        return static_cast<float>(static_cast<double>(taps.size()) * gap_ + kSettleAfterLastTap + 30.0);
+    }
+
+    // The order played through on a game exactly as the command line plays it, called when the search's
+    // game has just been decided as sought after the last of `taps`: only an order whose run ends as
+    // sought counts. The forked search replays it on a fresh game (its game is a copy made by fork); the
+    // one-process search's game already is that run: a fresh game given the same calls a replay makes
+    // (the search's own pauses step no frame), so it is played on to the end under the replay's limit.
     void Found(const std::vector<engine::Int2>& taps) {
         Account();
-        session_.reset();
-        SimOptions o = SessionOptions();
-        o.taps = taps;
-        o.maxSeconds =
-            static_cast<float>(static_cast<double>(taps.size()) * gap_ + kSettleAfterLastTap + 30.0);
-        SimSession replay(o, TraceSink{});
-        std::string error;
-        if (!replay.Start(error)) return;
-        PlayTaps(replay, taps);
-        AddWork(static_cast<uint64_t>(replay.frame()), replay.host().runtime());
-        if (replay.levelsEnded() == 0 || !Seeking(replay.lastLevelResult())) return;
-        if (taps.size() > Tally::kMaxTaps) return;
+        const bool counts = forked_ ? Replayed(taps) : PlayedOn(taps);
+        if (!counts || taps.size() > Tally::kMaxTaps) return;
         std::copy(taps.begin(), taps.end(), tally_->solution);
         tally_->solutionLength = static_cast<int>(taps.size());
         tally_->found.store(1);
+    }
+
+    // The order replayed on a fresh game; the search's own game is given up first (one game at a time).
+    bool Replayed(const std::vector<engine::Int2>& taps) {
+        session_.reset();
+        SimOptions o = SessionOptions();
+        o.taps = taps;
+        o.maxSeconds = ReplaySeconds(taps);
+        SimSession replay(o, TraceSink{});
+        std::string error;
+        if (!replay.Start(error)) return false;
+        PlayTaps(replay, taps);
+        AddWork(static_cast<uint64_t>(replay.frame()), replay.host().runtime());
+        return replay.levelsEnded() > 0 && Seeking(replay.lastLevelResult());
+    }
+
+    // The search's game played on to the end of its run, as PlayTaps goes on after the last tap. A replay
+    // would have stopped at its limit before the frame the search's game stands at, if that came later.
+    // Its frames are counted as a replay's are: every frame from the start, once more.
+    bool PlayedOn(const std::vector<engine::Int2>& taps) {
+        session_->set_maxSeconds(ReplaySeconds(taps));
+        // The level ends no sooner than it is decided, so past the limit a replay would not see it end.
+        const bool inTime = session_->frame() <= session_->lastFrame();
+        session_->set_wantTaps(false);
+        session_->set_stopWhenDecided(false);
+        session_->set_pauseAtFrame(-1);
+        if (inTime) session_->Run();
+        AddWork(static_cast<uint64_t>(std::min(session_->frame(), session_->lastFrame())),
+                session_->host().runtime());
+        const bool counts = inTime && session_->levelsEnded() > 0 && Seeking(session_->lastLevelResult());
+        session_.reset();
+        return counts;
     }
 
     // A fresh game brought to where the tap after `taps` falls due, by the same calls that first got the

@@ -5,8 +5,9 @@
 // needs. The search runs in one process with one game: a board's first tap
 // goes on with the game as it stands, and each further tap starts from the board replayed on a fresh
 // game. Boards seen before (tiles, bar, enemies, attackers, colour counts) are not searched again, and
-// the search stops when its budget of simulated game time is spent. A win it finds is replayed once more
-// on a fresh game, exactly as the command line would play it, before it counts.
+// the search stops when its budget of simulated game time is spent. A win it finds counts only when the
+// run ends won as the command line would play it: the search's game, a fresh game given the same calls,
+// is played on to the end of that run (the forked search replays the order on a fresh game).
 #pragma once
 
 #include <filesystem>

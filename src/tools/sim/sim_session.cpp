@@ -161,6 +161,11 @@ bool SimSession::Start(std::string& error) {
     return true;
 }
 
+void SimSession::set_maxSeconds(float seconds) {
+    options_.maxSeconds = seconds;
+    maxFrames_ = Frames(seconds);
+}
+
 long SimSession::frame() const { return host_ ? host_->runtime().time().frameCount : 0; }
 
 double SimSession::gameSeconds() const { return host_ ? host_->runtime().time().unscaledTime : 0.0; }

@@ -56,6 +56,10 @@ class SimSession {
     void set_stopWhenDecided(bool stop) { stopWhenDecided_ = stop; }
     // Run() returns Board after the frame in which a board was built.
     void set_stopOnBoard(bool stop) { stopOnBoard_ = stop; }
+    // The run's time limit from here on, in game seconds from its start, as the options' maxSeconds.
+    void set_maxSeconds(float seconds);
+    // The last frame the run steps to: Run() ends it there.
+    long lastFrame() const { return maxFrames_; }
     // Run() returns Limit once this frame is reached (negative: no such limit).
     void set_pauseAtFrame(long frame) { pauseAtFrame_ = frame; }
     // The outcome the channels announced for the level being played (None until one did).

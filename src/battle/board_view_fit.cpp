@@ -86,13 +86,23 @@ struct PitchView {
     }
 };
 
-bool Fits(const std::vector<Probe>& probes, const PitchView& view, const BoardViewInput& in, float side) {
-    for (const Probe& p : probes) {
-        const Vec3 s = view.Project(p.point);
-        if (s.z < kNearest) return false;
-        if (s.x < side || s.x > 1.0f - side) return false;
-        const float low = p.inBand ? in.bottomBand : 0.0f, high = p.inBand ? 1.0f - in.topBand : 1.0f;
-        if (s.y < low || s.y > high) return false;
+bool FitsOne(const Probe& p, const PitchView& view, const BoardViewInput& in, float side) {
+    const Vec3 s = view.Project(p.point);
+    if (s.z < kNearest) return false;
+    if (s.x < side || s.x > 1.0f - side) return false;
+    const float low = p.inBand ? in.bottomBand : 0.0f, high = p.inBand ? 1.0f - in.topBand : 1.0f;
+    return s.y >= low && s.y <= high;
+}
+
+// Whether every probe fits. The probe that failed last is looked at first: the same answer (every probe
+// must fit), found after one probe where the search's neighbouring cameras fail on the same point.
+bool Fits(const std::vector<Probe>& probes, const PitchView& view, const BoardViewInput& in, float side,
+          size_t& failedLast) {
+    if (failedLast < probes.size() && !FitsOne(probes[failedLast], view, in, side)) return false;
+    for (size_t i = 0; i < probes.size(); ++i) {
+        if (i == failedLast || FitsOne(probes[i], view, in, side)) continue;
+        failedLast = i;
+        return false;
     }
     return true;
 }
@@ -174,6 +184,7 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
     const Vec3 farLeft{midX - 0.5f, 0.0f, in.board.maxZ - 0.5f}, farRight{midX + 0.5f, 0.0f, in.board.maxZ - 0.5f};
 
     float best = -1.0f;
+    size_t failedLast = probes.size();
     const float pitchMin = std::min(s.pitchMin, s.pitchMax), pitchMax = std::max(s.pitchMin, s.pitchMax);
     const float fovMin = std::min(s.fovMin, s.fovMax), fovMax = std::max(s.fovMin, s.fovMax);
     for (float fov = fovMin; fov <= fovMax + 1e-3f; fov += kFovStep) {
@@ -182,13 +193,15 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
             PitchView view(pitch, fov, in.aspect);
             auto fitsAt = [&](float distance) {
                 view.Place(in.cameraPoint, distance);
-                return Fits(probes, view, in, side);
+                return Fits(probes, view, in, side, failedLast);
             };
             if (!fitsAt(kFarthest)) continue;
             float lo = 0.0f, hi = kFarthest;
             if (!fitsAt(lo)) {
                 for (int i = 0; i < kBisections; ++i) {
                     const float mid = (lo + hi) * 0.5f;
+                    // lo and hi are neighbours: every step left would give lo or hi the value it has.
+                    if (mid == lo || mid == hi) break;
                     (fitsAt(mid) ? hi : lo) = mid;
                 }
             } else {

@@ -51,6 +51,46 @@ constexpr uint16_t kFormatExtensible = 0xFFFE;
 
 // ---- AudioClip ----
 
+const std::vector<float>& AudioClip::samples() const {
+    if (encoded_) Convert();
+    return samples_;
+}
+
+void AudioClip::SetSamples(std::vector<float> samples) {
+    samples_ = std::move(samples);
+    encoded_.reset();
+    encodedFrames_ = 0;
+}
+
+int AudioClip::frameCount() const {
+    if (encoded_) return encodedFrames_;
+    return channels > 0 ? static_cast<int>(samples_.size()) / channels : 0;
+}
+
+void AudioClip::Convert() const {
+    const Encoded& e = *encoded_;
+    const unsigned char* data = reinterpret_cast<const unsigned char*>(e.bytes.data()) + e.offset;
+    const size_t bytesPerSample = static_cast<size_t>(e.bits / 8);
+    std::vector<float> out(static_cast<size_t>(encodedFrames_) * static_cast<size_t>(channels));
+    for (size_t i = 0; i < out.size(); ++i) {
+        const unsigned char* p = data + i * bytesPerSample;
+        float v;
+        if (e.bits == 8) {
+            v = (static_cast<float>(p[0]) - 128.0f) / 128.0f;  // 8-bit WAV samples are unsigned
+        } else if (e.bits == 16) {
+            v = static_cast<float>(static_cast<int16_t>(U16(p))) / 32768.0f;
+        } else {
+            uint32_t raw = U32(p);
+            std::memcpy(&v, &raw, sizeof v);
+            if (!std::isfinite(v)) v = 0;
+            v = std::clamp(v, -1.0f, 1.0f);
+        }
+        out[i] = v;
+    }
+    samples_ = std::move(out);
+    encoded_.reset();
+}
+
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
     // Sounds run longer than data files, but a FIFO, a device or a file of any size is still no sound.
     constexpr std::uintmax_t kMaxSoundFileBytes = 64u * 1024 * 1024;
@@ -63,21 +103,24 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
         Log::Warning("Could not load sound \"" + path + "\": " + why);
         return nullptr;
     }
-    std::vector<unsigned char> bytes(read.text.begin(), read.text.end());
     std::string name = std::filesystem::path(path).stem().string();
-    auto clip = DecodeWav(bytes, path);
+    auto clip = Decode(std::move(read.text), path);
     if (clip) clip->name = name;
     return clip;
 }
 
 std::shared_ptr<AudioClip> AudioClip::DecodeWav(const std::vector<unsigned char>& bytes,
                                                 const std::string& name) {
+    return Decode(std::string(bytes.begin(), bytes.end()), name);
+}
+
+std::shared_ptr<AudioClip> AudioClip::Decode(std::string bytes, const std::string& name) {
     auto fail = [&](const std::string& why) -> std::shared_ptr<AudioClip> {
         Log::Warning("Could not load sound \"" + name + "\": " + why);
         return nullptr;
     };
     const size_t n = bytes.size();
-    const unsigned char* b = bytes.data();
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes.data());
     if (n < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0)
         return fail("not a RIFF WAVE file");
 
@@ -130,23 +173,16 @@ std::shared_ptr<AudioClip> AudioClip::DecodeWav(const std::vector<unsigned char>
     clip->name = name;
     clip->channels = channels;
     clip->frequency = static_cast<int>(rate);
-    size_t bytesPerSample = bits / 8;
-    size_t frames = dataSize / (bytesPerSample * channels);
-    clip->samples.resize(frames * channels);
-    for (size_t i = 0; i < frames * channels; ++i) {
-        const unsigned char* p = data + i * bytesPerSample;
-        float v;
-        if (bits == 8) {
-            v = (static_cast<float>(p[0]) - 128.0f) / 128.0f;  // 8-bit WAV samples are unsigned
-        } else if (bits == 16) {
-            v = static_cast<float>(static_cast<int16_t>(U16(p))) / 32768.0f;
-        } else {
-            uint32_t raw = U32(p);
-            std::memcpy(&v, &raw, sizeof v);
-            if (!std::isfinite(v)) v = 0;
-            v = std::clamp(v, -1.0f, 1.0f);
-        }
-        clip->samples[i] = v;
+    const size_t bytesPerSample = bits / 8;
+    const size_t frames = dataSize / (bytesPerSample * channels);
+    const size_t offset = static_cast<size_t>(data - b);
+    if (frames > 0) {
+        auto encoded = std::make_shared<Encoded>();
+        encoded->bytes = std::move(bytes);
+        encoded->offset = offset;
+        encoded->bits = bits;
+        clip->encoded_ = std::move(encoded);
+        clip->encodedFrames_ = static_cast<int>(frames);
     }
     return clip;
 }

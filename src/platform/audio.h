@@ -12,15 +12,20 @@
 
 namespace engine {
 
-// Decoded sound: interleaved float samples in -1..1.
+// Sound: interleaved float samples in -1..1. A clip read from a file keeps the file's samples as they
+// are and turns them into floats the first time they are asked for: a headless run, which plays every
+// sound into a recorder or nowhere, reads each file and checks it, but never converts it. The first
+// request comes from the thread that plays the sound (the game's).
 class AudioClip {
   public:
     std::string name;
-    std::vector<float> samples;  // frames * channels values
     int channels = 1;
     int frequency = 44100;  // frames per second
 
-    int frameCount() const { return channels > 0 ? static_cast<int>(samples.size()) / channels : 0; }
+    const std::vector<float>& samples() const;  // frames * channels values
+    void SetSamples(std::vector<float> samples);
+
+    int frameCount() const;
     float length() const { return frequency > 0 ? static_cast<float>(frameCount()) / frequency : 0.0f; }
 
     // Reads an 8- or 16-bit PCM (or 32-bit float) WAV file, mono or stereo. A missing or malformed file
@@ -29,6 +34,20 @@ class AudioClip {
     // The same from bytes already in memory; `name` is used in the warning and as the clip name.
     static std::shared_ptr<AudioClip> DecodeWav(const std::vector<unsigned char>& bytes,
                                                 const std::string& name);
+
+  private:
+    // The file's samples, not yet converted: its bytes and where in them the samples lie.
+    struct Encoded {
+        std::string bytes;
+        size_t offset = 0;
+        int bits = 16;
+    };
+    static std::shared_ptr<AudioClip> Decode(std::string bytes, const std::string& name);
+    void Convert() const;
+
+    mutable std::vector<float> samples_;
+    mutable std::shared_ptr<const Encoded> encoded_;
+    int encodedFrames_ = 0;
 };
 
 using AudioClipPtr = std::shared_ptr<const AudioClip>;

@@ -16,7 +16,7 @@ engine::AudioClip Constant(float value, int frames, int frequency = 48000, int c
     clip.name = "constant";
     clip.frequency = frequency;
     clip.channels = channels;
-    clip.samples.assign(static_cast<size_t>(frames) * channels, value);
+    clip.SetSamples(std::vector<float>(static_cast<size_t>(frames) * channels, value));
     return clip;
 }
 
@@ -77,7 +77,7 @@ TEST_F(Mixer, StereoKeepsItsSidesAndLoudMixesAreClamped) {
     engine::AudioClip stereo;
     stereo.frequency = 48000;
     stereo.channels = 2;
-    stereo.samples = {0.9f, -0.9f, 0.9f, -0.9f};
+    stereo.SetSamples({0.9f, -0.9f, 0.9f, -0.9f});
     mixer.Play(stereo, 1.0f);
     mixer.Play(stereo, 1.0f);
     auto out = Mix(2);

@@ -91,19 +91,19 @@ TEST_F(AudioTest, LoadsPcmWavFiles) {
     EXPECT_EQ(stereo->channels, 2);
     EXPECT_EQ(stereo->frequency, 22050);
     EXPECT_EQ(stereo->frameCount(), 2);
-    ASSERT_EQ(stereo->samples.size(), 4u);
-    EXPECT_NEAR(stereo->samples[0], 1.0f, 1e-4f);
-    EXPECT_FLOAT_EQ(stereo->samples[1], -1.0f);
-    EXPECT_FLOAT_EQ(stereo->samples[3], 0.5f);
+    ASSERT_EQ(stereo->samples().size(), 4u);
+    EXPECT_NEAR(stereo->samples()[0], 1.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(stereo->samples()[1], -1.0f);
+    EXPECT_FLOAT_EQ(stereo->samples()[3], 0.5f);
 
     // 8-bit samples are unsigned around 128.
     auto mono = AudioClip::LoadWav(Write("pop.wav", Wav(1, 1, 8000, 8, {128, 255, 0, 192})));
     ASSERT_TRUE(mono);
     EXPECT_EQ(mono->frameCount(), 4);
     EXPECT_FLOAT_EQ(mono->length(), 4.0f / 8000);
-    EXPECT_FLOAT_EQ(mono->samples[0], 0.0f);
-    EXPECT_FLOAT_EQ(mono->samples[2], -1.0f);
-    EXPECT_FLOAT_EQ(mono->samples[3], 0.5f);
+    EXPECT_FLOAT_EQ(mono->samples()[0], 0.0f);
+    EXPECT_FLOAT_EQ(mono->samples()[2], -1.0f);
+    EXPECT_FLOAT_EQ(mono->samples()[3], 0.5f);
 }
 
 TEST_F(AudioTest, BrokenFilesGiveOneWarningAndNoClip) {
@@ -138,7 +138,7 @@ TEST_F(AudioTest, BrokenFilesGiveOneWarningAndNoClip) {
 TEST_F(AudioTest, PlaysAreRecordedWithTheGlobalVolumeOfTheirTime) {
     AudioClip clip;
     clip.name = "UI_ButtonClick";
-    clip.samples.assign(441, 0.0f);
+    clip.SetSamples(std::vector<float>(441, 0.0f));
     Audio::PlayClipAtPoint(&clip, {1, 2, 3}, 0.7f);
     AudioListener::setVolume(0);
     Audio::PlayClipAtPoint(&clip, {0, 0, 0}, 0.7f);
@@ -168,7 +168,7 @@ TEST_F(AudioTest, SourcePlaysForItsLengthInRealTimeAndStopsWithItsObject) {
     auto clip = std::make_shared<AudioClip>();
     clip->name = "march";
     clip->frequency = 100;
-    clip->samples.assign(50, 0.0f);  // half a second
+    clip->SetSamples(std::vector<float>(50, 0.0f));  // half a second
     SceneObject* o = CreateObject("speaker");
     auto* src = o->AddComponent<AudioSource>();
     src->clip = clip;

@@ -17,15 +17,16 @@ int AudioMixer::Add(const engine::AudioClip& clip, float volume, bool loop) {
     if (clip.channels < 1 || clip.frameCount() == 0 || clip.frequency <= 0) return 0;
     Voice v;
     // The clip belongs to the game and may go away while its sound still plays: the voice keeps a copy.
-    v.samples = std::make_shared<const std::vector<float>>(clip.samples);
+    v.samples = std::make_shared<const std::vector<float>>(clip.samples());
     v.channels = std::min(clip.channels, 2);
     if (clip.channels > 2) {
         // More than stereo: keep the first two channels.
         std::vector<float> stereo;
         stereo.reserve(static_cast<size_t>(clip.frameCount()) * 2);
+        const std::vector<float>& samples = clip.samples();
         for (int f = 0; f < clip.frameCount(); ++f) {
-            stereo.push_back(clip.samples[static_cast<size_t>(f) * clip.channels]);
-            stereo.push_back(clip.samples[static_cast<size_t>(f) * clip.channels + 1]);
+            stereo.push_back(samples[static_cast<size_t>(f) * clip.channels]);
+            stereo.push_back(samples[static_cast<size_t>(f) * clip.channels + 1]);
         }
         v.samples = std::make_shared<const std::vector<float>>(std::move(stereo));
     }

@@ -58,6 +58,7 @@ void GameHost::InstallServices() {
     engine::SqliteSaveOptions saveOptions;
     saveOptions.givenPath = engine::SavePathIsGiven(options_.savePath);
     saveOptions.throwaway = options_.throwawaySave;
+    saveOptions.inMemory = options_.throwawaySave;
     engine::SaveStore::SetCurrent(std::make_shared<engine::SqliteSaveStore>(savePath_, saveOptions));
 
     // The analytics file lives beside the save; beside a device or a FIFO named as the save nothing is

@@ -32,7 +32,8 @@ struct GameHostOptions {
     std::filesystem::path assetsDir{};
     // Save file: this path, else $COUNTERMARCH_SAVE, else save.db in the user data directory.
     std::optional<std::string> savePath{};
-    // The save file is a temporary one, deleted after the run: its writes do not wait for the disk.
+    // The save is a temporary one that nothing reads after the run: it lives in memory under the save
+    // path's name (the path's folder still takes the analytics file).
     bool throwawaySave = false;
     // Remote values file: this path, else $COUNTERMARCH_REMOTE_CONFIG; none of both: no remote values.
     std::optional<std::string> remoteConfigPath{};

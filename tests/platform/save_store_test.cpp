@@ -199,6 +199,14 @@ INSTANTIATE_TEST_SUITE_P(
                                   auto s = std::make_shared<SqliteSaveStore>(dir / "save.db");
                                   EXPECT_TRUE(s->persistent());
                                   return s;
+                              }},
+                    StoreKind{"SqliteInMemory",
+                              [](const fs::path& dir) {
+                                  SqliteSaveOptions options;
+                                  options.throwaway = options.inMemory = true;
+                                  auto s = std::make_shared<SqliteSaveStore>(dir / "save.db", options);
+                                  EXPECT_TRUE(s->persistent());
+                                  return s;
                               }}),
     [](const testing::TestParamInfo<StoreKind>& info) { return std::string(info.param.name); });
 
@@ -432,6 +440,36 @@ TEST(SqliteSaveStore, TheLogOfADamagedFileIsNotReplayedIntoTheFreshStore) {
     EXPECT_NE(ReadAll(path.string() + "-wal"), junk);
     EXPECT_TRUE(s.Keys().empty());
     EXPECT_TRUE(s.SetBool("notFirstOpen", true));
+}
+
+// A save kept in memory leaves the disk alone: a file already at its name is neither read nor changed,
+// a store open on the same name reads what was written, and the values go with the last store.
+TEST(SqliteSaveStore, ASaveInMemoryIsSharedByNameUntilItsLastStoreCloses) {
+    TempDir dir;
+    const fs::path path = dir.path() / "save.db";
+    {
+        SqliteSaveStore onDisk(path);
+        onDisk.SetInt("currentLevel", 4);
+    }
+    const std::string before = ReadAll(path);
+    SqliteSaveOptions options;
+    options.inMemory = true;
+    {
+        SqliteSaveStore first(path, options);
+        EXPECT_EQ(first.GetInt("currentLevel", 0), 0) << "the file was read";
+        EXPECT_TRUE(first.SetInt("currentLevel", 9));
+        EXPECT_TRUE(first.SetFloat("gold", 130.5f));
+        SqliteSaveStore second(path, options);
+        EXPECT_EQ(second.GetInt("currentLevel", 0), 9);
+        EXPECT_EQ(second.GetFloat("gold", 0), 130.5f);
+    }
+    EXPECT_EQ(ReadAll(path), before);
+    for (const char* beside : {"-wal", "-shm", "-journal"})
+        EXPECT_FALSE(fs::exists(path.string() + beside)) << beside;
+    SqliteSaveStore later(path, options);
+    EXPECT_EQ(later.GetInt("currentLevel", 0), 0);
+    SqliteSaveStore file(path);
+    EXPECT_EQ(file.GetInt("currentLevel", 0), 4);
 }
 
 TEST(SqliteSaveStore, UnusablePlaceFallsBackToMemoryWithOneWarning) {

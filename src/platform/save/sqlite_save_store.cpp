@@ -212,11 +212,26 @@ void SqliteSaveStore::Open() {
     if (mode_ != Mode::Writable && !notice_.empty()) warned_ = true;
 }
 
+const char* SqliteSaveStore::Vfs() const {
+    if (!options_.vfs.empty()) return options_.vfs.c_str();
+    return InMemory() ? "memdb" : nullptr;
+}
+
+bool SqliteSaveStore::InMemory() const {
+    return options_.inMemory && options_.vfs.empty() && sqlite3_vfs_find("memdb") != nullptr;
+}
+
 void SqliteSaveStore::OpenOnce() {
     Close();
     mode_ = Mode::Memory;
     retry_ = false;
     problem_.clear();
+
+    // Nothing on the disk is looked at: the name is only the memory file's.
+    if (InMemory()) {
+        CreateFresh();
+        return;
+    }
 
     struct stat st{};
     if (::stat(path_.c_str(), &st) != 0) {
@@ -300,7 +315,7 @@ void SqliteSaveStore::OpenExisting() {
 
 bool SqliteSaveStore::OpenReadOnly() {
     std::string why;
-    const char* vfs = options_.vfs.empty() ? nullptr : options_.vfs.c_str();
+    const char* vfs = Vfs();
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READONLY, vfs);
     auto check = [&]() -> int {
         if (rc != SQLITE_OK) return rc;
@@ -355,7 +370,7 @@ bool SqliteSaveStore::OpenReadOnly() {
 }
 
 int SqliteSaveStore::OpenForWriting(int flags, std::string& why) {
-    const char* vfs = options_.vfs.empty() ? nullptr : options_.vfs.c_str();
+    const char* vfs = Vfs();
     int rc = sqlite3_open_v2(path_.c_str(), &db_, flags, vfs);
     if (rc != SQLITE_OK) return rc;
     sqlite3_extended_result_codes(db_, 1);
@@ -367,6 +382,8 @@ int SqliteSaveStore::OpenForWriting(int flags, std::string& why) {
     // Before the journal switch, which a fresh file otherwise syncs on.
     if ((rc = Exec(db_, options_.throwaway ? "PRAGMA synchronous = OFF" : "PRAGMA synchronous = FULL")) != SQLITE_OK)
         return rc;
+    // A file in memory keeps the journal its layer chooses (in memory too); no log file beside it.
+    if (InMemory()) return SQLITE_OK;
     std::vector<std::string> rows;
     if ((rc = QueryText(db_, "PRAGMA journal_mode = WAL", rows)) != SQLITE_OK) return rc;
     if (rows.size() != 1 || rows[0] != "wal") {
@@ -405,7 +422,7 @@ bool SqliteSaveStore::OpenWritable(std::string& why) {
 
 void SqliteSaveStore::CreateFresh() {
     std::error_code ec;
-    if (path_.has_parent_path()) fs::create_directories(path_.parent_path(), ec);
+    if (path_.has_parent_path() && !InMemory()) fs::create_directories(path_.parent_path(), ec);
     std::string why;
     auto fail = [&](int rc, std::string text = {}) {
         why = text.empty() ? ErrorText(db_, rc) : std::move(text);

@@ -1,5 +1,6 @@
 // The save store on disk: one SQLite file in WAL mode with synchronous FULL, so a write is durable when
-// its call returns (unless the options call the file a throwaway). Opening never fails and never throws away a save that is intact:
+// its call returns (unless the options call the file a throwaway, or keep it in memory). Opening never
+// fails and never throws away a save that is intact:
 // - a file SQLite calls damaged is moved aside and a fresh store used, but only when it is plainly the
 //   game's own (the default save, or a file that carries the game's mark); any other file, a device, a
 //   FIFO or a folder is refused and left as it is;
@@ -29,6 +30,11 @@ struct SqliteSaveOptions {
     // The file is deleted when the run ends (a tool's temporary save): commits do not wait for the disk.
     // A write still reaches the file before its call returns; a crash loses only the throwaway.
     bool throwaway = false;
+    // The save lives in SQLite's own memory file layer under its name and never reaches the disk: what is
+    // written is read back by any store of this process open on the same name, and is gone once the last
+    // of them closes (a throwaway that nothing reads after the run). Where SQLite has no memory layer the
+    // file is used. Not with `vfs`.
+    bool inMemory = false;
     // The SQLite file layer to use by name; empty for the default one. Tests inject faults through it.
     std::string vfs;
 };
@@ -74,6 +80,9 @@ class SqliteSaveStore : public SaveStore {
     // Opens the file, trying again while another process holds it for a moment; says what it found once.
     void Open();
     void OpenOnce();
+    // The SQLite file layer the store opens with (none: the default one).
+    const char* Vfs() const;
+    bool InMemory() const;
     void Close();
     // The opening steps; each leaves the store in one of the three modes.
     void OpenExisting();

@@ -1,7 +1,11 @@
 #include "content/asset_reader.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <limits>
+#include <map>
+#include <tuple>
 #include <vector>
 
 #include "platform/bounded_file.h"
@@ -38,6 +42,58 @@ bool ReadAssetText(const std::filesystem::path& file, std::string& text, std::st
 
 bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string& reason) {
     return engine::ParseBoundedJson(text, out, reason);
+}
+
+namespace {
+
+// The file as the system knows it: device, inode, size, modification time in nanoseconds.
+using FileIdentity = std::tuple<unsigned long long, unsigned long long, long long, long long>;
+
+struct KeptDocuments {
+    int holders = 0;
+    std::map<FileIdentity, std::shared_ptr<const nlohmann::json>> documents;
+};
+
+KeptDocuments& Kept() {
+    static KeptDocuments kept;
+    return kept;
+}
+
+std::optional<FileIdentity> IdentityOf(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return FileIdentity{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+                        static_cast<long long>(st.st_size),
+                        static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+}  // namespace
+
+KeptAssetDocuments::KeptAssetDocuments() { ++Kept().holders; }
+
+KeptAssetDocuments::~KeptAssetDocuments() {
+    if (--Kept().holders == 0) Kept().documents.clear();
+}
+
+bool ReadAssetDocument(const std::filesystem::path& file, std::shared_ptr<const nlohmann::json>& out,
+                       std::string& reason) {
+    KeptDocuments& kept = Kept();
+    std::optional<FileIdentity> identity;
+    if (kept.holders > 0) {
+        identity = IdentityOf(file);
+        if (identity)
+            if (auto it = kept.documents.find(*identity); it != kept.documents.end()) {
+                out = it->second;
+                return true;
+            }
+    }
+    std::string text;
+    auto doc = std::make_shared<nlohmann::json>();
+    if (!ReadAssetText(file, text, reason) || !ParseJsonText(text, *doc, reason)) return false;
+    // Only a file that was the same before and after the read is kept.
+    if (identity && IdentityOf(file) == identity) kept.documents[*identity] = doc;
+    out = std::move(doc);
+    return true;
 }
 
 void ReadSession::Warn(const std::string& path, const std::string& reason) const {
@@ -152,15 +208,15 @@ engine::Rgba JsonNode::AsRgba() const {
 bool ReadJsonAssetFile(const std::filesystem::path& file, const std::function<void(const JsonNode&)>& fill) {
     const std::filesystem::path normal = file.lexically_normal();
     const std::string source = normal.generic_string();
-    std::string text, reason;
-    nlohmann::json doc;
-    if (!ReadAssetText(normal, text, reason) || !ParseJsonText(text, doc, reason)) {
+    std::string reason;
+    std::shared_ptr<const nlohmann::json> doc;
+    if (!ReadAssetDocument(normal, doc, reason)) {
         engine::Log::Error(FormatAssetMessage(source, "", reason));
         return false;
     }
     try {
         ReadSession session(source, true);
-        fill(JsonNode(doc, "", session));
+        fill(JsonNode(*doc, "", session));
         return true;
     } catch (const AssetError& e) {
         engine::Log::Error(FormatAssetMessage(source, e.path, e.reason));

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,19 @@ std::string FormatAssetMessage(const std::string& source, const std::string& pat
 bool ReadAssetText(const std::filesystem::path& file, std::string& text, std::string& reason);
 // The parsed document, or false with the reason (nesting over the limit, syntax with line and column).
 bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string& reason);
+
+// A file read and parsed as above. While a KeptAssetDocuments lives, a file read before is not read and
+// parsed again as long as it is the same file unchanged (device, inode, size and modification time): a
+// tool that starts hundreds of games on the same assets (the level checker) parses each file once.
+bool ReadAssetDocument(const std::filesystem::path& file, std::shared_ptr<const nlohmann::json>& out,
+                       std::string& reason);
+class KeptAssetDocuments {
+  public:
+    KeptAssetDocuments();
+    ~KeptAssetDocuments();  // the last one to go forgets the documents
+    KeptAssetDocuments(const KeptAssetDocuments&) = delete;
+    KeptAssetDocuments& operator=(const KeptAssetDocuments&) = delete;
+};
 
 // One read of one document: where its warnings go.
 class ReadSession {

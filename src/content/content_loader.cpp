@@ -477,9 +477,9 @@ LoadResult<T> ContentLoader::Load(const fs::path& file, std::string_view kind, b
         result.error = FormatAssetMessage(source, path, reason);
         engine::Log::Error(result.error);
     };
-    std::string text, reason;
-    nlohmann::json doc;
-    if (!ReadAssetText(normal, text, reason) || !ParseJsonText(text, doc, reason)) {
+    std::string reason;
+    std::shared_ptr<const nlohmann::json> doc;
+    if (!ReadAssetDocument(normal, doc, reason)) {
         fail("", reason);
     } else {
         try {
@@ -490,7 +490,7 @@ LoadResult<T> ContentLoader::Load(const fs::path& file, std::string_view kind, b
                 asset->name = normal.stem().string();
                 asset->assetPath = source;
             }
-            read(scope, JsonNode(doc, "", session), *asset);
+            read(scope, JsonNode(*doc, "", session), *asset);
             result.asset = std::move(asset);
         } catch (const AssetError& e) {
             fail(e.path, e.reason);

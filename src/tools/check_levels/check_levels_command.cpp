@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/asset_reader.h"
+
 #include "tools/shared/worker_pool.h"
 #include "tools/sim/sim_options.h"
 #include "tools/shared/level_stats_table.h"
@@ -85,6 +87,8 @@ int RunCheckLevels(const CheckLevelsArguments& arguments, std::ostream& out, std
     options.branching = arguments.branching;
 
     // Levels are checked by worker processes, a few at a time; their lines are printed in level order.
+    // A worker parses the asset files once for all the levels it checks.
+    Corvane::SO::KeptAssetDocuments keep;
     bool failed = false;
     RunInWorkers(
         files.size(), arguments.jobs,

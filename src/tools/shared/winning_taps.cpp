@@ -21,6 +21,7 @@
 
 #include "app/game_host.h"
 #include "battle/enemy_generator.h"
+#include "content/asset_reader.h"
 #include "battle/enough_soldier_checker.h"
 #include "battle/health_controller.h"
 #include "battle/match_process_controller.h"
@@ -627,6 +628,8 @@ class Search {
 
 LevelCheck CheckLevel(const std::filesystem::path& levelFile, const LevelCheckOptions& options) {
     LevelCheck result;
+    // Every game the check starts reads the same asset files: each is parsed once.
+    Corvane::SO::KeptAssetDocuments keep;
     // A soldier no click reaches would make any search fail, and the designer fixes it by moving the board.
     if (std::string unreachable =
             DescribeUnreachable(levelFile, UnreachableTiles(levelFile, options.assetsDir, options.screens));

@@ -1,7 +1,9 @@
 // Label layout: UTF-8 decoding (broken bytes become a replacement mark), explicit and word-wrapped
-// lines, and placement of the lines in a box or around a point by every anchor.
+// lines, placement of the lines in a box or around a point by every anchor, and the cache that keeps
+// the layouts of unchanged labels between frames.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "frontend/common/text_layout.h"
@@ -17,6 +19,27 @@ class HalfWidthFont : public frontend::FontMetrics {
     float Advance(uint32_t) const override { return 0.5f; }
     float ascent() const override { return 0.8f; }
 };
+
+// Characters a quarter of a line wide; counts the advances it is asked for.
+class CountingFont : public frontend::FontMetrics {
+  public:
+    float Advance(uint32_t) const override {
+        ++asked;
+        return 0.25f;
+    }
+    float ascent() const override { return 0.8f; }
+    mutable int asked = 0;
+};
+
+bool SameLayout(const frontend::TextLayout& a, const frontend::TextLayout& b) {
+    if (a.glyphs.size() != b.glyphs.size() || a.lineCount != b.lineCount || a.width != b.width ||
+        a.caret != b.caret)
+        return false;
+    for (size_t i = 0; i < a.glyphs.size(); ++i)
+        if (a.glyphs[i].codepoint != b.glyphs[i].codepoint || a.glyphs[i].origin != b.glyphs[i].origin)
+            return false;
+    return true;
+}
 
 std::vector<int> LineStarts(const frontend::TextLayout& layout) {
     std::vector<int> starts;
@@ -81,6 +104,71 @@ TEST(TextLayout, AnchorsPlaceTheLinesInTheBox) {
     auto point = frontend::LayoutText("ab", font, 1.0f, engine::Rect{}, TextAnchor::MiddleCenter, false);
     EXPECT_FLOAT_EQ(point.glyphs[0].origin.x, -0.5f);
     EXPECT_FLOAT_EQ(point.glyphs[0].origin.y, 0.5f - 0.8f);
+}
+
+// A label is laid out again whenever anything it is laid out by changed, and only then.
+TEST(TextLayoutCache, AnswersWhatIsAskedNowAndKeepsOnlyRecentLabels) {
+    HalfWidthFont half;
+    CountingFont quarter;
+    struct Ask {
+        std::string text = "level one won next";
+        const frontend::FontMetrics* font = nullptr;
+        float size = 20;
+        engine::Rect box{0, 0, 100, 200};
+        TextAnchor anchor = TextAnchor::UpperLeft;
+        bool wrap = true;
+    };
+    Ask base;
+    base.font = &half;
+    std::vector<std::pair<const char*, Ask>> changes;
+    auto change = [&](const char* what, auto edit) {
+        Ask a = base;
+        edit(a);
+        changes.emplace_back(what, a);
+    };
+    change("text", [](Ask& a) { a.text = "level two won next"; });
+    change("font", [&](Ask& a) { a.font = &quarter; });
+    change("size", [](Ask& a) { a.size = 21; });
+    change("box width", [](Ask& a) { a.box.width = 200; });
+    change("box place", [](Ask& a) { a.box.x = 7; });
+    change("box height", [](Ask& a) { a.box.height = 100; });
+    change("anchor", [](Ask& a) { a.anchor = TextAnchor::MiddleCenter; });
+    change("wrap", [](Ask& a) { a.wrap = false; });
+
+    frontend::TextLayoutCache cache;
+    auto get = [&](const Ask& a) -> const frontend::TextLayout& {
+        return cache.Get(a.text, *a.font, a.size, a.box, a.anchor, a.wrap);
+    };
+    auto fresh = [](const Ask& a) {
+        return frontend::LayoutText(a.text, *a.font, a.size, a.box, a.anchor, a.wrap);
+    };
+    for (const auto& [what, changed] : changes) {
+        ASSERT_FALSE(SameLayout(fresh(base), fresh(changed))) << what << " changes nothing to test";
+        EXPECT_TRUE(SameLayout(get(base), fresh(base))) << what;
+        EXPECT_TRUE(SameLayout(get(changed), fresh(changed))) << what;
+        EXPECT_TRUE(SameLayout(get(base), fresh(base))) << what;
+    }
+
+    // The same label asked again in later frames is not laid out again.
+    Ask counted = base;
+    counted.font = &quarter;
+    get(counted);
+    const int asked = quarter.asked;
+    for (int frame = 0; frame < 3; ++frame) {
+        cache.EndFrame();
+        get(counted);
+    }
+    EXPECT_EQ(quarter.asked, asked);
+
+    // A label not drawn for a frame is forgotten: a label that changes every frame does not pile up.
+    for (int frame = 0; frame < 10; ++frame) {
+        Ask moving = base;
+        moving.box.x = static_cast<float>(frame);
+        get(moving);
+        get(counted);
+        cache.EndFrame();
+    }
+    EXPECT_LE(cache.size(), 2u);
 }
 
 }  // namespace

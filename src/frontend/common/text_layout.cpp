@@ -1,5 +1,8 @@
 #include "frontend/common/text_layout.h"
 
+#include <cstring>
+#include <functional>
+
 namespace frontend {
 namespace {
 
@@ -139,6 +142,55 @@ TextLayout LayoutText(const std::string& text, const FontMetrics& font, float si
         out.caret = {x, baseline};
     }
     return out;
+}
+
+namespace {
+
+uint32_t Bits(float v) {
+    uint32_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+}  // namespace
+
+size_t TextLayoutCache::KeyHash::operator()(const Key& k) const {
+    size_t h = std::hash<std::string>{}(k.text);
+    auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    mix(std::hash<const void*>{}(k.font));
+    for (uint32_t v : {k.size, k.x, k.y, k.width, k.height}) mix(v);
+    mix(static_cast<size_t>(k.anchor) * 2 + (k.wrap ? 1 : 0));
+    return h;
+}
+
+const TextLayout& TextLayoutCache::Get(const std::string& text, const FontMetrics& font, float size,
+                                       const engine::Rect& box, engine::TextAnchor anchor, bool wrap) {
+    probe_.text.assign(text);
+    probe_.font = &font;
+    probe_.size = Bits(size);
+    probe_.x = Bits(box.x);
+    probe_.y = Bits(box.y);
+    probe_.width = Bits(box.width);
+    probe_.height = Bits(box.height);
+    probe_.anchor = anchor;
+    probe_.wrap = wrap;
+    if (auto it = entries_.find(probe_); it != entries_.end()) {
+        it->second.used = true;
+        return it->second.layout;
+    }
+    Entry entry{LayoutText(text, font, size, box, anchor, wrap), true};
+    return entries_.emplace(probe_, std::move(entry)).first->second.layout;
+}
+
+void TextLayoutCache::EndFrame() {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (!it->second.used) {
+            it = entries_.erase(it);
+        } else {
+            it->second.used = false;
+            ++it;
+        }
+    }
 }
 
 }  // namespace frontend

@@ -5,9 +5,12 @@
 namespace frontend {
 
 bool MultisampleTarget::Ensure(int width, int height, int samples) {
-    GLint maxSamples = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    samples = std::min(samples, static_cast<int>(maxSamples));
+    if (maxSamples_ < 0) {
+        GLint maxSamples = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        maxSamples_ = static_cast<int>(maxSamples);
+    }
+    samples = std::min(samples, maxSamples_);
     if (samples < 2) {
         Release();
         return false;

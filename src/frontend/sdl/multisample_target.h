@@ -27,6 +27,7 @@ class MultisampleTarget {
   private:
     GLuint framebuffer_ = 0, color_ = 0, depth_ = 0;
     int width_ = 0, height_ = 0, samples_ = 0;
+    int maxSamples_ = -1;  // the context's limit, asked once
 };
 
 }  // namespace frontend

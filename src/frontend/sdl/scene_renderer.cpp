@@ -132,14 +132,16 @@ void main() {
 }
 )";
 
-// Points the instance attributes of the bound vertex array at the instance buffer from `offset` bytes.
-void SetInstanceAttributes(size_t offset) {
+// Points the instance attributes of the bound vertex array at the bound instance buffer from `offset`
+// bytes. Whether they are on and read per instance is the vertex array's own state, set once
+// (`enable`) when the mesh is made.
+void PointInstanceAttributes(size_t offset, bool enable = false) {
     const GLsizei stride = static_cast<GLsizei>(sizeof(float) * 34);
     auto attrib = [&](GLuint location, GLint size, size_t offsetFloats) {
-        glEnableVertexAttribArray(location);
+        if (enable) glEnableVertexAttribArray(location);
         glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(offset + offsetFloats * sizeof(float)));
-        glVertexAttribDivisor(location, 1);
+        if (enable) glVertexAttribDivisor(location, 1);
     };
     for (GLuint col = 0; col < 4; ++col) attrib(3 + col, 4, col * 4);
     for (GLuint col = 0; col < 3; ++col) attrib(7 + col, 3, 16 + col * 3);
@@ -147,6 +149,11 @@ void SetInstanceAttributes(size_t offset) {
     attrib(11, 4, 29);
     attrib(12, 1, 33);
 }
+
+// Pixels a batch triangle may touch beyond the box of its corners (multisampling included).
+constexpr float kFootprintMargin = 2.0f;
+// Above this many pieces in one batch, they are drawn in their own order without looking for overlaps.
+constexpr size_t kMaxGroupedPieces = 1024;
 
 // Normals go through the cofactor matrix: the inverse transpose up to scale, defined for any scale.
 glm::mat3 NormalMatrix(const Mat4& model) {
@@ -188,6 +195,17 @@ bool SceneRenderer::Init(const SdfFont& font) {
         // software rasteriser runs every branch of a shader for every pixel.
         !solid_.Build("solid", kBatchVertex, kColorFragment))
         return false;
+    litViewProjection_ = lit_.Uniform("uViewProjection");
+    litLight_ = lit_.Uniform("uLight");
+    outlineView_ = outline_.Uniform("uView");
+    outlineProjection_ = outline_.Uniform("uProjection");
+    outlineViewport_ = outline_.Uniform("uViewport");
+    outlinePixelsPerUnit_ = outline_.Uniform("uPixelsPerUnit");
+    batchUniforms_.viewProjection = batch_.Uniform("uViewProjection");
+    solidUniforms_.viewProjection = solid_.Uniform("uViewProjection");
+    batch_.Use();
+    GlProgram::Set(batch_.Uniform("uAtlas"), 0);  // the font is bound to unit 0 for every frame
+    glUseProgram(0);
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &batchVao_);
     glGenBuffers(1, &batchVbo_);
@@ -240,7 +258,7 @@ SceneRenderer::GpuMesh& SceneRenderer::MeshFor(engine::PrimitiveMesh mesh, float
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    SetInstanceAttributes(0);
+    PointInstanceAttributes(0, true);
     glBindVertexArray(0);
     m.indexCount = static_cast<GLsizei>(data.indices.size());
     return meshes_.emplace(key, m).first->second;
@@ -306,8 +324,8 @@ void SceneRenderer::RecordMeshes(const std::vector<std::pair<const MeshDraw*, in
 }
 
 void SceneRenderer::RecordMeshList(const std::vector<MeshDraw>& list, bool sortByShape, Pass pass) {
-    std::vector<std::pair<const MeshDraw*, int>> draws;
-    draws.reserve(list.size());
+    auto& draws = meshDraws_;
+    draws.clear();
     for (const MeshDraw& d : list)
         if (pass != Pass::Outline || d.outlineWidth > 0.0f) draws.emplace_back(&d, SegmentsFor(d));
     if (sortByShape)
@@ -332,23 +350,98 @@ void SceneRenderer::PushQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec2 uvA, Vec2 uvC,
 }
 
 void SceneRenderer::EndBatch(const Mat4& matrix, Pass pass) {
-    // Runs of plain shapes and runs of textured ones become separate draws, in order.
-    size_t start = batchStart_;
-    while (start < batch_vertices_.size()) {
+    // Plain shapes and textured ones are drawn by different programs: each piece is cut where its
+    // triangles change kind, and the units are put in as few runs of one kind as the order allows.
+    units_.clear();
+    unitBoxes_.clear();
+    const size_t end = batch_vertices_.size();
+    size_t nextPiece = 0;
+    for (size_t start = batchStart_; start < end;) {
+        while (nextPiece < pieces_.size() && pieces_[nextPiece] <= start) ++nextPiece;
+        const size_t pieceEnd = nextPiece < pieces_.size() ? std::min(pieces_[nextPiece], end) : end;
         const bool solid = batch_vertices_[start].mode == kModeSolid;
-        size_t end = start;
-        while (end < batch_vertices_.size() && (batch_vertices_[end].mode == kModeSolid) == solid) end += 3;
-        end = std::min(end, batch_vertices_.size());
+        size_t stop = start;
+        while (stop < pieceEnd && (batch_vertices_[stop].mode == kModeSolid) == solid) stop += 3;
+        stop = std::min(stop, pieceEnd);
+        units_.push_back(Unit{start, stop});
+        BatchPiece box;
+        box.solid = solid;
+        unitBoxes_.push_back(box);
+        start = stop;
+    }
+    pieces_.clear();
+    const bool mixed = std::any_of(unitBoxes_.begin(), unitBoxes_.end(),
+                                   [&](const BatchPiece& b) { return b.solid != unitBoxes_.front().solid; });
+    if (mixed && units_.size() <= kMaxGroupedPieces) {
+        GroupPieces(matrix);
+    } else {
+        // One kind, or too many pieces to compare: consecutive units of one kind are one run.
+        for (size_t i = 1; i < unitBoxes_.size(); ++i)
+            unitBoxes_[i].run =
+                unitBoxes_[i - 1].run + (unitBoxes_[i].solid != unitBoxes_[i - 1].solid ? 1 : 0);
+    }
+    for (size_t i = 0; i < units_.size();) {
+        size_t j = i;
+        while (j < units_.size() && unitBoxes_[j].run == unitBoxes_[i].run) ++j;
         Command cmd;
         cmd.pass = pass;
-        cmd.first = start;
-        cmd.count = static_cast<GLsizei>(end - start);
+        cmd.first = units_[i].first;
+        cmd.count = static_cast<GLsizei>(units_[j - 1].end - units_[i].first);
         cmd.matrix = matrix;
-        cmd.solid = solid;
+        cmd.solid = unitBoxes_[i].solid;
         commands_.push_back(cmd);
-        start = end;
+        i = j;
     }
     batchStart_ = batch_vertices_.size();
+}
+
+void SceneRenderer::Footprint(const Unit& unit, const Mat4& matrix, BatchPiece& box) const {
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (size_t v = unit.first; v < unit.end; ++v) {
+        const BatchVertex& b = batch_vertices_[v];
+        const engine::Vec4 clip = matrix * engine::Vec4(b.x, b.y, b.z, 1.0f);
+        // A corner at or behind the eye could reach anywhere on screen.
+        if (!(clip.w > 1e-6f)) {
+            x0 = y0 = -1e30f;
+            x1 = y1 = 1e30f;
+            break;
+        }
+        const float x = (clip.x / clip.w * 0.5f + 0.5f) * viewport_.x;
+        const float y = (clip.y / clip.w * 0.5f + 0.5f) * viewport_.y;
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
+    box.x0 = x0 - kFootprintMargin;
+    box.y0 = y0 - kFootprintMargin;
+    box.x1 = x1 + kFootprintMargin;
+    box.y1 = y1 + kFootprintMargin;
+}
+
+void SceneRenderer::GroupPieces(const Mat4& matrix) {
+    for (size_t i = 0; i < units_.size(); ++i) Footprint(units_[i], matrix, unitBoxes_[i]);
+    if (AssignBatchRuns(unitBoxes_) == static_cast<int>(units_.size())) return;  // nothing moves
+    // Lay the vertices out run by run, each run's units in their given order.
+    order_.resize(units_.size());
+    for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    std::stable_sort(order_.begin(), order_.end(),
+                     [&](size_t a, size_t b) { return unitBoxes_[a].run < unitBoxes_[b].run; });
+    regrouped_.clear();
+    regroupedUnits_.clear();
+    regroupedBoxes_.clear();
+    for (size_t i : order_) {
+        const Unit& u = units_[i];
+        const size_t at = batchStart_ + regrouped_.size();
+        regrouped_.insert(regrouped_.end(), batch_vertices_.begin() + static_cast<std::ptrdiff_t>(u.first),
+                          batch_vertices_.begin() + static_cast<std::ptrdiff_t>(u.end));
+        regroupedUnits_.push_back(Unit{at, at + (u.end - u.first)});
+        regroupedBoxes_.push_back(unitBoxes_[i]);
+    }
+    std::copy(regrouped_.begin(), regrouped_.end(),
+              batch_vertices_.begin() + static_cast<std::ptrdiff_t>(batchStart_));
+    units_.swap(regroupedUnits_);
+    unitBoxes_.swap(regroupedBoxes_);
 }
 
 void SceneRenderer::SetState(Pass pass) {
@@ -362,21 +455,29 @@ void SceneRenderer::SetState(Pass pass) {
     glCullFace(pass == Pass::Outline ? GL_FRONT : GL_BACK);
 }
 
+void SceneRenderer::Upload(GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    // New storage every frame costs the driver an allocation and fresh pages: it grows only.
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
 void SceneRenderer::Execute() {
-    // One upload per buffer and frame: re-filling a buffer between draws makes a software rasteriser
-    // finish everything queued on it first.
-    if (!instances_.empty()) {
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
-                     instances_.data(), GL_STREAM_DRAW);
-    }
-    if (!batch_vertices_.empty()) {
-        glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_vertices_.size() * sizeof(BatchVertex)),
-                     batch_vertices_.data(), GL_STREAM_DRAW);
-    }
+    // One upload per buffer and frame, before any draw: re-filling a buffer between draws makes a
+    // software rasteriser finish everything queued on it first.
+    if (!instances_.empty())
+        Upload(instanceVbo_, instanceCapacity_, instances_.data(), instances_.size() * sizeof(Instance));
+    if (!batch_vertices_.empty())
+        Upload(batchVbo_, batchCapacity_, batch_vertices_.data(),
+               batch_vertices_.size() * sizeof(BatchVertex));
     glDepthFunc(GL_LEQUAL);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, font_ ? font_->texture() : 0);
+    // Only what changes from one command to the next is set again.
     const GlProgram* current = nullptr;
     auto use = [&](const GlProgram& p) {
         if (current == &p) return false;
@@ -384,6 +485,10 @@ void SceneRenderer::Execute() {
         current = &p;
         return true;
     };
+    bool litSet = false, outlineSet = false;
+    batchUniforms_.set = solidUniforms_.set = false;
+    std::optional<bool> clockwise;
+    GLuint vao = 0, arrayBuffer = 0;
     // Commands come in runs of one pass: its render states are set once for the run.
     std::optional<Pass> statesOf;
     for (const Command& cmd : commands_) {
@@ -391,32 +496,50 @@ void SceneRenderer::Execute() {
             SetState(cmd.pass);
             statesOf = cmd.pass;
         }
+        auto bindVertexArray = [&](GLuint wanted) {
+            if (vao == wanted) return;
+            glBindVertexArray(wanted);
+            vao = wanted;
+        };
         if (cmd.mesh) {
             if (cmd.pass == Pass::Outline) {
-                if (use(outline_)) {
-                    GlProgram::Set(outline_.Uniform("uView"), view_);
-                    GlProgram::Set(outline_.Uniform("uProjection"), projection_);
-                    GlProgram::Set(outline_.Uniform("uViewport"), viewport_);
-                    GlProgram::Set(outline_.Uniform("uPixelsPerUnit"), viewport_.y / kOutlineReferenceHeight);
+                use(outline_);
+                if (!outlineSet) {
+                    GlProgram::Set(outlineView_, view_);
+                    GlProgram::Set(outlineProjection_, projection_);
+                    GlProgram::Set(outlineViewport_, viewport_);
+                    GlProgram::Set(outlinePixelsPerUnit_, viewport_.y / kOutlineReferenceHeight);
+                    outlineSet = true;
                 }
-            } else if (use(lit_)) {
-                GlProgram::Set(lit_.Uniform("uViewProjection"), viewProjection_);
-                GlProgram::Set(lit_.Uniform("uLight"), kLightDirection);
+            } else {
+                use(lit_);
+                if (!litSet) {
+                    GlProgram::Set(litViewProjection_, viewProjection_);
+                    GlProgram::Set(litLight_, kLightDirection);
+                    litSet = true;
+                }
             }
-            glFrontFace(cmd.clockwise ? GL_CW : GL_CCW);
-            glBindVertexArray(cmd.mesh->vao);
-            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-            SetInstanceAttributes(cmd.first * sizeof(Instance));
+            if (clockwise != cmd.clockwise) {
+                glFrontFace(cmd.clockwise ? GL_CW : GL_CCW);
+                clockwise = cmd.clockwise;
+            }
+            bindVertexArray(cmd.mesh->vao);
+            if (arrayBuffer != instanceVbo_) {
+                glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+                arrayBuffer = instanceVbo_;
+            }
+            PointInstanceAttributes(cmd.first * sizeof(Instance));
             glDrawElementsInstanced(GL_TRIANGLES, cmd.mesh->indexCount, GL_UNSIGNED_INT, nullptr, cmd.count);
         } else {
             const GlProgram& program = cmd.solid ? solid_ : batch_;
-            if (use(program)) {
-                GlProgram::Set(program.Uniform("uAtlas"), 0);
-                glActiveTexture(GL_TEXTURE0);
-                glBindTexture(GL_TEXTURE_2D, font_ ? font_->texture() : 0);
+            BatchUniforms& uniforms = cmd.solid ? solidUniforms_ : batchUniforms_;
+            use(program);
+            if (!uniforms.set || uniforms.matrix != cmd.matrix) {
+                GlProgram::Set(uniforms.viewProjection, cmd.matrix);
+                uniforms.matrix = cmd.matrix;
+                uniforms.set = true;
             }
-            GlProgram::Set(program.Uniform("uViewProjection"), cmd.matrix);
-            glBindVertexArray(batchVao_);
+            bindVertexArray(batchVao_);
             glDrawArrays(GL_TRIANGLES, static_cast<GLint>(cmd.first), cmd.count);
         }
         ++stats_.drawCalls;
@@ -430,7 +553,9 @@ void SceneRenderer::PushTextPlate(const WorldTextDraw& text, const CameraView& c
     // behind, even from a body of the same colour.
     const Vec2 mid = (lo + hi) * 0.5f;
     const float r = std::max(hi.x - lo.x, hi.y - lo.y) * 0.5f + text.height * 0.12f;
-    auto at = [&](float x, float y) { return text.position + camera.right * (mid.x + x) + camera.up * (mid.y + y); };
+    auto at = [&](float x, float y) {
+        return text.position + camera.right * (mid.x + x) + camera.up * (mid.y + y);
+    };
     auto shape = [&](float size, Rgba color) {
         const float s = r * size;
         switch (text.plate) {
@@ -440,7 +565,8 @@ void SceneRenderer::PushTextPlate(const WorldTextDraw& text, const CameraView& c
                 PushQuad(at(-s, -s), at(s, -s), at(s, s), at(-s, s), Vec2(0), Vec2(1), color, kModeDot, 0.0f);
                 return;
             case engine::TextPlate::Square:
-                PushQuad(at(-s, -s), at(s, -s), at(s, s), at(-s, s), Vec2(0), Vec2(0), color, kModeSolid, 0.0f);
+                PushQuad(at(-s, -s), at(s, -s), at(s, s), at(-s, s), Vec2(0), Vec2(0), color, kModeSolid,
+                         0.0f);
                 return;
             case engine::TextPlate::Diamond: {
                 const float d = s * 1.3f;
@@ -452,17 +578,18 @@ void SceneRenderer::PushTextPlate(const WorldTextDraw& text, const CameraView& c
                 // Centred on the text, which fits its inner circle.
                 const float k = text.plate == engine::TextPlate::Triangle ? 1.0f : -1.0f;
                 const float R = s * 1.75f;
-                PushQuad(at(-0.866f * R, -0.5f * k * R), at(0.866f * R, -0.5f * k * R), at(0, k * R), at(0, k * R),
-                         Vec2(0), Vec2(0), color, kModeSolid, 0.0f);
+                PushQuad(at(-0.866f * R, -0.5f * k * R), at(0.866f * R, -0.5f * k * R), at(0, k * R),
+                         at(0, k * R), Vec2(0), Vec2(0), color, kModeSolid, 0.0f);
                 return;
             }
             case engine::TextPlate::Hexagon: {
                 const float h = s * 1.12f, half = h * 0.5f, w = h * 0.866f;
                 PushQuad(at(-w, -half), at(w, -half), at(w, half), at(-w, half), Vec2(0), Vec2(0), color,
                          kModeSolid, 0.0f);
-                PushQuad(at(-w, half), at(w, half), at(0, h), at(0, h), Vec2(0), Vec2(0), color, kModeSolid, 0.0f);
-                PushQuad(at(w, -half), at(-w, -half), at(0, -h), at(0, -h), Vec2(0), Vec2(0), color, kModeSolid,
+                PushQuad(at(-w, half), at(w, half), at(0, h), at(0, h), Vec2(0), Vec2(0), color, kModeSolid,
                          0.0f);
+                PushQuad(at(w, -half), at(-w, -half), at(0, -h), at(0, -h), Vec2(0), Vec2(0), color,
+                         kModeSolid, 0.0f);
                 return;
             }
         }
@@ -473,7 +600,8 @@ void SceneRenderer::PushTextPlate(const WorldTextDraw& text, const CameraView& c
 
 void SceneRenderer::PushWorldText(const WorldTextDraw& text, const CameraView& camera) {
     if (!font_) return;
-    TextLayout layout = LayoutText(text.text, *font_, text.height, engine::Rect{}, text.alignment, false);
+    const TextLayout& layout =
+        layouts_.Get(text.text, *font_, text.height, engine::Rect{}, text.alignment, false);
     if (text.plate != engine::TextPlate::None && text.plateColor.a > 0.0f) {
         Vec2 lo(1e9f), hi(-1e9f);
         for (const PlacedGlyph& pg : layout.glyphs) {
@@ -482,8 +610,12 @@ void SceneRenderer::PushWorldText(const WorldTextDraw& text, const CameraView& c
             lo = glm::min(lo, pg.origin + Vec2(g->x0, g->y0) * text.height);
             hi = glm::max(hi, pg.origin + Vec2(g->x1, g->y1) * text.height);
         }
-        if (lo.x <= hi.x) PushTextPlate(text, camera, lo, hi);
+        if (lo.x <= hi.x) {
+            BeginPiece();
+            PushTextPlate(text, camera, lo, hi);
+        }
     }
+    BeginPiece();
     for (const PlacedGlyph& pg : layout.glyphs) {
         const SdfFont::Glyph* g = font_->Find(pg.codepoint);
         if (!g || g->x1 <= g->x0) continue;
@@ -499,7 +631,9 @@ void SceneRenderer::PushWorldText(const WorldTextDraw& text, const CameraView& c
 
 void SceneRenderer::PushUiText(const UiTextBox& box, double time) {
     if (!font_) return;
-    TextLayout layout = LayoutText(box.text, *font_, box.pixelSize, box.rect, box.alignment, box.wrap);
+    const TextLayout& layout =
+        layouts_.Get(box.text, *font_, box.pixelSize, box.rect, box.alignment, box.wrap);
+    BeginPiece();
     for (const PlacedGlyph& pg : layout.glyphs) {
         const SdfFont::Glyph* g = font_->Find(pg.codepoint);
         if (!g || g->x1 <= g->x0) continue;
@@ -516,6 +650,7 @@ void SceneRenderer::PushUiText(const UiTextBox& box, double time) {
         float w = std::max(1.5f, box.pixelSize * 0.06f);
         float h = box.pixelSize * 0.8f;
         float y = c.y - box.pixelSize * 0.1f;
+        BeginPiece();
         PushQuad(Vec3(c.x + 1, y, 0), Vec3(c.x + 1 + w, y, 0), Vec3(c.x + 1 + w, y + h, 0),
                  Vec3(c.x + 1, y + h, 0), Vec2(0), Vec2(0), box.color, kModeSolid, 0.0f);
     }
@@ -527,6 +662,7 @@ void SceneRenderer::Render(const SceneSnapshot& snapshot, int width, int height,
     instances_.clear();
     batch_vertices_.clear();
     batchStart_ = 0;
+    pieces_.clear();
     const CameraView& cam = snapshot.camera;
     viewport_ = Vec2(static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)));
     glViewport(0, 0, width, height);
@@ -545,12 +681,14 @@ void SceneRenderer::Render(const SceneSnapshot& snapshot, int width, int height,
             RecordMeshList(snapshot.transparent, false, Pass::Outline);
         }
         for (const SpriteDraw& s : snapshot.sprites) {
+            BeginPiece();
             auto at = [&](float x, float y) { return Vec3(s.model * engine::Vec4(x, y, 0.0f, 1.0f)); };
             PushQuad(at(-0.5f, -0.5f), at(0.5f, -0.5f), at(0.5f, 0.5f), at(-0.5f, 0.5f), Vec2(0), Vec2(1),
                      s.color, IsRound(s.sprite) ? kModeDot : kModeSolid, 0.0f);
         }
         EndBatch(viewProjection_, Pass::Blended);
         RecordMeshList(snapshot.transparent, false, Pass::Transparent);
+        BeginPiece();
         for (const ParticleDraw& p : snapshot.particles) {
             Vec3 r = cam.right * (p.size * 0.5f), u = cam.up * (p.size * 0.5f);
             PushQuad(p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u, Vec2(0),
@@ -567,11 +705,13 @@ void SceneRenderer::Render(const SceneSnapshot& snapshot, int width, int height,
             continue;
         }
         const Rgba c = item.shape.color;
+        BeginPiece();
         for (const Vec2& p : item.shape.triangles)
             batch_vertices_.push_back(BatchVertex{p.x, p.y, 0, 0, 0, c.r, c.g, c.b, c.a, kModeSolid, 0});
     }
     EndBatch(glm::ortho(0.0f, viewport_.x, 0.0f, viewport_.y, -1.0f, 1.0f), Pass::Interface);
     Execute();
+    layouts_.EndFrame();
 }
 
 }  // namespace frontend

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -290,7 +292,15 @@ int main(int argc, char** argv) {
         return cli.exit(e) == 0 ? 0 : 2;
     }
     if (*save) return Delivered(app::RunSaveTool(savePath, save->remaining(), std::cout, std::cerr));
-    if (auto status = tools.run()) return Delivered(*status);
+    if (auto status = tools.run()) {
+        const int code = Delivered(*status);
+        if (*tools.leftStanding) {
+            std::cerr.flush();
+            std::fflush(nullptr);
+            std::_Exit(code);
+        }
+        return code;
+    }
     if (auto status = soak.run()) return Delivered(*status);
     if (auto status = levelStats.run()) return Delivered(*status);
     if (auto status = makeLevel.run()) return Delivered(*status);

@@ -40,7 +40,7 @@ struct SimArguments {
     std::string screen = "540x960";
 };
 
-int RunSim(const SimArguments& a) {
+int RunSim(const SimArguments& a, bool& leftStanding) {
     SimOptions options;
     if (!a.assets.empty()) options.assetsDir = a.assets;
     if (!a.level.empty()) options.levelFile = a.level;
@@ -89,7 +89,7 @@ int RunSim(const SimArguments& a) {
                   << "\"\n";
         return 2;
     }
-    return RunSimCommand(options, a.trace, a.stats, std::cout, std::cerr);
+    return RunSimCommand(options, a.trace, a.stats, std::cout, std::cerr, &leftStanding);
 }
 
 }  // namespace
@@ -149,8 +149,9 @@ ToolCommands AddToolCommands(CLI::App& cli) {
     demo->add_option("--assets", *demoAssets, "assets folder (default: the shipped assets)");
 
     ToolCommands tools;
-    tools.run = [sim, simArgs, check, checkArgs, checkFinish, demo, demoAssets]() -> std::optional<int> {
-        if (*sim) return RunSim(*simArgs);
+    tools.run = [sim, simArgs, check, checkArgs, checkFinish, demo, demoAssets,
+                 leftStanding = tools.leftStanding]() -> std::optional<int> {
+        if (*sim) return RunSim(*simArgs, *leftStanding);
         if (*demo) {
             DemoArguments arguments;
             if (!demoAssets->empty()) arguments.assetsDir = *demoAssets;

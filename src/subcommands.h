@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,10 @@ struct ToolCommands {
     // After parsing: the exit status of the tool that was chosen, none when the command line chose
     // none of these tools.
     std::function<std::optional<int>()> run;
+    // After run(): the tool left its game standing, as nothing of it is kept after the run and its output
+    // is complete. The process then ends at once (std::_Exit, once standard output and error are flushed)
+    // rather than return from main and tear it down.
+    std::shared_ptr<bool> leftStanding = std::make_shared<bool>(false);
 };
 
 ToolCommands AddToolCommands(CLI::App& cli);

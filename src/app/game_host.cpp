@@ -14,6 +14,7 @@
 #include "platform/prefab.h"
 #include "platform/random.h"
 #include "platform/runtime.h"
+#include "platform/save/memory_save_store.h"
 #include "platform/save/save_path.h"
 #include "platform/save/sqlite_save_store.h"
 #include "platform/sdk/json_file_remote_values.h"
@@ -30,6 +31,16 @@ namespace {
 class SilentAudioOutput : public engine::IAudioOutput {
   public:
     void Play(const engine::AudioClip&, float) override {}
+};
+
+// Where the events of a run that keeps nothing go.
+class DroppedAnalytics : public engine::IAnalytics, public engine::ISocialEvents {
+  public:
+    void LevelStarted(int) override {}
+    void LevelCompleted(int) override {}
+    void LevelFailed(int) override {}
+    void CustomEvent(const std::string&, const engine::AnalyticsParams&) override {}
+    void LogAppEvent(const std::string&) override {}
 };
 
 }  // namespace
@@ -54,11 +65,24 @@ GameHost::~GameHost() {
 }
 
 void GameHost::InstallServices() {
+    if (options_.throwawaySave) {
+        // Nothing reads this run's progress or events afterwards: no file, no folder.
+        savePath_.clear();
+        analyticsPath_.clear();
+        engine::SaveStore::SetCurrent(std::make_shared<engine::MemorySaveStore>());
+        auto analytics = std::make_shared<DroppedAnalytics>();
+        engine::Sdk::SetAnalytics(analytics);
+        engine::Sdk::SetSocialEvents(analytics);
+    } else {
+        InstallSaveAndAnalytics();
+    }
+    InstallOtherServices();
+}
+
+void GameHost::InstallSaveAndAnalytics() {
     savePath_ = engine::ResolveSavePath(options_.savePath);
     engine::SqliteSaveOptions saveOptions;
     saveOptions.givenPath = engine::SavePathIsGiven(options_.savePath);
-    saveOptions.throwaway = options_.throwawaySave;
-    saveOptions.inMemory = options_.throwawaySave;
     engine::SaveStore::SetCurrent(std::make_shared<engine::SqliteSaveStore>(savePath_, saveOptions));
 
     // The analytics file lives beside the save; beside a device or a FIFO named as the save nothing is
@@ -75,7 +99,9 @@ void GameHost::InstallServices() {
         engine::Sdk::SetAnalytics(std::make_shared<engine::RecordingAnalytics>());
         engine::Sdk::SetSocialEvents(std::make_shared<engine::RecordingSocialEvents>());
     }
+}
 
+void GameHost::InstallOtherServices() {
     std::optional<std::string> remote = options_.remoteConfigPath;
     if (!remote || remote->empty()) {
         const char* env = std::getenv("COUNTERMARCH_REMOTE_CONFIG");

@@ -32,8 +32,8 @@ struct GameHostOptions {
     std::filesystem::path assetsDir{};
     // Save file: this path, else $COUNTERMARCH_SAVE, else save.db in the user data directory.
     std::optional<std::string> savePath{};
-    // The save is a temporary one that nothing reads after the run: it lives in memory under the save
-    // path's name (the path's folder still takes the analytics file).
+    // The run keeps nothing: the save lives in the engine's memory store and the analytics events go
+    // nowhere, so no file or folder is looked at or made (savePath is not used).
     bool throwawaySave = false;
     // Remote values file: this path, else $COUNTERMARCH_REMOTE_CONFIG; none of both: no remote values.
     std::optional<std::string> remoteConfigPath{};
@@ -77,7 +77,8 @@ class GameHost {
     engine::Container& container() { return *container_; }
     const GameAssets& assets() const { return assets_; }
     Marlune::Managers::UiHooks& uiHooks() { return uiHooks_; }
-    // Where progress and analytics go when the host installed the services (empty otherwise).
+    // Where progress and analytics go when the host installed the services (empty otherwise, and for a
+    // throwaway save).
     const std::filesystem::path& savePath() const { return savePath_; }
     const std::filesystem::path& analyticsPath() const { return analyticsPath_; }
     int activeSceneIndex() const;
@@ -85,6 +86,8 @@ class GameHost {
 
   private:
     void InstallServices();
+    void InstallSaveAndAnalytics();
+    void InstallOtherServices();
     void LoadAssets();
     void RegisterScenes();
     bool ReplaceLevels();

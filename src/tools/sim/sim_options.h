@@ -33,7 +33,7 @@ struct SimOptions {
     std::filesystem::path assetsDir;                       // empty: the shipped assets
     std::optional<std::filesystem::path> levelFile;        // the only entry of the level list (loop from 1)
     std::optional<std::filesystem::path> levelConfigFile;  // replaces the level list
-    std::optional<std::string> savePath;                   // none: a fresh temporary file, deleted afterwards
+    std::optional<std::string> savePath;                   // none: a fresh save in memory, gone afterwards
     std::optional<std::string> remoteConfigPath;
     std::vector<engine::Int2> taps;
     // Taps by board ("X,Y ... | X,Y ..." on the command line): the n-th list is played on the n-th board

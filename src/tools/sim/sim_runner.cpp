@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iomanip>
+#include <memory>
 #include <sstream>
 
 #include "tools/sim/sim_abilities.h"
@@ -46,7 +47,7 @@ void PlayBoards(SimSession& session, const std::vector<std::vector<engine::Int2>
 }
 
 int RunSimCommand(const SimOptions& options, const std::string& traceTarget, bool stats, std::ostream& out,
-                  std::ostream& err) {
+                  std::ostream& err, bool* leftStanding) {
     std::ofstream file;
     std::ostream* trace = &out;
     if (traceTarget != "-") {
@@ -66,7 +67,7 @@ int RunSimCommand(const SimOptions& options, const std::string& traceTarget, boo
     auto noteFailure = [&] {
         if (!*trace && traceError == 0) traceError = errno != 0 ? errno : EIO;
     };
-    SimSession session(options, [&](const TraceEvent& e) {
+    auto owned = std::make_unique<SimSession>(options, [&](const TraceEvent& e) {
         if (!accepted) {
             early.push_back(e);
             return;
@@ -77,6 +78,7 @@ int RunSimCommand(const SimOptions& options, const std::string& traceTarget, boo
         if (e.value("event", "") == "save") trace->flush();
         noteFailure();
     });
+    SimSession& session = *owned;
     std::string error;
     if (!session.Start(error)) {
         err << error << "\n";
@@ -108,6 +110,14 @@ int RunSimCommand(const SimOptions& options, const std::string& traceTarget, boo
             err << "countermarch sim: the trace could not be written to \"" << traceTarget << "\" ("
                 << std::strerror(traceError) << ")\n";
         return 1;
+    }
+    // Nothing observable is left to the teardown of a run without a save file: its trace is complete,
+    // its save and analytics were only in memory. (The trace's sink refers to this call's locals: the
+    // game must not be stepped or torn down after it returns.)
+    const bool leave = leftStanding && (!options.realServices || !options.savePath);
+    if (leave) {
+        (void)owned.release();
+        *leftStanding = true;
     }
     if (stats) {
         const double game = session.gameSeconds();

@@ -21,8 +21,10 @@ void PlayBoards(SimSession& session, const std::vector<std::vector<engine::Int2>
 
 // The whole command: the trace goes to `traceTarget` ("-" for standard output), `--stats` adds its one
 // line on `err`. Returns the exit status: 0 when the run completed, 2 when the run could not start
-// (with one line on `err`).
+// (with one line on `err`). Given `leftStanding`, a run that keeps nothing (no save file) is not torn
+// down once its trace is complete: its game is left standing for the process to end without it, and
+// *leftStanding says so. The caller then only flushes its streams and ends the process (std::_Exit).
 int RunSimCommand(const SimOptions& options, const std::string& traceTarget, bool stats, std::ostream& out,
-                  std::ostream& err);
+                  std::ostream& err, bool* leftStanding = nullptr);
 
 }  // namespace app

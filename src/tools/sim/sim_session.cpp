@@ -38,15 +38,6 @@ constexpr double kFramesPerSecond = 60.0;
 
 long Frames(double seconds) { return static_cast<long>(seconds * kFramesPerSecond + 0.5); }
 
-std::optional<fs::path> MakeTempDir() {
-    std::error_code ec;
-    fs::path base = fs::temp_directory_path(ec);
-    if (ec) base = "/tmp";
-    std::string pattern = (base / "countermarch-sim-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) return std::nullopt;
-    return fs::path(pattern);
-}
-
 }  // namespace
 
 const char* SimResultName(SimResult result) {
@@ -76,10 +67,6 @@ SimSession::~SimSession() {
         engine::SaveStore::SetCurrent(nullptr);
     }
     if (started_) engine::Log::SetStderrEnabled(true);
-    if (tempDir_) {
-        std::error_code ec;
-        fs::remove_all(*tempDir_, ec);
-    }
 }
 
 bool SimSession::Start(std::string& error) {
@@ -107,17 +94,11 @@ bool SimSession::Start(std::string& error) {
     hostOptions.levelFile = options_.levelFile;
     hostOptions.levelConfigFile = options_.levelConfigFile;
     if (options_.realServices) {
-        if (options_.savePath) {
+        // Without a save file the run keeps nothing: its progress and analytics stay in memory.
+        if (options_.savePath)
             hostOptions.savePath = options_.savePath;
-        } else {
-            tempDir_ = MakeTempDir();
-            if (!tempDir_) {
-                error = "cannot make a temporary folder for the save file";
-                return false;
-            }
-            hostOptions.savePath = (*tempDir_ / "save.db").string();
+        else
             hostOptions.throwawaySave = true;
-        }
     } else {
         memoryServices_ = true;
         engine::Sdk::ResetToRecording();
@@ -150,7 +131,9 @@ bool SimSession::Start(std::string& error) {
     }
 
     std::shared_ptr<engine::IAnalytics> inner;
-    if (options_.realServices)
+    if (hostOptions.throwawaySave)
+        inner = nullptr;  // the events are only traced
+    else if (options_.realServices)
         inner = std::make_shared<engine::JsonlAnalytics>(host_->analyticsPath());
     else
         inner = std::make_shared<engine::RecordingAnalytics>();

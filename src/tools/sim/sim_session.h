@@ -95,7 +95,6 @@ class SimSession {
 
     SimOptions options_;
     TraceSink sink_;
-    std::optional<std::filesystem::path> tempDir_;
     std::unique_ptr<GameHost> host_;
     std::unique_ptr<TraceRecorder> recorder_;
     bool memoryServices_ = false;

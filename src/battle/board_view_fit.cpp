@@ -196,9 +196,29 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
                 return Fits(probes, view, in, side, failedLast);
             };
             if (!fitsAt(kFarthest)) continue;
+            const bool nearer = std::abs(pitch - s.preferredPitch) < std::abs(pose.pitch - s.preferredPitch);
+            // Once there is a best view, the width this one must exceed to be taken instead.
+            const float toBeat = nearer ? best * 0.999f : best * 1.001f;
+            // The far tile's width where the camera stands `distance` back, while the tile is in front.
+            auto widthAt = [&](float distance, float& width) {
+                view.Place(in.cameraPoint, distance);
+                const Vec3 left = view.Project(farLeft), right = view.Project(farRight);
+                if (left.z <= 0.0f || right.z <= 0.0f) return false;
+                width = (right.x - left.x) * in.aspect;
+                return true;
+            };
             float lo = 0.0f, hi = kFarthest;
+            bool beaten = false;
             if (!fitsAt(lo)) {
                 for (int i = 0; i < kBisections; ++i) {
+                    // The view stands beyond lo, where the tile only looks smaller (its width on the screen
+                    // falls with the distance): a view that cannot beat the best even at lo is not searched
+                    // to the end. The margin is far above the rounding of the projections.
+                    float widest = 0.0f;
+                    if (best >= 0.0f && widthAt(lo, widest) && widest * 1.0001f <= toBeat) {
+                        beaten = true;
+                        break;
+                    }
                     const float mid = (lo + hi) * 0.5f;
                     // lo and hi are neighbours: every step left would give lo or hi the value it has.
                     if (mid == lo || mid == hi) break;
@@ -207,9 +227,9 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
             } else {
                 hi = 0.0f;
             }
+            if (beaten) continue;
             view.Place(in.cameraPoint, hi);
             const float width = (view.Project(farRight).x - view.Project(farLeft).x) * in.aspect;
-            const bool nearer = std::abs(pitch - s.preferredPitch) < std::abs(pose.pitch - s.preferredPitch);
             if (width > best * 1.001f || (width > best * 0.999f && nearer)) {
                 best = width;
                 pose.found = true;

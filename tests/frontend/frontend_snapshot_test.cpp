@@ -274,6 +274,25 @@ TEST_F(Snapshot, InterfaceShapesCarryTintsFadesAndText) {
     EXPECT_FLOAT_EQ(s.ui[0].shape.color.a, 0.5f);
 }
 
+TEST_F(Snapshot, AControlTintsTheGraphicItTargetsAndNotItsOwnObjectsOther) {
+    SceneObject* buttonObject = Widget("Switch", Vec2(400, 200), Vec2(0, 0));
+    buttonObject->AddComponent<engine::Image>();
+    auto* button = buttonObject->AddComponent<engine::Button>();
+    SceneObject* labelObject = Widget("Label", Vec2(400, 200), Vec2(0, 0), buttonObject);
+    auto* label = labelObject->AddComponent<engine::Text>();
+    label->text = "ON";
+    label->raycastTarget = false;
+    button->targetGraphic = label;
+    button->interactable = false;
+
+    rt.Step(1.0f / 60.0f);
+    auto s = Take();
+    ASSERT_EQ(s.ui.size(), 2u);
+    EXPECT_FLOAT_EQ(s.ui[0].shape.color.a, 1.0f);  // the button's own image is not its target
+    ASSERT_EQ(s.ui[1].kind, frontend::UiItem::Kind::Text);
+    EXPECT_FLOAT_EQ(s.ui[1].text.color.a, 0.5f);  // the label, found from its parent's control
+}
+
 TEST_F(Snapshot, AFocusedInputFieldShowsItsCaret) {
     SceneObject* fieldObject = Widget("Gold", Vec2(300, 80), Vec2(0, -400));
     fieldObject->AddComponent<engine::Image>();

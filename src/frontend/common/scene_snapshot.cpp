@@ -110,14 +110,20 @@ Rgba ControlTint(const engine::Graphic& g) {
         if (s.isPressed()) return Rgba(kPressedTint, kPressedTint, kPressedTint, 1.0f);
         return Rgba(1, 1, 1, 1);
     };
-    for (engine::Selectable* s : g.gameObject().GetComponents<engine::Selectable>()) {
-        if (!s->enabled()) continue;
+    // Components are looked at where they are: gathering an object's controls into a list would
+    // allocate for every graphic in every frame.
+    using engine::detail::ComponentAs;
+    for (auto& c : g.gameObject().components()) {
+        auto* s = ComponentAs<engine::Selectable>(c.get());
+        if (!s || !s->enabled()) continue;
         engine::Graphic* target = s->targetGraphic.get();
         if (!target || target == &g) return tintOf(*s);
     }
     for (engine::SceneObject* o = g.gameObject().parentObject(); o; o = o->parentObject())
-        for (engine::Selectable* s : o->GetComponents<engine::Selectable>())
-            if (s->enabled() && s->targetGraphic.get() == &g) return tintOf(*s);
+        for (auto& c : o->components())
+            if (auto* s = ComponentAs<engine::Selectable>(c.get());
+                s && s->enabled() && s->targetGraphic.get() == &g)
+                return tintOf(*s);
     return Rgba(1, 1, 1, 1);
 }
 
@@ -286,16 +292,19 @@ void TakeSnapshot(engine::Runtime& runtime, SceneSnapshot& out) {
     out.Clear();
     out.camera = ReadCamera(runtime);
     const CameraView& cam = out.camera;
+    // Most components are the game's own behaviours, which none of these casts finds: the engine's
+    // table of casts by dynamic type answers them without comparing type names every frame.
+    using engine::detail::ComponentAs;
     auto visit = [&](engine::SceneObject& o) {
         for (auto& c : o.components()) {
             engine::Component* comp = c.get();
-            if (auto* r = dynamic_cast<engine::MeshRenderer*>(comp))
+            if (auto* r = ComponentAs<engine::MeshRenderer>(comp))
                 AddMesh(*r, cam, out);
-            else if (auto* t = dynamic_cast<engine::TextMesh*>(comp))
+            else if (auto* t = ComponentAs<engine::TextMesh>(comp))
                 AddText(*t, cam, out);
-            else if (auto* s = dynamic_cast<engine::SpriteRenderer*>(comp))
+            else if (auto* s = ComponentAs<engine::SpriteRenderer>(comp))
                 AddSprite(*s, cam, out);
-            else if (auto* p = dynamic_cast<engine::ParticleEffect*>(comp))
+            else if (auto* p = ComponentAs<engine::ParticleEffect>(comp))
                 AddParticles(*p, out);
         }
     };
@@ -313,11 +322,13 @@ void TakeSnapshot(engine::Runtime& runtime, SceneSnapshot& out) {
     for (const engine::UiDrawItem& item : engine::UiSystem::DrawList()) {
         engine::Graphic* g = item.graphic;
         if (!g || item.alpha <= 0.0f) continue;
-        Rgba color = Multiply(g->color, ControlTint(*g));
-        color.a = item.alpha * ControlTint(*g).a;
+        const Rgba tint = ControlTint(*g);
+        Rgba color = Multiply(g->color, tint);
+        color.a = item.alpha * tint.a;
         if (color.a <= 0.0f) continue;
         UiItem ui;
-        if (auto* text = dynamic_cast<engine::Text*>(g)) {
+        engine::Component* comp = g;
+        if (auto* text = ComponentAs<engine::Text>(comp)) {
             bool caret = focused && focused->textComponent.get() == text;
             if (text->text.empty() && !caret) continue;
             ui.kind = UiItem::Kind::Text;
@@ -329,7 +340,7 @@ void TakeSnapshot(engine::Runtime& runtime, SceneSnapshot& out) {
             ui.text.wrap = text->enableWordWrapping;
             ui.text.caret = caret;
             if (ui.text.pixelSize <= 0.0f) continue;
-        } else if (auto* image = dynamic_cast<engine::Image*>(g)) {
+        } else if (auto* image = ComponentAs<engine::Image>(comp)) {
             if (image->type != engine::ImageType::Filled && !image->sprite.empty()) {
                 std::vector<UiShape> drawn = SpriteShapes(image->sprite, item.screenRect, color);
                 if (!drawn.empty()) {

@@ -7,12 +7,23 @@
 namespace engine {
 
 Camera* Camera::main() {
-    Camera* found = nullptr;
-    Runtime::Current().ForEachObject([&](SceneObject& o) {
-        if (found || !o.CompareTag("MainCamera")) return;
-        if (auto* c = o.GetComponent<Camera>(); c && c->enabled()) found = c;
-    });
-    return found;
+    // Asked for by every click and many a frame; the walk runs again only after the scene changed.
+    static const char key = 0;
+    Runtime& runtime = Runtime::Current();
+    Runtime::KeptLookup& kept = runtime.keptLookup(&key);
+    if (!kept.fresh()) {
+        static const std::string tag = "MainCamera";
+        Camera* found = nullptr;
+        runtime.ForEachActiveObjectUntil([&](SceneObject& o) {
+            if (!o.CompareTag(tag)) return false;
+            if (auto* c = o.GetComponent<Camera>(); c && c->enabled()) found = c;
+            return found != nullptr;
+        });
+        kept.found.clear();
+        if (found) kept.found.emplace_back(found);
+        kept.Keep();
+    }
+    return kept.found.empty() ? nullptr : static_cast<Camera*>(kept.found.front().get());
 }
 
 float Camera::aspect() const { return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()); }

@@ -32,6 +32,7 @@ void Component::StopAllRoutines() { Runtime::Current().StopRoutinesOf(*this); }
 void Behaviour::setEnabled(bool e) {
     if (e == enabled_) return;
     enabled_ = e;
+    Runtime::MarkLookupChanged();
     if (owner_) Runtime::Current().OnBehaviourEnabledChanged(*this, e);
 }
 
@@ -135,19 +136,49 @@ void Runtime::RemoveFrameHook(int id) {
 
 void Runtime::SetGui(Gui* gui) { gui_ = gui; }
 
+Runtime::KeptLookup& Runtime::keptLookup(const void* key) {
+    for (auto& [k, kept] : keptLookups_)
+        if (k == key) return *kept;
+    keptLookups_.emplace_back(key, std::make_unique<KeptLookup>());
+    return *keptLookups_.back().second;
+}
+
 std::shared_ptr<const Runtime::PhaseLists> Runtime::CollectLive() {
-    if (liveList_ && liveVersion_ == structureVersion_) return liveList_;
-    if (!liveList_ || liveList_.use_count() > 1) {
-        liveList_ = std::make_shared<PhaseLists>();
+    const bool grown = !liveList_ || liveVersion_ != phaseVersion_;
+    if (!grown && liveShrunk_ == phaseShrinkVersion_) return liveList_;
+    // A phase running the kept lists holds them: the new ones are built apart.
+    std::shared_ptr<PhaseLists> lists = liveList_;
+    if (!lists || lists.use_count() > 2) lists = std::make_shared<PhaseLists>();
+    if (grown) {
+        lists->fixed.clear();
+        lists->update.clear();
+        lists->late.clear();
+        lists->gui.clear();
+        for (auto& r : persistent_->roots_) GatherLive(*r, *lists);
+        for (auto& r : active_->roots_) GatherLive(*r, *lists);
     } else {
-        liveList_->fixed.clear();
-        liveList_->update.clear();
-        liveList_->late.clear();
-        liveList_->gui.clear();
+        // Only stops since the gathering: what is still live and started keeps its order.
+        auto running = [](const Ref<Component>& ref) {
+            const Component* c = ref.get();
+            return c && c->live_ && c->started_;
+        };
+        auto keep = [&](ComponentList& to, const ComponentList& from) {
+            if (&to == &from) {
+                std::erase_if(to, [&](const Ref<Component>& ref) { return !running(ref); });
+                return;
+            }
+            to.clear();
+            for (auto& ref : from)
+                if (running(ref)) to.push_back(ref);
+        };
+        keep(lists->fixed, liveList_->fixed);
+        keep(lists->update, liveList_->update);
+        keep(lists->late, liveList_->late);
+        keep(lists->gui, liveList_->gui);
     }
-    for (auto& r : persistent_->roots_) GatherLive(*r, *liveList_);
-    for (auto& r : active_->roots_) GatherLive(*r, *liveList_);
-    liveVersion_ = structureVersion_;
+    liveList_ = std::move(lists);
+    liveVersion_ = phaseVersion_;
+    liveShrunk_ = phaseShrinkVersion_;
     return liveList_;
 }
 
@@ -183,6 +214,7 @@ void Runtime::RunStarts() {
         if (!c->started_ && c->live_ && c->isActiveAndEnabled()) {
             c->started_ = true;
             MarkStructureChanged();
+            if (c->phases_) MarkPhasesChanged();
             c->Start();
         }
     }
@@ -317,6 +349,7 @@ void Runtime::Awaken(SceneObject& o) {
         if (c->enabled() && !c->live_) {
             c->live_ = true;
             MarkStructureChanged();
+            if (c->started_ && c->phases_) MarkPhasesChanged();
             c->OnEnable();
             if (cref) ScheduleStart(pendingStarts_, *c, c->startPending_, c->started_);
         }
@@ -369,6 +402,7 @@ void Runtime::OnActiveChanged(SceneObject& o, bool nowActive) {
             if (c && c->live_) {
                 c->live_ = false;
                 MarkStructureChanged();
+                if (c->started_ && c->phases_) MarkPhasesShrank();
                 c->OnDisable();
             }
         }
@@ -386,12 +420,14 @@ void Runtime::OnBehaviourEnabledChanged(Component& c, bool nowEnabled) {
         if (!c.live_ && c.enabled()) {
             c.live_ = true;
             MarkStructureChanged();
+            if (c.started_ && c.phases_) MarkPhasesChanged();
             c.OnEnable();
             ScheduleStart(pendingStarts_, c, c.startPending_, c.started_);
         }
     } else if (c.live_) {
         c.live_ = false;
         MarkStructureChanged();
+        if (c.started_ && c.phases_) MarkPhasesShrank();
         c.OnDisable();
     }
 }
@@ -403,6 +439,8 @@ void Runtime::AdoptRoot(std::unique_ptr<SceneObject> object, Scene* scene) {
     };
     setScene(*object);
     object->parent_ = nullptr;
+    // A new object (nothing on it, nothing below) joining at the end moves no running component.
+    if (!object->components_.empty() || !object->children_.empty()) MarkPhasesChanged();
     scene->roots_.push_back(std::move(object));
     MarkStructureChanged();
 }
@@ -452,6 +490,7 @@ void Runtime::TearDownObject(SceneObject& o) {
         if (c->live_) {
             c->live_ = false;
             MarkStructureChanged();
+            if (c->started_ && c->phases_) MarkPhasesShrank();
             c->OnDisable();
         }
     }
@@ -508,6 +547,7 @@ void Runtime::DestroyComponentNow(Component& c) {
     if (c.live_) {
         c.live_ = false;
         MarkStructureChanged();
+        if (c.started_ && c.phases_) MarkPhasesShrank();
         c.OnDisable();
     }
     c.destroying_ = true;
@@ -531,31 +571,21 @@ void Runtime::DontDestroyOnLoad(SceneObject& object) {
     AdoptRoot(std::move(owned), persistent_.get());
 }
 
-void Runtime::ForEachObjectUntil(const std::function<bool(SceneObject&)>& fn) {
-    std::function<bool(SceneObject&)> walk = [&](SceneObject& o) {
-        if (o.destroying_) return false;
-        if (fn(o)) return true;
-        for (auto& ch : o.children_)
-            if (walk(*ch)) return true;
+void Runtime::ForEachObject(const std::function<void(SceneObject&)>& fn, bool includeInactive) {
+    auto visit = [&](SceneObject& o) {
+        fn(o);
         return false;
     };
-    for (auto& r : persistent_->roots_)
-        if (walk(*r)) return;
-    for (auto& r : active_->roots_)
-        if (walk(*r)) return;
-}
-
-void Runtime::ForEachObject(const std::function<void(SceneObject&)>& fn, bool includeInactive) {
-    ForEachObjectUntil([&](SceneObject& o) {
-        if (includeInactive || o.activeInHierarchy()) fn(o);
-        return false;
-    });
+    if (includeInactive)
+        ForEachObjectUntil(visit);
+    else
+        ForEachActiveObjectUntil(visit);
 }
 
 SceneObject* Runtime::FindWithTag(const std::string& tag) {
     SceneObject* found = nullptr;
-    ForEachObjectUntil([&](SceneObject& o) {
-        if (o.activeInHierarchy() && o.tag() == tag) found = &o;
+    ForEachActiveObjectUntil([&](SceneObject& o) {
+        if (o.tag() == tag) found = &o;
         return found != nullptr;
     });
     return found;
@@ -563,8 +593,8 @@ SceneObject* Runtime::FindWithTag(const std::string& tag) {
 
 SceneObject* Runtime::Find(const std::string& name) {
     SceneObject* found = nullptr;
-    ForEachObjectUntil([&](SceneObject& o) {
-        if (o.activeInHierarchy() && o.name() == name) found = &o;
+    ForEachActiveObjectUntil([&](SceneObject& o) {
+        if (o.name() == name) found = &o;
         return found != nullptr;
     });
     return found;
@@ -626,6 +656,7 @@ void Runtime::DoLoadScene(int buildIndex) {
     auto old = std::move(active_);
     active_ = std::make_unique<Scene>();
     MarkStructureChanged();
+    MarkPhasesChanged();
     active_->buildIndex_ = buildIndex;
     active_->name_ = it->second.name;
     old->loaded_ = false;

@@ -123,14 +123,46 @@ public:
 
     // Walk of every loaded object (persistent scene first, then the active one), depth first.
     void ForEachObject(const std::function<void(SceneObject&)>& fn, bool includeInactive = false);
+    // Depth first over the loaded objects that are not being destroyed, until fn returns true.
+    template <class Fn>
+    void ForEachObjectUntil(Fn&& fn) {
+        for (auto& r : persistent_->roots_)
+            if (WalkUntil(*r, fn)) return;
+        for (auto& r : active_->roots_)
+            if (WalkUntil(*r, fn)) return;
+    }
+    // The same over the active objects only: an inactive object's subtree is passed by whole.
+    template <class Fn>
+    void ForEachActiveObjectUntil(Fn&& fn) {
+        for (auto& r : persistent_->roots_)
+            if (WalkActiveUntil(*r, fn)) return;
+        for (auto& r : active_->roots_)
+            if (WalkActiveUntil(*r, fn)) return;
+    }
+    template <class Fn>
+    static bool WalkActiveUntil(SceneObject& o, Fn& fn) {
+        if (o.destroying_ || !o.activeSelf_) return false;
+        if (fn(o)) return true;
+        for (auto& ch : o.children_)
+            if (WalkActiveUntil(*ch, fn)) return true;
+        return false;
+    }
+    template <class Fn>
+    static bool WalkUntil(SceneObject& o, Fn& fn) {
+        if (o.destroying_) return false;
+        if (fn(o)) return true;
+        for (auto& ch : o.children_)
+            if (WalkUntil(*ch, fn)) return true;
+        return false;
+    }
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) {
         T* found = nullptr;
-        ForEachObjectUntil([&](SceneObject& o) {
-            if (!includeInactive && !o.activeInHierarchy()) return false;
-            found = o.GetComponent<T>();
-            return found != nullptr;
-        });
+        auto find = [&](SceneObject& o) { return (found = o.GetComponent<T>()) != nullptr; };
+        if (includeInactive)
+            ForEachObjectUntil(find);
+        else
+            ForEachActiveObjectUntil(find);
         return found;
     }
     template <class T>
@@ -167,11 +199,36 @@ public:
     void OnBehaviourEnabledChanged(Component& c, bool nowEnabled);
     void AdoptRoot(std::unique_ptr<SceneObject> object, Scene* scene);
     std::unique_ptr<SceneObject> DetachRoot(SceneObject& object);
-    // Something that decides which components a frame phase runs changed: an object's place in the
-    // tree, its active flag, a component added, removed, enabled, disabled or started. One count for
-    // every runtime, so a change made while another runtime is current is not missed.
-    static void MarkStructureChanged() { ++structureVersion_; }
+    // Something in the scene's structure changed: an object's place in the tree, its active flag, a
+    // component added, removed, enabled, disabled or started. One count for every runtime, so a change
+    // made while another runtime is current is not missed.
+    static void MarkStructureChanged() {
+        ++structureVersion_;
+        ++lookupVersion_;
+    }
     static uint64_t structureVersion() { return structureVersion_; }
+    // What a walk of every loaded object finds can change with the structure and also with an
+    // enabled switch or a tag, which no frame phase cares about: those count here only.
+    static void MarkLookupChanged() { ++lookupVersion_; }
+    static uint64_t lookupVersion() { return lookupVersion_; }
+    // What the frame phases run may have grown or changed order: a started component with something
+    // to do in a phase became live again, a live one started, or objects holding components moved in
+    // the tree. The lists are then gathered again from the tree.
+    static void MarkPhasesChanged() { ++phaseVersion_; }
+    // A started component with something to do in a phase stopped being live: the next phase drops it
+    // from the kept lists, so that it does not run in that phase even if it comes back during it.
+    static void MarkPhasesShrank() { ++phaseShrinkVersion_; }
+
+    // A walk's answer kept in this runtime between calls: the components it found, in walk order,
+    // valid while `version` equals lookupVersion(). One slot per key (the address of something of the
+    // caller's: a function's own static, a type's key).
+    struct KeptLookup {
+        uint64_t version = 0;
+        std::vector<Ref<Component>> found;
+        bool fresh() const { return version == lookupVersion_; }
+        void Keep() { version = lookupVersion_; }
+    };
+    KeptLookup& keptLookup(const void* key);
 
 private:
     struct RunningRoutine {
@@ -196,7 +253,6 @@ private:
         double at;
     };
 
-    void ForEachObjectUntil(const std::function<bool(SceneObject&)>& fn);
     void Awaken(SceneObject& object);
     void RunStarts();
     void RunUpdate(int phase);
@@ -214,9 +270,10 @@ private:
         ComponentList fixed, update, late, gui;
     };
     // The components each frame phase runs (live and started, on active objects, in tree order, of a
-    // type that has something to do in that phase). The lists are kept between phases and gathered
-    // again only after a change of structure; a phase holds its own reference, so a list being run is
-    // never rewritten under it.
+    // type that has something to do in that phase). The lists are kept between phases, gathered again
+    // from the tree only after MarkPhasesChanged and, after MarkPhasesShrank alone, cut down to what
+    // is still live and started; a phase holds its own reference, so a list being run is never
+    // rewritten under it.
     std::shared_ptr<const PhaseLists> CollectLive();
     void GatherLive(SceneObject& object, PhaseLists& out);
     std::vector<Ref<Component>> CollectAll();
@@ -254,6 +311,11 @@ private:
     uint64_t resumingId_ = 0;
     uint64_t killedWhileResuming_ = 0;
     static inline uint64_t structureVersion_ = 1;
+    static inline uint64_t lookupVersion_ = 1;
+    static inline uint64_t phaseVersion_ = 1;
+    static inline uint64_t phaseShrinkVersion_ = 1;
+    uint64_t liveShrunk_ = 0;
+    std::vector<std::pair<const void*, std::unique_ptr<KeptLookup>>> keptLookups_;
     uint64_t liveVersion_ = 0;
     std::shared_ptr<PhaseLists> liveList_;
 

@@ -181,6 +181,7 @@ void Transform::SetSiblingIndex(int index) {
     list.erase(list.begin() + cur);
     list.insert(list.begin() + index, std::move(p));
     Runtime::MarkStructureChanged();
+    Runtime::MarkPhasesChanged();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(SiblingList(owner_).size()) - 1); }
@@ -218,6 +219,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     owner_.parent_ = np;
     Moved();
     Runtime::MarkStructureChanged();
+    Runtime::MarkPhasesChanged();
     if (np) {
         np->children_.push_back(std::move(self));
         // The subtree joins the new parent's scene.
@@ -246,6 +248,12 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
 SceneObject::SceneObject(std::string name) : name_(std::move(name)) {}
 
 SceneObject::~SceneObject() = default;
+
+void SceneObject::setTag(std::string t) {
+    if (t == tag_) return;
+    tag_ = std::move(t);
+    Runtime::MarkLookupChanged();
+}
 
 bool SceneObject::activeInHierarchy() const {
     for (const SceneObject* o = this; o; o = o->parent_)

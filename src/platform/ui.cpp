@@ -39,13 +39,28 @@ struct Candidate {
 };
 
 // Root canvases that draw, in drawing order: by sortingOrder, then in scene order.
+// The walk over every object runs again only after the scene changed; the order is worked out on each
+// call, as a sorting order may change at any time.
 std::vector<Canvas*> DrawingCanvases() {
     std::vector<Canvas*> out;
     if (!Runtime::HasCurrent()) return out;
-    Runtime::Current().ForEachObject([&](SceneObject& o) {
-        for (Canvas* c : o.GetComponents<Canvas>())
-            if (c->enabled() && c->isRootCanvas()) out.push_back(c);
-    });
+    static const char key = 0;
+    Runtime& runtime = Runtime::Current();
+    Runtime::KeptLookup& kept = runtime.keptLookup(&key);
+    if (!kept.fresh()) {
+        kept.found.clear();
+        runtime.ForEachActiveObjectUntil([&](SceneObject& o) {
+            if (!o.GetComponent<Canvas>()) return false;  // the object's kept lookup: most hold none
+            for (auto& component : o.components())
+                if (Canvas* c = detail::ComponentAs<Canvas>(component.get()); c && c->enabled() && c->isRootCanvas())
+                    kept.found.emplace_back(c);
+            return false;
+        });
+        kept.Keep();
+    }
+    out.reserve(kept.found.size());
+    for (auto& ref : kept.found)
+        if (Component* c = ref.get()) out.push_back(static_cast<Canvas*>(c));
     std::stable_sort(out.begin(), out.end(),
                      [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return out;
@@ -53,15 +68,24 @@ std::vector<Canvas*> DrawingCanvases() {
 
 // Walks a canvas's tree in drawing order: active objects, parents before children. A disabled canvas
 // inside hides its subtree.
-void WalkCanvas(Canvas& canvas, const std::function<void(SceneObject&)>& visit) {
-    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
-        if (!o.activeSelf() || o.destroyed()) return;
-        if (&o != &canvas.gameObject())
-            if (Canvas* inner = o.GetComponent<Canvas>(); inner && !inner->enabled()) return;
-        visit(o);
-        for (auto& child : o.children()) walk(*child);
-    };
-    walk(canvas.gameObject());
+template <class Visit>
+void WalkBelow(const SceneObject& root, SceneObject& o, Visit& visit) {
+    if (!o.activeSelf() || o.destroyed()) return;
+    if (&o != &root)
+        if (Canvas* inner = o.GetComponent<Canvas>(); inner && !inner->enabled()) return;
+    visit(o);
+    for (auto& child : o.children()) WalkBelow(root, *child, visit);
+}
+template <class Visit>
+void WalkCanvas(Canvas& canvas, Visit&& visit) {
+    WalkBelow(canvas.gameObject(), canvas.gameObject(), visit);
+}
+
+// Calls fn with each component of the object that is a T, in order.
+template <class T, class Fn>
+void ForEachComponentAs(const SceneObject& o, Fn&& fn) {
+    for (auto& c : o.components())
+        if (T* t = detail::ComponentAs<T>(c.get())) fn(*t);
 }
 
 std::vector<Candidate> RaycastCandidates() {
@@ -71,14 +95,13 @@ std::vector<Candidate> RaycastCandidates() {
             RectTransform* rt = o.GetComponent<RectTransform>();
             if (!rt) return;
             bool target = false, anyGraphic = false;
-            for (Graphic* g : o.GetComponents<Graphic>()) {
-                if (!g->enabled()) continue;
+            ForEachComponentAs<Graphic>(o, [&](Graphic& g) {
+                if (!g.enabled()) return;
                 anyGraphic = true;
-                target = target || g->raycastTarget;
-            }
+                target = target || g.raycastTarget;
+            });
             // A control without any graphic still takes presses over its rectangle.
-            if (!anyGraphic)
-                for (Selectable* s : o.GetComponents<Selectable>()) target = target || s->enabled();
+            if (!anyGraphic) ForEachComponentAs<Selectable>(o, [&](Selectable& s) { target = target || s.enabled(); });
             if (target) out.push_back({&o, rt->screenRect()});
         });
     }
@@ -177,10 +200,10 @@ std::vector<UiDrawItem> UiSystem::DrawList() {
         WalkCanvas(*canvas, [&](SceneObject& o) {
             RectTransform* rt = o.GetComponent<RectTransform>();
             if (!rt) return;
-            for (Graphic* g : o.GetComponents<Graphic>()) {
-                if (!g->enabled()) continue;
-                out.push_back({g, canvas, rt->screenRect(), g->color.a * CanvasGroup::EffectiveAlpha(o)});
-            }
+            ForEachComponentAs<Graphic>(o, [&](Graphic& g) {
+                if (!g.enabled()) return;
+                out.push_back({&g, canvas, rt->screenRect(), g.color.a * CanvasGroup::EffectiveAlpha(o)});
+            });
         });
     }
     return out;

@@ -82,6 +82,15 @@ TEST(FramePhasesTest, ChangesMadeDuringUpdateReachTheLaterPhasesOfTheSameFrame) 
          [](Scene& s) { s.b->setEnabled(false); },
          {"b.Fixed", "c.Fixed", "b.OnDisable", "c.Update", "c.Late", "c.GUI"},
          onlyC},
+        {"disabled and enabled again before its turn",
+         nullptr,
+         [](Scene& s) {
+             s.b->setEnabled(false);
+             s.b->setEnabled(true);
+         },
+         {"b.Fixed", "c.Fixed", "b.OnDisable", "b.OnEnable", "b.Update", "c.Update", "b.Late", "c.Late", "b.GUI",
+          "c.GUI"},
+         both},
         {"destroyed at once",
          nullptr,
          [](Scene& s) { DestroyImmediate(&s.b->gameObject()); },

@@ -108,7 +108,8 @@ bool Fits(const std::vector<Probe>& probes, const PitchView& view, const BoardVi
 }
 
 // Every game started on the same board and screen asks the same question (the level checker starts
-// hundreds of games): the last few answers are kept, found again by the exact bits of the question.
+// hundreds of games, and its levels share a few board sizes, each looked at on six screens): the last
+// few hundred answers are kept, found again by the exact bits of the question.
 using FitQuestion = std::vector<uint32_t>;
 
 FitQuestion Question(const BoardViewInput& in, const BoardViewFitSettings& s) {
@@ -138,7 +139,7 @@ FitQuestion Question(const BoardViewInput& in, const BoardViewFitSettings& s) {
 }
 
 BoardViewPose SolveKept(const BoardViewInput& in, const BoardViewFitSettings& s) {
-    constexpr size_t kKept = 8;
+    constexpr size_t kKept = 512;
     thread_local std::vector<std::pair<FitQuestion, BoardViewPose>> kept;
     FitQuestion q = Question(in, s);
     for (const auto& [question, pose] : kept)

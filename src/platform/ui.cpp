@@ -129,13 +129,27 @@ void UiSystem::Install() {
 
 bool UiSystem::IsInstalled() { return CurrentState() != nullptr; }
 
-UiHit UiSystem::HitTest(Vec2 screen) {
-    auto candidates = RaycastCandidates();
+namespace {
+
+UiHit TopmostAt(const std::vector<Candidate>& candidates, Vec2 screen) {
     for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
         if (!it->rect.Contains(screen) || !CanvasGroup::AllowsRaycasts(*it->object)) continue;
         return {it->object, ControlFor(*it->object)};
     }
     return {};
+}
+
+}  // namespace
+
+UiHit UiSystem::HitTest(Vec2 screen) { return TopmostAt(RaycastCandidates(), screen); }
+
+std::vector<UiHit> UiSystem::HitTestAll(const std::vector<Vec2>& points) {
+    std::vector<UiHit> hits;
+    if (points.empty()) return hits;
+    const auto candidates = RaycastCandidates();
+    hits.reserve(points.size());
+    for (Vec2 point : points) hits.push_back(TopmostAt(candidates, point));
+    return hits;
 }
 
 bool UiSystem::IsPointerOverUi(Vec2 screen) { return static_cast<bool>(HitTest(screen)); }

@@ -38,6 +38,9 @@ class UiSystem {
 
     // What is under a screen point (pixels, origin bottom-left).
     static UiHit HitTest(Vec2 screen);
+    // The same for several points against one look at the interface (the interface unchanged between
+    // them): hits[i] is what HitTest(points[i]) would give.
+    static std::vector<UiHit> HitTestAll(const std::vector<Vec2>& points);
     static bool IsPointerOverUi(Vec2 screen);
 
     // Pushes a press and a release at the centre of the button into the current runtime's input; they

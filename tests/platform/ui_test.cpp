@@ -350,6 +350,27 @@ TEST_F(UiTest, TopMostWidgetWins) {
     EXPECT_EQ(hit.control, first);
 }
 
+TEST_F(UiTest, SeveralPointsHitWhatEachAloneWould) {
+    int a = 0, b = 0;
+    Button* low = AddButton("low", {0, 0}, {200, 200}, &a);
+    Button* high = AddButton("high", {100, 0}, {200, 200}, &b);  // over the right half of "low"
+    Frame();
+    // Screen pixels: the canvas is 540 x 960 at half a canvas unit per pixel, centred at (270, 480).
+    const std::vector<Vec2> points{{230, 480}, {290, 480}, {10, 10}, {330, 480}};
+    const std::vector<UiHit> hits = UiSystem::HitTestAll(points);
+    ASSERT_EQ(hits.size(), points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        const UiHit one = UiSystem::HitTest(points[i]);
+        EXPECT_EQ(hits[i].object, one.object) << i;
+        EXPECT_EQ(hits[i].control, one.control) << i;
+    }
+    EXPECT_EQ(hits[0].control, low);
+    EXPECT_EQ(hits[1].control, high);
+    EXPECT_FALSE(hits[2]);
+    EXPECT_EQ(hits[3].control, high);
+    EXPECT_TRUE(UiSystem::HitTestAll({}).empty());
+}
+
 TEST_F(UiTest, SliderJumpsToThePressAndClampsItsValue) {
     RectTransform* r = AddRect("speed", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 40});
     r->gameObject().AddComponent<Image>();

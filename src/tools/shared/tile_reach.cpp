@@ -45,6 +45,16 @@ std::vector<UnreachableTile> Look(engine::Runtime& runtime) {
     if (!grid || !camera) return out;
     const engine::Rect screen{0.0f, 0.0f, static_cast<float>(engine::Screen::width()),
                               static_cast<float>(engine::Screen::height())};
+    // The soldiers' tiles on the screen and their points, in board order; the interface is looked at
+    // once for all of them.
+    struct OnScreen {
+        engine::Int2 tile;
+        GridTile* gridTile;
+        engine::Vec2 point;
+    };
+    std::vector<OnScreen> looked;
+    std::vector<size_t> offScreenBefore;  // for each tile on the screen, the off-screen tiles before it
+    std::vector<engine::Int2> offScreen;
     for (int y = 0; y < grid->height(); ++y)
         for (int x = 0; x < grid->width(); ++x) {
             GridTile* tile = grid->GetGridTile(x, y);
@@ -56,25 +66,41 @@ std::vector<UnreachableTile> Look(engine::Runtime& runtime) {
             const engine::Vec3 s = TileScreenPoint(*tile, *camera);
             const engine::Vec2 point{s.x, s.y};
             if (s.z <= 0.0f || !screen.Contains(point)) {
-                out.push_back({{x, y}, UnreachableTile::Why::OffScreen, {}});
+                offScreen.push_back({x, y});
                 continue;
             }
-            if (engine::UiSystem::IsInstalled()) {
-                if (engine::UiHit hit = engine::UiSystem::HitTest(point)) {
-                    const engine::SceneObject& over = hit.control ? hit.control->gameObject() : *hit.object;
-                    out.push_back({{x, y}, UnreachableTile::Why::Under, over.name()});
-                    continue;
-                }
-            }
-            engine::RaycastHit hit;
-            if (!runtime.physics().Raycast(camera->ScreenPointToRay(point), hit, camera->farClipPlane) ||
-                !hit.collider) {
-                out.push_back({{x, y}, UnreachableTile::Why::Behind, "nothing"});
-                continue;
-            }
-            if (&hit.collider->gameObject() != &tile->gameObject())
-                out.push_back({{x, y}, UnreachableTile::Why::Behind, hit.collider->gameObject().name()});
+            offScreenBefore.push_back(offScreen.size());
+            looked.push_back({{x, y}, tile, point});
         }
+    std::vector<engine::UiHit> hits;
+    if (engine::UiSystem::IsInstalled()) {
+        std::vector<engine::Vec2> points;
+        points.reserve(looked.size());
+        for (const auto& l : looked) points.push_back(l.point);
+        hits = engine::UiSystem::HitTestAll(points);
+    }
+    size_t off = 0;
+    auto offScreenUpTo = [&](size_t count) {
+        for (; off < count; ++off) out.push_back({offScreen[off], UnreachableTile::Why::OffScreen, {}});
+    };
+    for (size_t i = 0; i < looked.size(); ++i) {
+        offScreenUpTo(offScreenBefore[i]);
+        const OnScreen& l = looked[i];
+        if (i < hits.size() && hits[i]) {
+            const engine::SceneObject& over = hits[i].control ? hits[i].control->gameObject() : *hits[i].object;
+            out.push_back({l.tile, UnreachableTile::Why::Under, over.name()});
+            continue;
+        }
+        engine::RaycastHit hit;
+        if (!runtime.physics().Raycast(camera->ScreenPointToRay(l.point), hit, camera->farClipPlane) ||
+            !hit.collider) {
+            out.push_back({l.tile, UnreachableTile::Why::Behind, "nothing"});
+            continue;
+        }
+        if (&hit.collider->gameObject() != &l.gridTile->gameObject())
+            out.push_back({l.tile, UnreachableTile::Why::Behind, hit.collider->gameObject().name()});
+    }
+    offScreenUpTo(offScreen.size());
     return out;
 }
 

@@ -54,12 +54,37 @@ using GameMechanic::Grid::TileSoldier;
 // After the last tap, how long a level may go on deciding itself (a fight still under way).
 constexpr double kSettleAfterLastTap = 40.0;
 
+// The board's description fed straight into a 64-bit hash (FNV-1a over its marks and numbers), as the
+// text it would make but without making it.
+class BoardHash {
+  public:
+    BoardHash& operator+=(char c) {
+        Byte(static_cast<unsigned char>(c));
+        return *this;
+    }
+    BoardHash& operator+=(const char* text) {
+        while (*text) Byte(static_cast<unsigned char>(*text++));
+        return *this;
+    }
+    void Number(long v) {
+        auto u = static_cast<unsigned long>(v);
+        for (size_t i = 0; i < sizeof u; ++i, u >>= 8) Byte(static_cast<unsigned char>(u & 0xff));
+    }
+    uint64_t value() const { return h_; }
+
+  private:
+    void Byte(unsigned char c) {
+        h_ ^= c;
+        h_ *= 1099511628211ull;
+    }
+    uint64_t h_ = 1469598103934665603ull;
+};
+
 // What the next tap can change, and everything that decides how the level goes on from here.
-std::string Fingerprint(engine::Runtime& runtime) {
-    std::string f;
-    f.reserve(512);
+uint64_t Fingerprint(engine::Runtime& runtime) {
+    BoardHash f;
     auto add = [&f](long v) {
-        f += std::to_string(v);
+        f.Number(v);
         f += ',';
     };
     if (auto* grid = runtime.FindObjectOfType<GridManager>()) {
@@ -123,7 +148,7 @@ std::string Fingerprint(engine::Runtime& runtime) {
         add(checker->CurrentAttackerCount);
         add(checker->EnemyCount);
     }
-    return f;
+    return f.value();
 }
 
 // Whether a merged soldier is still on its way to an enemy or fighting one.
@@ -336,15 +361,6 @@ void FollowParent(pid_t parent) {
     if (::getppid() != parent) ::_exit(1);
 }
 
-uint64_t Hash(const std::string& text) {
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : text) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
 // A depth-first search over tap orders. The game is deterministic, so the board before a tap can be had
 // again by replaying the taps that led to it on a fresh game: the search keeps one game, goes on with
 // it for a board's first tap and replays the board's taps for each further one. (The forked search gets
@@ -538,7 +554,7 @@ class Search {
     void Explore(const std::vector<engine::Int2>& prefix) {
         if (Stop()) return;
         engine::Runtime& runtime = session_->host().runtime();
-        if (!Unseen(Hash(Fingerprint(runtime)))) return;
+        if (!Unseen(Fingerprint(runtime))) return;
         tally_->states.fetch_add(1);
         std::vector<Candidate> candidates = Candidates(runtime, options_.seekLoss);
         if (candidates.empty()) {

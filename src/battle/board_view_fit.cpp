@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <utility>
 
 #include "battle/enemy_generator.h"
@@ -184,61 +186,147 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
     const float midX = (in.board.minX + in.board.maxX) * 0.5f;
     const Vec3 farLeft{midX - 0.5f, 0.0f, in.board.maxZ - 0.5f}, farRight{midX + 0.5f, 0.0f, in.board.maxZ - 0.5f};
 
-    float best = -1.0f;
+    // Every pitch and field of view that fits at all is bisected to the shortest distance that keeps every
+    // constraint, and taken when its far tile comes out wider than the best view's so far (by a thousandth,
+    // or within a thousandth and nearer the preferred pitch). A bisection is carried only as far as that
+    // choice needs: while it is open the tile's width lies between its widths at the two ends (it only
+    // looks smaller as the camera backs away), and two views whose ranges do not meet are told apart
+    // without the last steps. Only the view taken last is bisected to the end; every choice comes out as
+    // that of bisecting each view to the end.
     size_t failedLast = probes.size();
+    // One view's bisection, and the range of the far tile's width it can still end with: [low, high],
+    // the width itself once it is done.
+    struct Search {
+        PitchView view;
+        float pitch = 0.0f, fov = 0.0f;
+        float lo = 0.0f, hi = kFarthest;
+        int steps = 0;
+        bool done = false;
+        float low = 0.0f, high = 0.0f;
+        // The nearest distance seen to fit and the farthest seen not to.
+        float fitSeen = std::numeric_limits<float>::infinity();
+        float missSeen = -1.0f;
+    };
+    // Whether the view fits at `distance`. Whether it fits only changes once, at the shortest distance
+    // that fits (every point moves towards the middle of the screen as the camera backs away), so well
+    // beyond a distance seen to fit it fits, and well short of one seen not to it does not: those are
+    // answered without projecting, with the answer projecting would give. The margin is far above the
+    // rounding of the projections.
+    constexpr float kKnownMargin = 1e-3f;
+    auto fitsAt = [&](Search& search, float distance) {
+        if (distance >= search.fitSeen * (1.0f + kKnownMargin)) return true;
+        if (distance <= search.missSeen * (1.0f - kKnownMargin)) return false;
+        search.view.Place(in.cameraPoint, distance);
+        const bool fits = Fits(probes, search.view, in, side, failedLast);
+        if (fits)
+            search.fitSeen = std::min(search.fitSeen, distance);
+        else
+            search.missSeen = std::max(search.missSeen, distance);
+        return fits;
+    };
+    // The far tile's width with the camera `distance` back, and whether the tile is in front there.
+    auto widthAt = [&](PitchView& view, float distance, bool& inFront) {
+        view.Place(in.cameraPoint, distance);
+        const Vec3 left = view.Project(farLeft), right = view.Project(farRight);
+        inFront = left.z > 0.0f && right.z > 0.0f;
+        return (right.x - left.x) * in.aspect;
+    };
+    // The margin is far above the rounding of the projections.
+    constexpr float kMargin = 1e-4f;
+    auto setLow = [&](Search& search) {
+        bool inFront = false;
+        const float w = widthAt(search.view, search.hi, inFront);
+        search.low = search.done ? w : inFront ? w * (1.0f - kMargin) : 0.0f;
+        if (search.done) search.high = w;
+    };
+    auto setHigh = [&](Search& search) {
+        bool inFront = false;
+        const float w = widthAt(search.view, search.lo, inFront);
+        search.high = inFront ? w * (1.0f + kMargin) : std::numeric_limits<float>::infinity();
+    };
+    auto step = [&](Search& search) {
+        const float mid = (search.lo + search.hi) * 0.5f;
+        // lo and hi are neighbours: every step left would give lo or hi the value it has.
+        if (mid == search.lo || mid == search.hi) {
+            search.done = true;
+            setLow(search);
+            return;
+        }
+        const bool fits = fitsAt(search, mid);
+        (fits ? search.hi : search.lo) = mid;
+        if (++search.steps == kBisections) search.done = true;
+        if (search.done || fits) setLow(search);
+        if (!search.done && !fits) setHigh(search);
+    };
+
     const float pitchMin = std::min(s.pitchMin, s.pitchMax), pitchMax = std::max(s.pitchMin, s.pitchMax);
     const float fovMin = std::min(s.fovMin, s.fovMax), fovMax = std::max(s.fovMin, s.fovMax);
+    std::optional<Search> best;
     for (float fov = fovMin; fov <= fovMax + 1e-3f; fov += kFovStep) {
+        // Where the bisections of the last two pitches of this field of view ended up: the next one's
+        // shortest distance lies close to the line through them, and a look on either side of that guess
+        // answers the bisection's first steps.
+        struct Seen {
+            float pitch, distance;
+        };
+        std::vector<Seen> seen;
         for (float pitch = pitchMin; pitch <= pitchMax + 1e-3f; pitch += kPitchStep) {
             if (pitch - fov * 0.5f < s.horizonClearance) continue;
-            PitchView view(pitch, fov, in.aspect);
-            auto fitsAt = [&](float distance) {
-                view.Place(in.cameraPoint, distance);
-                return Fits(probes, view, in, side, failedLast);
-            };
-            if (!fitsAt(kFarthest)) continue;
-            const bool nearer = std::abs(pitch - s.preferredPitch) < std::abs(pose.pitch - s.preferredPitch);
-            // Once there is a best view, the width this one must exceed to be taken instead.
-            const float toBeat = nearer ? best * 0.999f : best * 1.001f;
-            // The far tile's width where the camera stands `distance` back, while the tile is in front.
-            auto widthAt = [&](float distance, float& width) {
-                view.Place(in.cameraPoint, distance);
-                const Vec3 left = view.Project(farLeft), right = view.Project(farRight);
-                if (left.z <= 0.0f || right.z <= 0.0f) return false;
-                width = (right.x - left.x) * in.aspect;
-                return true;
-            };
-            float lo = 0.0f, hi = kFarthest;
-            bool beaten = false;
-            if (!fitsAt(lo)) {
-                for (int i = 0; i < kBisections; ++i) {
-                    // The view stands beyond lo, where the tile only looks smaller (its width on the screen
-                    // falls with the distance): a view that cannot beat the best even at lo is not searched
-                    // to the end. The margin is far above the rounding of the projections.
-                    float widest = 0.0f;
-                    if (best >= 0.0f && widthAt(lo, widest) && widest * 1.0001f <= toBeat) {
-                        beaten = true;
-                        break;
-                    }
-                    const float mid = (lo + hi) * 0.5f;
-                    // lo and hi are neighbours: every step left would give lo or hi the value it has.
-                    if (mid == lo || mid == hi) break;
-                    (fitsAt(mid) ? hi : lo) = mid;
+            Search search{PitchView(pitch, fov, in.aspect), pitch, fov};
+            if (!seen.empty()) {
+                const Seen& last = seen.back();
+                float guess = last.distance, spread = 0.02f;
+                if (seen.size() >= 2) {
+                    const Seen& before = seen[seen.size() - 2];
+                    guess += (last.distance - before.distance) * (pitch - last.pitch) / (last.pitch - before.pitch);
+                    spread = 0.003f;
                 }
-            } else {
-                hi = 0.0f;
+                if (guess > 0.0f && guess < kFarthest) {
+                    fitsAt(search, guess * (1.0f + spread));
+                    fitsAt(search, guess * (1.0f - spread));
+                }
             }
-            if (beaten) continue;
-            view.Place(in.cameraPoint, hi);
-            const float width = (view.Project(farRight).x - view.Project(farLeft).x) * in.aspect;
-            if (width > best * 1.001f || (width > best * 0.999f && nearer)) {
-                best = width;
-                pose.found = true;
+            if (!fitsAt(search, kFarthest)) continue;
+            if (fitsAt(search, 0.0f)) {
+                search.hi = 0.0f;
+                search.done = true;
+            } else {
+                setHigh(search);
+            }
+            setLow(search);
+            const bool nearer = std::abs(pitch - s.preferredPitch) < std::abs(pose.pitch - s.preferredPitch);
+            // The width a view must exceed to be taken in place of one of width w.
+            auto toBeat = [nearer](float w) { return nearer ? w * 0.999f : w * 1.001f; };
+            bool taken = !best;  // the first view that fits is taken whatever its width
+            while (!taken) {
+                const float low = search.low, high = search.high, bestLow = best->low, bestHigh = best->high;
+                if (low > toBeat(bestHigh)) {
+                    taken = true;
+                } else if (high <= toBeat(bestLow) || (search.done && best->done)) {
+                    break;
+                } else {
+                    // Both done gives one of the answers above. Otherwise the wider range is narrowed.
+                    const bool narrowBest =
+                        search.done || (!best->done && bestHigh / bestLow > high / low);
+                    step(narrowBest ? *best : search);
+                }
+            }
+            if (search.hi > 0.0f) {
+                if (seen.size() == 2) seen.erase(seen.begin());
+                seen.push_back({pitch, (search.lo + search.hi) * 0.5f});
+            }
+            if (taken) {
                 pose.pitch = pitch;
-                pose.fov = fov;
-                pose.distance = hi;
+                best = search;
             }
         }
+    }
+    if (best) {
+        while (!best->done) step(*best);
+        pose.found = true;
+        pose.pitch = best->pitch;
+        pose.fov = best->fov;
+        pose.distance = best->hi;
     }
     if (!pose.found) {
         pose.pitch = std::clamp(s.preferredPitch, pitchMin, pitchMax);

@@ -96,17 +96,63 @@ bool FitsOne(const Probe& p, const PitchView& view, const BoardViewInput& in, fl
     return s.y >= low && s.y <= high;
 }
 
+// The probes once more, four at a time: each lane works out FitsOne's sums and comparisons in the same
+// order, so it answers as FitsOne does. The last groups are filled up with copies of the last probe.
+using Float4 = float __attribute__((vector_size(16)));
+using Mask4 = int32_t __attribute__((vector_size(16)));
+
+struct ProbeLanes {
+    static constexpr size_t kMost = 24;  // the board, the far row, the bar and the enemies' two lines
+    size_t groups = 0;
+    Float4 x[kMost / 4], y[kMost / 4], z[kMost / 4], low[kMost / 4], high[kMost / 4];
+
+    ProbeLanes(const std::vector<Probe>& probes, const BoardViewInput& in) {
+        groups = (probes.size() + 3) / 4;
+        for (size_t i = 0; i < groups * 4; ++i) {
+            const Probe& p = probes[std::min(i, probes.size() - 1)];
+            x[i / 4][i % 4] = p.point.x;
+            y[i / 4][i % 4] = p.point.y;
+            z[i / 4][i % 4] = p.point.z;
+            low[i / 4][i % 4] = p.inBand ? in.bottomBand : 0.0f;
+            high[i / 4][i % 4] = p.inBand ? 1.0f - in.topBand : 1.0f;
+        }
+    }
+
+    bool AllFit(const PitchView& view, float side) const {
+        auto all = [](float v) { return Float4{v, v, v, v}; };
+        const Float4 ex = all(view.eye.x), ey = all(view.eye.y), ez = all(view.eye.z);
+        const Float4 fx = all(view.forward.x), fy = all(view.forward.y), fz = all(view.forward.z);
+        const Float4 ux = all(view.up.x), uy = all(view.up.y), uz = all(view.up.z);
+        const Float4 rx = all(view.right.x), ry = all(view.right.y), rz = all(view.right.z);
+        const Float4 slope = all(view.slope), aspect = all(view.aspect), half = all(0.5f);
+        const Float4 nearest = all(kNearest), left = all(side), right = all(1.0f - side);
+        Mask4 fit = {-1, -1, -1, -1};
+        for (size_t g = 0; g < groups; ++g) {
+            const Float4 vx = x[g] - ex, vy = y[g] - ey, vz = z[g] - ez;
+            const Float4 depth = vx * fx + vy * fy + vz * fz;
+            const Float4 up = vx * ux + vy * uy + vz * uz;
+            const Float4 across = vx * rx + vy * ry + vz * rz;
+            const Float4 sx = half + half * across / (depth * slope * aspect);
+            const Float4 sy = half + half * up / (depth * slope);
+            // A point behind the camera fails on its depth, whatever its lanes' quotients are.
+            fit &= ~(depth < nearest) & ~(sx < left) & ~(sx > right) & (sy >= low[g]) & (sy <= high[g]);
+        }
+        return (fit[0] & fit[1] & fit[2] & fit[3]) != 0;
+    }
+};
+
 // Whether every probe fits. The probe that failed last is looked at first: the same answer (every probe
 // must fit), found after one probe where the search's neighbouring cameras fail on the same point.
-bool Fits(const std::vector<Probe>& probes, const PitchView& view, const BoardViewInput& in, float side,
-          size_t& failedLast) {
+bool Fits(const std::vector<Probe>& probes, const ProbeLanes& lanes, const PitchView& view,
+          const BoardViewInput& in, float side, size_t& failedLast) {
     if (failedLast < probes.size() && !FitsOne(probes[failedLast], view, in, side)) return false;
+    if (lanes.AllFit(view, side)) return true;
     for (size_t i = 0; i < probes.size(); ++i) {
         if (i == failedLast || FitsOne(probes[i], view, in, side)) continue;
         failedLast = i;
-        return false;
+        break;
     }
-    return true;
+    return false;
 }
 
 // Every game started on the same board and screen asks the same question (the level checker starts
@@ -193,6 +239,7 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
     // looks smaller as the camera backs away), and two views whose ranges do not meet are told apart
     // without the last steps. Only the view taken last is bisected to the end; every choice comes out as
     // that of bisecting each view to the end.
+    const ProbeLanes lanes(probes, in);
     size_t failedLast = probes.size();
     // One view's bisection, and the range of the far tile's width it can still end with: [low, high],
     // the width itself once it is done.
@@ -217,7 +264,7 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
         if (distance >= search.fitSeen * (1.0f + kKnownMargin)) return true;
         if (distance <= search.missSeen * (1.0f - kKnownMargin)) return false;
         search.view.Place(in.cameraPoint, distance);
-        const bool fits = Fits(probes, search.view, in, side, failedLast);
+        const bool fits = Fits(probes, lanes, search.view, in, side, failedLast);
         if (fits)
             search.fitSeen = std::min(search.fitSeen, distance);
         else
@@ -244,19 +291,26 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
         const float w = widthAt(search.view, search.lo, inFront);
         search.high = inFront ? w * (1.0f + kMargin) : std::numeric_limits<float>::infinity();
     };
+    // Takes the bisection's steps up to and with the next one that has to project (or to its end).
     auto step = [&](Search& search) {
-        const float mid = (search.lo + search.hi) * 0.5f;
-        // lo and hi are neighbours: every step left would give lo or hi the value it has.
-        if (mid == search.lo || mid == search.hi) {
-            search.done = true;
-            setLow(search);
-            return;
+        bool movedLo = false, movedHi = false;
+        while (!search.done) {
+            const float mid = (search.lo + search.hi) * 0.5f;
+            // lo and hi are neighbours: every step left would give lo or hi the value it has.
+            if (mid == search.lo || mid == search.hi) {
+                search.done = true;
+                break;
+            }
+            const bool known = mid >= search.fitSeen * (1.0f + kKnownMargin) ||
+                               mid <= search.missSeen * (1.0f - kKnownMargin);
+            const bool fits = fitsAt(search, mid);
+            (fits ? search.hi : search.lo) = mid;
+            (fits ? movedHi : movedLo) = true;
+            if (++search.steps == kBisections) search.done = true;
+            if (!known) break;
         }
-        const bool fits = fitsAt(search, mid);
-        (fits ? search.hi : search.lo) = mid;
-        if (++search.steps == kBisections) search.done = true;
-        if (search.done || fits) setLow(search);
-        if (!search.done && !fits) setHigh(search);
+        if (search.done || movedHi) setLow(search);
+        if (!search.done && movedLo) setHigh(search);
     };
 
     const float pitchMin = std::min(s.pitchMin, s.pitchMax), pitchMax = std::max(s.pitchMin, s.pitchMax);

@@ -3,6 +3,7 @@
 // board's object in the game scene (see compose.h).
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -233,14 +234,10 @@ void ReadBoardLook(const JsonNode& root, BoardAssets& a) {
 
 void LoadBoardLook(BoardAssets& a, const std::filesystem::path& file) {
     const std::string source = file.string();
-    std::string text, reason;
-    if (!Corvane::SO::ReadAssetText(file, text, reason)) {
-        engine::Log::Error(
-            Corvane::SO::FormatAssetMessage(source, "", reason + "; the board keeps its built-in look"));
-        return;
-    }
-    nlohmann::json doc;
-    if (!Corvane::SO::ParseJsonText(text, doc, reason)) {
+    std::string reason;
+    // Read and parsed once while the level checker keeps its documents.
+    std::shared_ptr<const nlohmann::json> doc;
+    if (!Corvane::SO::ReadAssetDocument(file, doc, reason)) {
         engine::Log::Error(
             Corvane::SO::FormatAssetMessage(source, "", reason + "; the board keeps its built-in look"));
         return;
@@ -248,7 +245,7 @@ void LoadBoardLook(BoardAssets& a, const std::filesystem::path& file) {
     BoardAssets read = a;
     try {
         Corvane::SO::ReadSession session(source, true);
-        ReadBoardLook(JsonNode(doc, "", session), read);
+        ReadBoardLook(JsonNode(*doc, "", session), read);
     } catch (const Corvane::SO::AssetError& e) {
         engine::Log::Error(Corvane::SO::FormatAssetMessage(source, e.path,
                                                            e.reason + "; the board keeps its built-in look"));

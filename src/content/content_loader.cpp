@@ -2,7 +2,10 @@
 // (board shape and size, soldier values, colour indices, spawner data, template and material names).
 #include "content/content_loader.h"
 
+#include <map>
+#include <string>
 #include <type_traits>
+#include <utility>
 
 #include "content/asset_reader.h"
 #include "content/remote_option_reader.h"
@@ -41,7 +44,15 @@ std::string Count(std::size_t n, const char* one, const char* many) {
 fs::path ReadAssetPath(const ReadScope& s, const JsonNode& node) {
     std::string relative = node.AsString();
     if (relative.empty()) node.Fail("empty asset path");
-    return (s.dir / relative).lexically_normal();
+    // A level list names a hundred levels, read again by every game a tool starts: the paths made last
+    // are kept (they depend on nothing but the folder and the name).
+    thread_local std::map<std::pair<std::string, std::string>, fs::path> made;
+    auto key = std::make_pair(s.dir.native(), std::move(relative));
+    if (auto it = made.find(key); it != made.end()) return it->second;
+    fs::path path = (s.dir / key.second).lexically_normal();
+    if (made.size() >= 4096) made.clear();
+    made.emplace(std::move(key), path);
+    return path;
 }
 
 // Empty (or null) names no template.

@@ -136,6 +136,19 @@ void Runtime::RemoveFrameHook(int id) {
 
 void Runtime::SetGui(Gui* gui) { gui_ = gui; }
 
+bool Runtime::HoldsRunning(const SceneObject& o) {
+    if (!o.activeSelf_) return false;  // nothing below an inactive object is live
+    for (auto& c : o.components_)
+        if (c->live_ && c->started_ && c->phases_) return true;
+    for (auto& ch : o.children_)
+        if (HoldsRunning(*ch)) return true;
+    return false;
+}
+
+void Runtime::MarkPhasesMoved(const SceneObject& object) {
+    if (HoldsRunning(object)) MarkPhasesChanged();
+}
+
 Runtime::KeptLookup& Runtime::keptLookup(const void* key) {
     for (auto& [k, kept] : keptLookups_)
         if (k == key) return *kept;
@@ -439,8 +452,7 @@ void Runtime::AdoptRoot(std::unique_ptr<SceneObject> object, Scene* scene) {
     };
     setScene(*object);
     object->parent_ = nullptr;
-    // A new object (nothing on it, nothing below) joining at the end moves no running component.
-    if (!object->components_.empty() || !object->children_.empty()) MarkPhasesChanged();
+    MarkPhasesMoved(*object);
     scene->roots_.push_back(std::move(object));
     MarkStructureChanged();
 }

@@ -215,6 +215,9 @@ public:
     // to do in a phase became live again, a live one started, or objects holding components moved in
     // the tree. The lists are then gathered again from the tree.
     static void MarkPhasesChanged() { ++phaseVersion_; }
+    // The same for an object that moves in the tree, only when it or an active object below it holds
+    // a component a phase runs: moving anything else changes no phase's order.
+    static void MarkPhasesMoved(const SceneObject& object);
     // A started component with something to do in a phase stopped being live: the next phase drops it
     // from the kept lists, so that it does not run in that phase even if it comes back during it.
     static void MarkPhasesShrank() { ++phaseShrinkVersion_; }
@@ -276,6 +279,7 @@ private:
     // rewritten under it.
     std::shared_ptr<const PhaseLists> CollectLive();
     void GatherLive(SceneObject& object, PhaseLists& out);
+    static bool HoldsRunning(const SceneObject& object);
     std::vector<Ref<Component>> CollectAll();
     void PurgeKilledRoutines();
     void ReleaseSubtree(SceneObject& o);

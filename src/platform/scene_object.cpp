@@ -181,7 +181,7 @@ void Transform::SetSiblingIndex(int index) {
     list.erase(list.begin() + cur);
     list.insert(list.begin() + index, std::move(p));
     Runtime::MarkStructureChanged();
-    Runtime::MarkPhasesChanged();
+    Runtime::MarkPhasesMoved(owner_);
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(SiblingList(owner_).size()) - 1); }
@@ -219,7 +219,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     owner_.parent_ = np;
     Moved();
     Runtime::MarkStructureChanged();
-    Runtime::MarkPhasesChanged();
+    Runtime::MarkPhasesMoved(owner_);
     if (np) {
         np->children_.push_back(std::move(self));
         // The subtree joins the new parent's scene.

@@ -112,6 +112,14 @@ TEST(FramePhasesTest, ChangesMadeDuringUpdateReachTheLaterPhasesOfTheSameFrame) 
          [](Scene& s) { s.b->transform().SetParent(&s.c->transform()); },
          {"b.Fixed", "c.Fixed", "b.Update", "c.Update", "c.Late", "b.Late", "c.GUI", "b.GUI"},
          {"c.Fixed", "b.Fixed", "c.Update", "b.Update", "c.Late", "b.Late", "c.GUI", "b.GUI"}},
+        {"moved while disabled, then enabled again",
+         [](Scene& s) { s.b->setEnabled(false); },
+         [](Scene& s) {
+             s.b->transform().SetParent(&s.c->transform());
+             s.b->setEnabled(true);
+         },
+         {"c.Fixed", "b.OnEnable", "c.Update", "c.Late", "b.Late", "c.GUI", "b.GUI"},
+         {"c.Fixed", "b.Fixed", "c.Update", "b.Update", "c.Late", "b.Late", "c.GUI", "b.GUI"}},
         {"a new recorder",
          nullptr,
          [](Scene&) { AddRecorder("n"); },

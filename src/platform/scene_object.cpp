@@ -98,11 +98,7 @@ Vec3 Transform::position() const {
 }
 
 void Transform::setPosition(Vec3 pos) {
-    if (auto* p = parent())
-        localPosition_ = p->InverseTransformPoint(pos);
-    else
-        localPosition_ = pos;
-    Moved();
+    Set(localPosition_, parent() ? parent()->InverseTransformPoint(pos) : pos);
 }
 
 Quat Transform::rotation() const {
@@ -115,11 +111,7 @@ Quat Transform::rotation() const {
 
 void Transform::setRotation(Quat q) {
     q = glm::normalize(q);
-    if (auto* p = parent())
-        localRotation_ = glm::normalize(glm::inverse(p->rotation()) * q);
-    else
-        localRotation_ = q;
-    Moved();
+    Set(localRotation_, parent() ? glm::normalize(glm::inverse(parent()->rotation()) * q) : q);
 }
 
 Vec3 Transform::lossyScale() const {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -82,25 +83,13 @@ public:
     SceneObject& gameObject() const { return owner_; }
 
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) {
-        localPosition_ = p;
-        Moved();
-    }
+    void setLocalPosition(Vec3 p) { Set(localPosition_, p); }
     Quat localRotation() const { return localRotation_; }
-    void setLocalRotation(Quat q) {
-        localRotation_ = glm::normalize(q);
-        Moved();
-    }
+    void setLocalRotation(Quat q) { Set(localRotation_, glm::normalize(q)); }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) {
-        localScale_ = s;
-        Moved();
-    }
+    void setLocalScale(Vec3 s) { Set(localScale_, s); }
     Vec3 localEulerAngles() const { return math::EulerAngles(localRotation_); }
-    void setLocalEulerAngles(Vec3 e) {
-        localRotation_ = math::Euler(e);
-        Moved();
-    }
+    void setLocalEulerAngles(Vec3 e) { Set(localRotation_, math::Euler(e)); }
 
     Vec3 position() const;
     void setPosition(Vec3 p);
@@ -144,6 +133,14 @@ private:
     // value of a child implies the parent's is kept, so forgetting stops at a transform that keeps none.
     enum Kept : uint8_t { kMatrix = 1, kInverse = 2, kRotation = 4 };
     void Moved();
+    // Writes a local value; one that is the same to the bit keeps the world values, which would come
+    // out the same (the canvas and the layout write back what is there on every pass).
+    template <class V>
+    void Set(V& field, const V& value) {
+        if (std::memcmp(&field, &value, sizeof(V)) == 0) return;
+        field = value;
+        Moved();
+    }
 
     SceneObject& owner_;
     Vec3 localPosition_{0.0f};

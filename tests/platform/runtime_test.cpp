@@ -293,6 +293,16 @@ TEST_F(RuntimeTest, WorldPoseFollowsEveryChangeAbove) {
         {"mid grows", [&] { m.setLocalScale({2, 2, 2}); }},
         {"mid set in world", [&] { m.setPosition({1, 1, 1}); }},
         {"mid turned in world", [&] { m.setRotation(math::Euler(0, 45, 0)); }},
+        {"mid written again where it stands",
+         [&] {
+             m.setPosition(m.position());
+             m.setLocalRotation(m.localRotation());
+             m.setLocalScale(m.localScale());
+         }},
+        {"leaf written again, then moved", [&] {
+             l.setLocalPosition(l.localPosition());
+             l.setLocalPosition({0, 2, 1});
+         }},
         {"mid under another", [&] { m.SetParent(&other->transform(), false); }},
         {"the other moves", [&] { other->transform().setLocalPosition({0, 3, 100}); }},
         {"mid back, world kept", [&] { m.SetParent(&r, true); }},

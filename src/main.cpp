@@ -289,7 +289,13 @@ int main(int argc, char** argv) {
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return cli.exit(e) == 0 ? 0 : 2;
+        // --help, or a command line that was refused: once its text is out nothing is left to do, and the
+        // tables of every command are not taken apart one by one.
+        const int code = cli.exit(e) == 0 ? 0 : 2;
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);
+        std::_Exit(code);
     }
     if (*save) return Delivered(app::RunSaveTool(savePath, save->remaining(), std::cout, std::cerr));
     if (auto status = tools.run()) {

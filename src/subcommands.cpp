@@ -105,7 +105,7 @@ ToolCommands AddToolCommands(CLI::App& cli) {
                                         "replace the level list by this LevelConfig file");
     level->excludes(levelConfig);
     sim->add_option("--save", simArgs->save,
-                    "save file to use (default: a fresh temporary one, deleted afterwards)");
+                    "save file to use (default: a fresh one kept in memory for the run)");
     sim->add_option("--remote-config", simArgs->remoteConfig, "JSON file of remote option values");
     sim->add_option("--taps", simArgs->taps,
                     "\"X,Y X,Y ...\": clicks on tiles, the first 0.5 s after the board is built; taps left "

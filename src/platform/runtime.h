@@ -126,34 +126,12 @@ public:
     // Depth first over the loaded objects that are not being destroyed, until fn returns true.
     template <class Fn>
     void ForEachObjectUntil(Fn&& fn) {
-        for (auto& r : persistent_->roots_)
-            if (WalkUntil(*r, fn)) return;
-        for (auto& r : active_->roots_)
-            if (WalkUntil(*r, fn)) return;
+        WalkLoadedUntil<false>(fn);
     }
     // The same over the active objects only: an inactive object's subtree is passed by whole.
     template <class Fn>
     void ForEachActiveObjectUntil(Fn&& fn) {
-        for (auto& r : persistent_->roots_)
-            if (WalkActiveUntil(*r, fn)) return;
-        for (auto& r : active_->roots_)
-            if (WalkActiveUntil(*r, fn)) return;
-    }
-    template <class Fn>
-    static bool WalkActiveUntil(SceneObject& o, Fn& fn) {
-        if (o.destroying_ || !o.activeSelf_) return false;
-        if (fn(o)) return true;
-        for (auto& ch : o.children_)
-            if (WalkActiveUntil(*ch, fn)) return true;
-        return false;
-    }
-    template <class Fn>
-    static bool WalkUntil(SceneObject& o, Fn& fn) {
-        if (o.destroying_) return false;
-        if (fn(o)) return true;
-        for (auto& ch : o.children_)
-            if (WalkUntil(*ch, fn)) return true;
-        return false;
+        WalkLoadedUntil<true>(fn);
     }
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) {
@@ -234,6 +212,24 @@ public:
     KeptLookup& keptLookup(const void* key);
 
 private:
+    // The walks above: persistent scene first, then the active one; an object being destroyed is passed
+    // by with its subtree, and with `kActiveOnly` an inactive one too.
+    template <bool kActiveOnly, class Fn>
+    void WalkLoadedUntil(Fn& fn) {
+        for (auto& r : persistent_->roots_)
+            if (WalkUntil<kActiveOnly>(*r, fn)) return;
+        for (auto& r : active_->roots_)
+            if (WalkUntil<kActiveOnly>(*r, fn)) return;
+    }
+    template <bool kActiveOnly, class Fn>
+    static bool WalkUntil(SceneObject& o, Fn& fn) {
+        if (o.destroying_ || (kActiveOnly && !o.activeSelf_)) return false;
+        if (fn(o)) return true;
+        for (auto& ch : o.children_)
+            if (WalkUntil<kActiveOnly>(*ch, fn)) return true;
+        return false;
+    }
+
     struct RunningRoutine {
         uint64_t id;
         Ref<Component> owner;

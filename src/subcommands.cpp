@@ -1,6 +1,5 @@
 #include "subcommands.h"
 
-
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include "platform/processors.h"
 #include "tools/check_levels/check_levels_command.h"
 #include "tools/demo/demo_command.h"
+#include "tools/shared/command_options.h"
 #include "tools/shared/seconds_option.h"
 #include "tools/shared/worker_pool.h"
 #include "tools/sim/sim_runner.h"
@@ -96,57 +96,73 @@ int RunSim(const SimArguments& a, bool& leftStanding) {
 
 ToolCommands AddToolCommands(CLI::App& cli) {
     auto simArgs = std::make_shared<SimArguments>();
-    CLI::App* sim = cli.add_subcommand(
-        "sim", "play the real game headless with scripted taps and write a JSON-lines trace");
-    sim->add_option("--assets", simArgs->assets, "assets folder (default: the shipped assets)");
-    auto* level =
-        sim->add_option("--level", simArgs->level, "play this level file as the only level (loop from 1)");
-    auto* levelConfig = sim->add_option("--level-config", simArgs->levelConfig,
-                                        "replace the level list by this LevelConfig file");
-    level->excludes(levelConfig);
-    sim->add_option("--save", simArgs->save,
-                    "save file to use (default: a fresh one kept in memory for the run)");
-    sim->add_option("--remote-config", simArgs->remoteConfig, "JSON file of remote option values");
-    sim->add_option("--taps", simArgs->taps,
-                    "\"X,Y X,Y ...\": clicks on tiles, the first 0.5 s after the board is built; taps left "
-                    "when a level ends go on to the next board, unless \"|\" splits the list by board");
-    sim->add_option("--ability", simArgs->abilities,
-                    "ID@SECONDS (repeatable): press the button of ability ID (Retake, AddCollectTile, "
-                    "InstantAdd or 0..2) at that game time");
-    sim->add_option("--press", simArgs->presses,
-                    "BUTTON@SECONDS (repeatable): press an interface button at that game time: next, retry, "
-                    "settings, settings-close, restart, sound, vibration or continue");
-    sim->add_option("--tap-gap", simArgs->tapGap, "game seconds between two taps (default 2.0)")
-        ->check(SecondsUpTo(kMostTapGapSeconds));
-    sim->add_option("--then", simArgs->then,
-                    "1.5 s after the level ends: none (the run ends), next (press the next-level button) or "
-                    "retry (press retry), and the run goes on until the following level ends too");
-    sim->add_option("--max-seconds", simArgs->maxSeconds, "game seconds the run may last (default 120)")
-        ->check(SecondsUpTo(kMostRunSeconds));
-    sim->add_option("--seed", simArgs->seed, "seed of the game's random numbers (default 0)");
-    sim->add_option("--trace", simArgs->trace,
-                    "where the trace goes: a file, or - for standard output (default); the screen points "
-                    "of its tap and tiles events are [x, y] in pixels from the top-left of the screen, as "
-                    "clicks and touches are counted");
-    sim->add_option("--screen", simArgs->screen, "the screen size WIDTHxHEIGHT the run plays at (default 540x960)");
-    sim->add_flag("--stats", simArgs->stats, "print game seconds against wall seconds on standard error");
+    CLI::App* sim = AddCommandWithOptions(
+        cli, "sim", "play the real game headless with scripted taps and write a JSON-lines trace",
+        [simArgs](CLI::App& command) {
+            SimArguments& a = *simArgs;
+            command.add_option("--assets", a.assets, "assets folder (default: the shipped assets)");
+            auto* level = command.add_option("--level", a.level,
+                                             "play this level file as the only level (loop from 1)");
+            auto* levelConfig = command.add_option("--level-config", a.levelConfig,
+                                                   "replace the level list by this LevelConfig file");
+            level->excludes(levelConfig);
+            command.add_option("--save", a.save,
+                               "save file to use (default: a fresh one kept in memory for the run)");
+            command.add_option("--remote-config", a.remoteConfig, "JSON file of remote option values");
+            command.add_option(
+                "--taps", a.taps,
+                "\"X,Y X,Y ...\": clicks on tiles, the first 0.5 s after the board is built; taps left "
+                "when a level ends go on to the next board, unless \"|\" splits the list by board");
+            command.add_option(
+                "--ability", a.abilities,
+                "ID@SECONDS (repeatable): press the button of ability ID (Retake, AddCollectTile, "
+                "InstantAdd or 0..2) at that game time");
+            command.add_option(
+                "--press", a.presses,
+                "BUTTON@SECONDS (repeatable): press an interface button at that game time: next, retry, "
+                "settings, settings-close, restart, sound, vibration or continue");
+            command.add_option("--tap-gap", a.tapGap, "game seconds between two taps (default 2.0)")
+                ->check(SecondsUpTo(kMostTapGapSeconds));
+            command.add_option(
+                "--then", a.then,
+                "1.5 s after the level ends: none (the run ends), next (press the next-level button) or "
+                "retry (press retry), and the run goes on until the following level ends too");
+            command.add_option("--max-seconds", a.maxSeconds, "game seconds the run may last (default 120)")
+                ->check(SecondsUpTo(kMostRunSeconds));
+            command.add_option("--seed", a.seed, "seed of the game's random numbers (default 0)");
+            command.add_option(
+                "--trace", a.trace,
+                "where the trace goes: a file, or - for standard output (default); the screen points "
+                "of its tap and tiles events are [x, y] in pixels from the top-left of the screen, as "
+                "clicks and touches are counted");
+            command.add_option("--screen", a.screen,
+                               "the screen size WIDTHxHEIGHT the run plays at (default 540x960)");
+            command.add_flag("--stats", a.stats, "print game seconds against wall seconds on standard error");
+        });
 
     auto checkArgs = std::make_shared<CheckLevelsArguments>();
-    CLI::App* check = cli.add_subcommand("check-levels",
-                                         "validate levels and prove each one winnable in the headless game");
-    auto checkFinish = AddLevelRunOptions(*check, *checkArgs,
-                                          {"game seconds the search may simulate per level",
-                                           "a level-stats CSV: replay the winning orders it holds before searching",
-                                           "levels checked at once"});
-    check->add_flag("--seek-loss", checkArgs->seekLoss, "prove each level can be lost instead");
-    check->add_flag("--verbose", checkArgs->verbose, "report each search on standard error");
-    check->add_option("--screens", checkArgs->screens,
-                      "W1xH1,W2xH2,...: the screens on which every soldier must take a click (default "
-                      "540x960,390x844,480x1040,1080x2400,768x1024,960x540)");
+    auto checkFinish = std::make_shared<std::function<void()>>();
+    CLI::App* check = AddCommandWithOptions(
+        cli, "check-levels", "validate levels and prove each one winnable in the headless game",
+        [checkArgs, checkFinish](CLI::App& command) {
+            *checkFinish =
+                AddLevelRunOptions(command, *checkArgs,
+                                   {"game seconds the search may simulate per level",
+                                    "a level-stats CSV: replay the winning orders it holds before searching",
+                                    "levels checked at once"});
+            command.add_flag("--seek-loss", checkArgs->seekLoss, "prove each level can be lost instead");
+            command.add_flag("--verbose", checkArgs->verbose, "report each search on standard error");
+            command.add_option(
+                "--screens", checkArgs->screens,
+                "W1xH1,W2xH2,...: the screens on which every soldier must take a click (default "
+                "540x960,390x844,480x1040,1080x2400,768x1024,960x540)");
+        });
 
     auto demoAssets = std::make_shared<std::string>();
-    CLI::App* demo = cli.add_subcommand("demo", "play the first levels headless and tell what happens");
-    demo->add_option("--assets", *demoAssets, "assets folder (default: the shipped assets)");
+    CLI::App* demo = AddCommandWithOptions(
+        cli, "demo", "play the first levels headless and tell what happens", [demoAssets](CLI::App& command) {
+            command.add_option("--assets", *demoAssets, "assets folder (default: the shipped assets)");
+        });
 
     ToolCommands tools;
     tools.run = [sim, simArgs, check, checkArgs, checkFinish, demo, demoAssets,
@@ -158,7 +174,7 @@ ToolCommands AddToolCommands(CLI::App& cli) {
             return RunDemo(arguments, std::cout, std::cerr);
         }
         if (*check) {
-            checkFinish();
+            (*checkFinish)();
             return RunCheckLevels(*checkArgs, std::cout, std::cerr);
         }
         return std::nullopt;

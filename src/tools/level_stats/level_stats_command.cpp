@@ -10,6 +10,7 @@
 
 #include "platform/log.h"
 #include "tools/level_stats/curve_plot.h"
+#include "tools/shared/command_options.h"
 #include "tools/shared/level_stats_table.h"
 #include "tools/shared/worker_pool.h"
 
@@ -47,7 +48,8 @@ int RunLevelStats(const LevelStatsArguments& arguments, std::ostream& out, std::
             uint64_t name = 1469598103934665603ull;
             for (unsigned char c : files[i].filename().string()) name = (name ^ c) * 1099511628211ull;
             mine.seed = options.seed * 1000003u ^ name;
-            if (auto it = known.find(files[i].filename().string()); it != known.end()) mine.known = &it->second;
+            if (auto it = known.find(files[i].filename().string()); it != known.end())
+                mine.known = &it->second;
             row.stats = MeasureLevel(files[i], mine);
             WorkerReport r;
             r.out = ToCsv(row);
@@ -89,21 +91,25 @@ int RunLevelStats(const LevelStatsArguments& arguments, std::ostream& out, std::
 
 LevelStatsCommand AddLevelStatsCommand(CLI::App& cli) {
     auto args = std::make_shared<LevelStatsArguments>();
-    CLI::App* stats = cli.add_subcommand("level-stats", "measure how hard each level is, in the headless game");
-    auto finish = AddLevelRunOptions(
-        *stats, *args,
-        {"game seconds the checker may simulate per level",
-         "a CSV written before: take its proofs as they stand instead of running the checker",
-         "levels measured at once"});
-    stats->add_option("--plays", args->plays, "random plays per level (default 500)")
-        ->check(CLI::Range(1, 1000000));
-    stats->add_option("--seed", args->seed, "seed of the random plays (default 1)");
-    stats->add_option("--csv", args->csv, "also write the table as CSV to this file");
-    stats->add_option("--plot", args->plot, "draw the difficulty curve into this PNG file");
+    auto finish = std::make_shared<std::function<void()>>();
+    CLI::App* stats = AddCommandWithOptions(
+        cli, "level-stats", "measure how hard each level is, in the headless game",
+        [args, finish](CLI::App& command) {
+            *finish = AddLevelRunOptions(
+                command, *args,
+                {"game seconds the checker may simulate per level",
+                 "a CSV written before: take its proofs as they stand instead of running the checker",
+                 "levels measured at once"});
+            command.add_option("--plays", args->plays, "random plays per level (default 500)")
+                ->check(CLI::Range(1, 1000000));
+            command.add_option("--seed", args->seed, "seed of the random plays (default 1)");
+            command.add_option("--csv", args->csv, "also write the table as CSV to this file");
+            command.add_option("--plot", args->plot, "draw the difficulty curve into this PNG file");
+        });
     LevelStatsCommand command;
     command.run = [stats, args, finish]() -> std::optional<int> {
         if (!*stats) return std::nullopt;
-        finish();
+        (*finish)();
         return RunLevelStats(*args, std::cout, std::cerr);
     };
     return command;

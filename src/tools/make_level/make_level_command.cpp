@@ -8,6 +8,8 @@
 #include <iostream>
 #include <memory>
 
+#include "tools/shared/command_options.h"
+
 namespace app {
 
 namespace {
@@ -57,23 +59,29 @@ MakeLevelCommand AddMakeLevelCommand(CLI::App& cli) {
     auto outFile = std::make_shared<std::string>();
     auto verbose = std::make_shared<bool>(false);
     auto camera = std::make_shared<std::string>("0,0,0");
-    CLI::App* make = cli.add_subcommand("make-level", "make a candidate level from a seed, proven winnable");
-    make->add_option("--seed", knobs->seed, "the level's seed (default 1)");
-    make->add_option("--size", *size, "board cells across and lines, WxH (default 5x5)");
-    make->add_option("--colours", knobs->colours, "soldier colours, 1 to 6 (default 3)");
-    make->add_option("--fill", knobs->fill, "share of the open cells holding a soldier (default 0.75)");
-    make->add_option("--hidden", knobs->hiddenShare, "share of soldiers under the mystery cover (default 0)");
-    make->add_option("--spawners", knobs->spawners, "soldier spawners (default 0)");
-    make->add_option("--blocked", knobs->blocked, "blocked cells (default 0)");
-    make->add_option("--enemies", *enemies, "enemy grid, WxH (default 1x1)");
-    make->add_option("--operators", knobs->operators, "operators the soldiers carry, of \"+-x/\" (default +x)");
-    make->add_option("--target-win-share", knobs->targetWinShare,
-                     "share of random plays that should win, 0 to 1 (default 0.5)");
-    make->add_option("--plays", knobs->plays, "random plays per tuning step (default 60)");
-    make->add_option("--assets", *assets, "assets folder (default: the shipped assets)");
-    make->add_option("--camera-offset", *camera, "the level's cameraOffset, X,Y,Z (default 0,0,0)");
-    make->add_option("--out", *outFile, "write the level here (default: standard output)");
-    make->add_flag("--verbose", *verbose, "report each tuning step on standard error");
+    CLI::App* make = AddCommandWithOptions(
+        cli, "make-level", "make a candidate level from a seed, proven winnable",
+        [knobs, size, enemies, assets, outFile, verbose, camera](CLI::App& command) {
+            command.add_option("--seed", knobs->seed, "the level's seed (default 1)");
+            command.add_option("--size", *size, "board cells across and lines, WxH (default 5x5)");
+            command.add_option("--colours", knobs->colours, "soldier colours, 1 to 6 (default 3)");
+            command.add_option("--fill", knobs->fill,
+                               "share of the open cells holding a soldier (default 0.75)");
+            command.add_option("--hidden", knobs->hiddenShare,
+                               "share of soldiers under the mystery cover (default 0)");
+            command.add_option("--spawners", knobs->spawners, "soldier spawners (default 0)");
+            command.add_option("--blocked", knobs->blocked, "blocked cells (default 0)");
+            command.add_option("--enemies", *enemies, "enemy grid, WxH (default 1x1)");
+            command.add_option("--operators", knobs->operators,
+                               "operators the soldiers carry, of \"+-x/\" (default +x)");
+            command.add_option("--target-win-share", knobs->targetWinShare,
+                               "share of random plays that should win, 0 to 1 (default 0.5)");
+            command.add_option("--plays", knobs->plays, "random plays per tuning step (default 60)");
+            command.add_option("--assets", *assets, "assets folder (default: the shipped assets)");
+            command.add_option("--camera-offset", *camera, "the level's cameraOffset, X,Y,Z (default 0,0,0)");
+            command.add_option("--out", *outFile, "write the level here (default: standard output)");
+            command.add_flag("--verbose", *verbose, "report each tuning step on standard error");
+        });
     MakeLevelCommand command;
     command.run = [make, knobs, size, enemies, assets, outFile, verbose, camera]() -> std::optional<int> {
         if (!*make) return std::nullopt;

@@ -10,6 +10,7 @@
 
 #include "app/paths.h"
 #include "content/asset_reader.h"
+#include "tools/shared/command_options.h"
 #include "tools/shared/level_list.h"
 #include "tools/soak/soak_runner.h"
 #include "tools/soak/soak_solutions.h"
@@ -78,17 +79,21 @@ int RunSoakCommand(const SoakArgs& args) {
 
 SoakCommand AddSoakCommand(CLI::App& cli) {
     auto args = std::make_shared<SoakArgs>();
-    CLI::App* soak = cli.add_subcommand(
-        "soak", "play many levels back to back headless: results, object and tween counts, memory growth");
-    soak->add_option("--levels", args->levels, "levels to play (default 1000)")
-        ->check(CLI::Range(1, kMaxLevels));
-    soak->add_option("--seed", args->seed,
-                     "seed of the random taps and the game's random numbers (default 1)");
-    soak->add_option("--assets", args->assets, "assets folder (default: the shipped assets)");
-    soak->add_option("--level-config", args->levelConfig, "replace the level list by this LevelConfig file");
-    soak->add_option(
-        "--solutions", args->solutions,
-        "the output of `countermarch check-levels` for these assets, instead of running the checker");
+    CLI::App* soak = AddCommandWithOptions(
+        cli, "soak",
+        "play many levels back to back headless: results, object and tween counts, memory growth",
+        [args](CLI::App& command) {
+            command.add_option("--levels", args->levels, "levels to play (default 1000)")
+                ->check(CLI::Range(1, kMaxLevels));
+            command.add_option("--seed", args->seed,
+                               "seed of the random taps and the game's random numbers (default 1)");
+            command.add_option("--assets", args->assets, "assets folder (default: the shipped assets)");
+            command.add_option("--level-config", args->levelConfig,
+                               "replace the level list by this LevelConfig file");
+            command.add_option(
+                "--solutions", args->solutions,
+                "the output of `countermarch check-levels` for these assets, instead of running the checker");
+        });
     SoakCommand command;
     command.run = [soak, args]() -> std::optional<int> {
         if (!*soak) return std::nullopt;

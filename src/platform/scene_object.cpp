@@ -1,6 +1,7 @@
 #include "platform/scene_object.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cstdint>
 
@@ -14,19 +15,22 @@ namespace engine {
 
 namespace detail {
 namespace {
+// 16 bytes: a table of a few thousand entries stays within a few pages (each fresh page costs more
+// than all the lookups that land on it in a short run).
 struct CastEntry {
     const std::type_info* type = nullptr;
-    const void* target = nullptr;
-    std::ptrdiff_t offset = 0;
+    uint32_t target = 0;
+    int32_t offset = 0;
 };
-// Open addressing, linear probing, kept at most half full; a program has a few hundred pairs.
+constexpr int32_t kNotAEntry = INT32_MIN;
+// Open addressing, linear probing, kept at most three quarters full; sized for a whole game's pairs.
 struct CastTable {
-    std::vector<CastEntry> slots = std::vector<CastEntry>(1024);
+    explicit CastTable(size_t size) : slots(size) {}
+    std::vector<CastEntry> slots;
     size_t used = 0;
 };
-size_t CastSlot(const std::type_info* type, const void* target, size_t mask) {
-    auto mix =
-        reinterpret_cast<uintptr_t>(type) * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(target);
+size_t CastSlot(const std::type_info* type, uint32_t target, size_t mask) {
+    auto mix = reinterpret_cast<uintptr_t>(type) * 0x9E3779B97F4A7C15ull ^ target;
     return static_cast<size_t>((mix * 0xBF58476D1CE4E5B9ull) >> 20) & mask;
 }
 void CastInsert(CastTable& t, const CastEntry& e) {
@@ -40,27 +44,32 @@ void CastInsert(CastTable& t, const CastEntry& e) {
 }
 }  // namespace
 
-std::ptrdiff_t CastOffset(const std::type_info& dynamicType, const void* target, Component* c,
-                          CastProbe probe) {
-    thread_local CastTable table;
+uint32_t NextCastTarget() {
+    static std::atomic<uint32_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::ptrdiff_t CastOffset(const std::type_info& dynamicType, uint32_t target, Component* c, CastProbe probe) {
+    thread_local CastTable table(2048);
     size_t mask = table.slots.size() - 1;
     for (size_t i = CastSlot(&dynamicType, target, mask);; i = (i + 1) & mask) {
         const CastEntry& e = table.slots[i];
-        if (e.type == &dynamicType && e.target == target) return e.offset;
+        if (e.type == &dynamicType && e.target == target) return e.offset == kNotAEntry ? kNotA : e.offset;
         if (!e.type) break;
     }
     void* t = probe(c);
+    // A base part lies within its object, far less than 2 GB from its start.
     std::ptrdiff_t offset =
         t ? static_cast<std::ptrdiff_t>(reinterpret_cast<uintptr_t>(t) - reinterpret_cast<uintptr_t>(c))
           : kNotA;
-    if (2 * (table.used + 1) > table.slots.size()) {
-        CastTable grown;
-        grown.slots.resize(table.slots.size() * 2);
+    assert(offset == kNotA || (offset > INT32_MIN && offset <= INT32_MAX));
+    if (4 * (table.used + 1) > 3 * table.slots.size()) {
+        CastTable grown(table.slots.size() * 2);
         for (const CastEntry& e : table.slots)
             if (e.type) CastInsert(grown, e);
         table = std::move(grown);
     }
-    CastInsert(table, {&dynamicType, target, offset});
+    CastInsert(table, {&dynamicType, target, offset == kNotA ? kNotAEntry : static_cast<int32_t>(offset)});
     return offset;
 }
 }  // namespace detail

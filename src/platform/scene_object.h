@@ -25,11 +25,13 @@ class Gui;
 namespace detail {
 // Component lookups by type run many times a frame, and a dynamic_cast compares type names along the
 // way. Whether a component is a T, and where its T part sits, depends only on its dynamic type, so the
-// answer is kept per (dynamic type, T) in a per-thread table. kNotA marks "not a T".
+// answer is kept per (dynamic type, T) in a per-thread table. kNotA marks "not a T". A walk of the
+// scene for one type asks about every type it passes, so a game holds a thousand or more of these
+// pairs, most of them "not a T": T is a small number handed out on first use, to keep entries small.
 inline constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
 using CastProbe = void* (*)(Component*);
-std::ptrdiff_t CastOffset(const std::type_info& dynamicType, const void* target, Component* c,
-                          CastProbe probe);
+std::ptrdiff_t CastOffset(const std::type_info& dynamicType, uint32_t target, Component* c, CastProbe probe);
+uint32_t NextCastTarget();
 
 // The frame phases a component type takes part in: those of its callbacks it (or a class between it
 // and Component) declares. A callback it only inherits from Component does nothing, so the phase can
@@ -65,7 +67,7 @@ const void* TypeKey() {
 
 template <class T, class C>
 T* ComponentAs(C* c) {
-    const void* target = TypeKey<std::remove_cv_t<T>>();
+    static const uint32_t target = NextCastTarget();
     CastProbe probe = [](Component* x) -> void* {
         return const_cast<std::remove_cv_t<T>*>(dynamic_cast<T*>(static_cast<C*>(x)));
     };

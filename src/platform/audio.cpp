@@ -1,14 +1,19 @@
 #include "platform/audio.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
-#include "platform/bounded_file.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
 
@@ -67,11 +72,155 @@ int AudioClip::frameCount() const {
     return channels > 0 ? static_cast<int>(samples_.size()) / channels : 0;
 }
 
+namespace {
+
+// What the chunk headers of a WAV say: the format and where the samples lie.
+struct WavLayout {
+    uint16_t format = 0, channels = 0, bits = 0;
+    uint32_t rate = 0;
+    size_t dataOffset = 0, dataSize = 0;
+    bool truncated = false;  // the data chunk claims more bytes than the file has
+};
+
+// Reads the chunk headers of a WAV of `n` bytes through `read(at, count, out)` (which copies bytes that
+// lie within the `n`; false when they could not be read). Empty with `why` set when the file is no
+// sound this engine plays.
+template <class ReadAt>
+std::optional<WavLayout> ReadWavLayout(size_t n, const ReadAt& read, std::string& why) {
+    unsigned char head[12];
+    if (n < 12 || !read(0, 12, head) || std::memcmp(head, "RIFF", 4) != 0 ||
+        std::memcmp(head + 8, "WAVE", 4) != 0) {
+        why = "not a RIFF WAVE file";
+        return std::nullopt;
+    }
+    WavLayout w;
+    bool haveFormat = false, haveData = false;
+    size_t pos = 12;
+    while (pos + 8 <= n) {
+        unsigned char chunk[8];
+        if (!read(pos, 8, chunk)) {
+            why = "the file cannot be read";
+            return std::nullopt;
+        }
+        const size_t size = U32(chunk + 4);
+        const size_t body = pos + 8;
+        const size_t available = n - body;
+        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            unsigned char f[40];
+            if (size < 16 || available < 16 || !read(body, 16, f)) {
+                why = "the format chunk is too short";
+                return std::nullopt;
+            }
+            w.format = U16(f);
+            w.channels = U16(f + 2);
+            w.rate = U32(f + 4);
+            w.bits = U16(f + 14);
+            if (w.format == kFormatExtensible) {
+                if (size < 40 || available < 40 || !read(body, 40, f)) {
+                    why = "the extended format chunk is too short";
+                    return std::nullopt;
+                }
+                w.format = U16(f + 24);  // the sub-format's leading code
+            }
+            haveFormat = true;
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            haveData = true;
+            w.dataOffset = body;
+            w.dataSize = std::min(size, available);
+            w.truncated = size > available;
+        }
+        if (size > available) break;
+        pos = body + size + (size & 1);  // chunks are padded to an even length
+    }
+
+    if (!haveFormat)
+        why = "no format chunk";
+    else if (!haveData)
+        why = "no data chunk";
+    else if (w.channels != 1 && w.channels != 2)
+        why = std::to_string(w.channels) + " channels (mono or stereo only)";
+    else if (w.rate == 0)
+        why = "a sample rate of 0";
+    else if (!(w.format == kFormatPcm && (w.bits == 8 || w.bits == 16)) &&
+             !(w.format == kFormatFloat && w.bits == 32))
+        why = "format " + std::to_string(w.format) + " with " + std::to_string(w.bits) +
+              " bits (8- or 16-bit PCM or 32-bit float only)";
+    if (!why.empty()) return std::nullopt;
+    return w;
+}
+
+// Copies `count` bytes at `at` of an open file; false when they could not all be read.
+bool ReadFileAt(int fd, size_t at, size_t count, unsigned char* out) {
+    while (count > 0) {
+        const ssize_t got = ::pread(fd, out, count, static_cast<off_t>(at));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        out += got;
+        at += static_cast<size_t>(got);
+        count -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+struct FdScope {
+    int fd;
+    ~FdScope() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Opens a sound file for reading and looks at the opened file itself (so a path that changes between a
+// look and the read cannot slip a FIFO in): -1 with `why` set when it is no file to read sound from.
+int OpenSoundFile(const std::string& path, struct stat& st, std::string& why) {
+    // Sounds run longer than data files, but a FIFO, a device or a file of any size is still no sound.
+    constexpr std::uintmax_t kMaxSoundFileBytes = 64u * 1024 * 1024;
+    // Without O_NONBLOCK opening a FIFO waits for a writer that may never come.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        if (fd >= 0) ::close(fd);
+        why = "the file cannot be opened";
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = "not a regular file";
+    } else if (static_cast<std::uintmax_t>(st.st_size) > kMaxSoundFileBytes) {
+        why = "the file is larger than 64 MiB (" + std::to_string(st.st_size) + " bytes)";
+    } else {
+        return fd;
+    }
+    ::close(fd);
+    return -1;
+}
+
+}  // namespace
+
 void AudioClip::Convert() const {
     const Encoded& e = *encoded_;
-    const unsigned char* data = reinterpret_cast<const unsigned char*>(e.bytes.data()) + e.offset;
     const size_t bytesPerSample = static_cast<size_t>(e.bits / 8);
     std::vector<float> out(static_cast<size_t>(encodedFrames_) * static_cast<size_t>(channels));
+    const size_t byteCount = out.size() * bytesPerSample;
+    std::vector<unsigned char> read;
+    const unsigned char* data = reinterpret_cast<const unsigned char*>(e.bytes.data()) + e.offset;
+    if (!e.path.empty()) {
+        // The file was checked when the clip was loaded; it is read only if it is still that file.
+        struct stat st {};
+        std::string why;
+        FdScope file{OpenSoundFile(e.path, st, why)};
+        read.resize(byteCount);
+        const bool same = file.fd >= 0 && static_cast<unsigned long long>(st.st_dev) == e.device &&
+                          static_cast<unsigned long long>(st.st_ino) == e.inode &&
+                          static_cast<unsigned long long>(st.st_size) == e.fileSize &&
+                          static_cast<long long>(st.st_mtim.tv_sec) == e.modifiedSeconds &&
+                          static_cast<long long>(st.st_mtim.tv_nsec) == e.modifiedNanoseconds;
+        if (!same || !ReadFileAt(file.fd, e.offset, byteCount, read.data())) {
+            Log::Warning("Sound \"" + e.path +
+                         "\" changed or went away after it was loaded; it plays as silence");
+            samples_ = std::move(out);  // zeros, the clip's length
+            encoded_.reset();
+            return;
+        }
+        data = read.data();
+    }
     for (size_t i = 0; i < out.size(); ++i) {
         const unsigned char* p = data + i * bytesPerSample;
         float v;
@@ -91,96 +240,89 @@ void AudioClip::Convert() const {
     encoded_.reset();
 }
 
+namespace {
+
+// The clip a checked layout describes, its samples not yet read; a warning when it is cut short.
+std::shared_ptr<AudioClip> ClipOf(const WavLayout& w, const std::string& name) {
+    if (w.truncated) Log::Warning("Sound \"" + name + "\" is cut short; playing the part that is there");
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = name;
+    clip->channels = w.channels;
+    clip->frequency = static_cast<int>(w.rate);
+    return clip;
+}
+
+}  // namespace
+
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
-    // Sounds run longer than data files, but a FIFO, a device or a file of any size is still no sound.
-    constexpr std::uintmax_t kMaxSoundFileBytes = 64u * 1024 * 1024;
-    BoundedRead read = ReadBoundedFile(path, kMaxSoundFileBytes);
-    if (!read) {
-        std::string why = "the file cannot be opened";
-        if (read.error == BoundedRead::Error::NotRegular) why = "not a regular file";
-        if (read.error == BoundedRead::Error::TooLarge)
-            why = "the file is larger than 64 MiB (" + std::to_string(read.size) + " bytes)";
+    struct stat st {};
+    std::string why;
+    FdScope file{OpenSoundFile(path, st, why)};
+    std::optional<WavLayout> layout;
+    if (file.fd >= 0) {
+        // The headers of a sound file lie in its first few kilobytes: one read, then reads of single
+        // headers when a file has more chunks after its samples.
+        const size_t size = static_cast<size_t>(st.st_size);
+        std::vector<unsigned char> head(std::min<size_t>(size, 4096));
+        if (ReadFileAt(file.fd, 0, head.size(), head.data()))
+            layout = ReadWavLayout(
+                size,
+                [&](size_t at, size_t count, unsigned char* out) {
+                    if (at + count <= head.size()) {
+                        std::memcpy(out, head.data() + at, count);
+                        return true;
+                    }
+                    return ReadFileAt(file.fd, at, count, out);
+                },
+                why);
+        else
+            why = "the file cannot be read";
+    }
+    if (!layout) {
         Log::Warning("Could not load sound \"" + path + "\": " + why);
         return nullptr;
     }
-    std::string name = std::filesystem::path(path).stem().string();
-    auto clip = Decode(std::move(read.text), path);
-    if (clip) clip->name = name;
+    auto clip = ClipOf(*layout, path);
+    clip->name = std::filesystem::path(path).stem().string();
+    const size_t frames = layout->dataSize / (layout->bits / 8u * layout->channels);
+    if (frames > 0) {
+        auto encoded = std::make_shared<Encoded>();
+        encoded->path = path;
+        encoded->device = static_cast<unsigned long long>(st.st_dev);
+        encoded->inode = static_cast<unsigned long long>(st.st_ino);
+        encoded->fileSize = static_cast<unsigned long long>(st.st_size);
+        encoded->modifiedSeconds = static_cast<long long>(st.st_mtim.tv_sec);
+        encoded->modifiedNanoseconds = static_cast<long long>(st.st_mtim.tv_nsec);
+        encoded->offset = layout->dataOffset;
+        encoded->bits = layout->bits;
+        clip->encoded_ = std::move(encoded);
+        clip->encodedFrames_ = static_cast<int>(frames);
+    }
     return clip;
 }
 
 std::shared_ptr<AudioClip> AudioClip::DecodeWav(const std::vector<unsigned char>& bytes,
                                                 const std::string& name) {
-    return Decode(std::string(bytes.begin(), bytes.end()), name);
-}
-
-std::shared_ptr<AudioClip> AudioClip::Decode(std::string bytes, const std::string& name) {
-    auto fail = [&](const std::string& why) -> std::shared_ptr<AudioClip> {
+    std::string why;
+    auto layout = ReadWavLayout(
+        bytes.size(),
+        [&](size_t at, size_t count, unsigned char* out) {
+            std::memcpy(out, bytes.data() + at, count);
+            return true;
+        },
+        why);
+    if (!layout) {
         Log::Warning("Could not load sound \"" + name + "\": " + why);
         return nullptr;
-    };
-    const size_t n = bytes.size();
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (n < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0)
-        return fail("not a RIFF WAVE file");
-
-    bool haveFormat = false;
-    uint16_t format = 0, channels = 0, bits = 0;
-    uint32_t rate = 0;
-    const unsigned char* data = nullptr;
-    size_t dataSize = 0;
-    bool truncated = false;
-
-    size_t pos = 12;
-    while (pos + 8 <= n) {
-        const unsigned char* chunk = b + pos;
-        size_t size = U32(chunk + 4);
-        size_t body = pos + 8;
-        size_t available = n - body;
-        if (std::memcmp(chunk, "fmt ", 4) == 0) {
-            if (size < 16 || available < 16) return fail("the format chunk is too short");
-            format = U16(b + body);
-            channels = U16(b + body + 2);
-            rate = U32(b + body + 4);
-            bits = U16(b + body + 14);
-            if (format == kFormatExtensible) {
-                if (size < 40 || available < 40) return fail("the extended format chunk is too short");
-                format = U16(b + body + 24);  // the sub-format's leading code
-            }
-            haveFormat = true;
-        } else if (std::memcmp(chunk, "data", 4) == 0) {
-            data = b + body;
-            dataSize = std::min(size, available);
-            truncated = size > available;
-        }
-        if (size > available) break;
-        pos = body + size + (size & 1);  // chunks are padded to an even length
     }
-
-    if (!haveFormat) return fail("no format chunk");
-    if (!data) return fail("no data chunk");
-    if (channels != 1 && channels != 2)
-        return fail(std::to_string(channels) + " channels (mono or stereo only)");
-    if (rate == 0) return fail("a sample rate of 0");
-    bool pcm = format == kFormatPcm && (bits == 8 || bits == 16);
-    bool flt = format == kFormatFloat && bits == 32;
-    if (!pcm && !flt)
-        return fail("format " + std::to_string(format) + " with " + std::to_string(bits) +
-                    " bits (8- or 16-bit PCM or 32-bit float only)");
-    if (truncated) Log::Warning("Sound \"" + name + "\" is cut short; playing the part that is there");
-
-    auto clip = std::make_shared<AudioClip>();
-    clip->name = name;
-    clip->channels = channels;
-    clip->frequency = static_cast<int>(rate);
-    const size_t bytesPerSample = bits / 8;
-    const size_t frames = dataSize / (bytesPerSample * channels);
-    const size_t offset = static_cast<size_t>(data - b);
+    auto clip = ClipOf(*layout, name);
+    const size_t frames = layout->dataSize / (layout->bits / 8u * layout->channels);
     if (frames > 0) {
         auto encoded = std::make_shared<Encoded>();
-        encoded->bytes = std::move(bytes);
-        encoded->offset = offset;
-        encoded->bits = bits;
+        encoded->bytes.assign(
+            bytes.begin() + static_cast<std::ptrdiff_t>(layout->dataOffset),
+            bytes.begin() + static_cast<std::ptrdiff_t>(layout->dataOffset + layout->dataSize));
+        encoded->bits = layout->bits;
         clip->encoded_ = std::move(encoded);
         clip->encodedFrames_ = static_cast<int>(frames);
     }

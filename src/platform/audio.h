@@ -12,10 +12,11 @@
 
 namespace engine {
 
-// Sound: interleaved float samples in -1..1. A clip read from a file keeps the file's samples as they
-// are and turns them into floats the first time they are asked for: a headless run, which plays every
-// sound into a recorder or nowhere, reads each file and checks it, but never converts it. The first
-// request comes from the thread that plays the sound (the game's).
+// Sound: interleaved float samples in -1..1. A clip loaded from a file reads and checks the file's
+// chunk headers at once, and reads and converts its samples the first time they are asked for: a
+// headless run, which plays every sound into a recorder or nowhere, never reads a sample. The first
+// request comes from the thread that plays the sound (the game's). A file that changed or went away in
+// between plays as silence of the clip's length, with a warning naming it.
 class AudioClip {
   public:
     std::string name;
@@ -36,13 +37,16 @@ class AudioClip {
                                                 const std::string& name);
 
   private:
-    // The file's samples, not yet converted: its bytes and where in them the samples lie.
+    // The samples, not yet converted: the bytes they lie in (a clip decoded from memory), or the file
+    // they are read from (a clip loaded from a file: its path, and what it was when it was checked).
     struct Encoded {
         std::string bytes;
+        std::string path;
+        unsigned long long device = 0, inode = 0, fileSize = 0;
+        long long modifiedSeconds = 0, modifiedNanoseconds = 0;
         size_t offset = 0;
         int bits = 16;
     };
-    static std::shared_ptr<AudioClip> Decode(std::string bytes, const std::string& name);
     void Convert() const;
 
     mutable std::vector<float> samples_;

@@ -2,6 +2,7 @@
 // sources that play in real time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -133,6 +134,53 @@ TEST_F(AudioTest, BrokenFilesGiveOneWarningAndNoClip) {
     LogCapture log;
     EXPECT_FALSE(AudioClip::LoadWav((dir / "missing.wav").string()));
     EXPECT_EQ(log.Count(LogLevel::Warning, "missing.wav"), 1);
+}
+
+// A loaded clip reads its samples from the file when they are first asked for (the headers, also those
+// after the samples, are read at once); a file that changed or went away in between plays as silence
+// of the clip's length, with one warning.
+TEST_F(AudioTest, SamplesAreReadWhenFirstAskedForAndAChangedFileIsSilence) {
+    std::vector<unsigned char> pcm;
+    for (int i = 0; i < 3000; ++i) Put16(pcm, static_cast<uint16_t>(i * 7));
+    std::vector<unsigned char> bytes = Wav(1, 1, 8000, 16, pcm);
+    PutTag(bytes, "junk");  // a chunk after the samples, beyond the first read
+    Put32(bytes, 2);
+    bytes.insert(bytes.end(), {1, 2});
+    const uint32_t riffSize = static_cast<uint32_t>(bytes.size() - 8);
+    for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<unsigned char>((riffSize >> (8 * i)) & 0xFF);
+
+    const std::string path = Write("long.wav", bytes);
+    {
+        LogCapture log;
+        auto clip = AudioClip::LoadWav(path);
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->frameCount(), 3000);
+        ASSERT_EQ(clip->samples().size(), 3000u);
+        EXPECT_FLOAT_EQ(clip->samples()[2999], static_cast<float>(static_cast<int16_t>(2999 * 7)) / 32768.0f);
+        EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+    }
+    struct Change {
+        const char* name;
+        void (*apply)(const std::string& path);
+    };
+    const Change changes[] = {
+        {"rewritten shorter",
+         [](const std::string& p) { std::ofstream(p, std::ios::binary | std::ios::trunc) << "RIFF"; }},
+        {"removed", [](const std::string& p) { std::filesystem::remove(p); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        Write("long.wav", bytes);
+        auto clip = AudioClip::LoadWav(path);
+        ASSERT_TRUE(clip);
+        c.apply(path);
+        LogCapture log;
+        ASSERT_EQ(clip->samples().size(), 3000u);
+        EXPECT_EQ(std::count(clip->samples().begin(), clip->samples().end(), 0.0f), 3000);
+        EXPECT_FLOAT_EQ(clip->length(), 3000.0f / 8000.0f);
+        EXPECT_EQ(log.Count(LogLevel::Warning, "long.wav\" changed or went away"), 1);
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    }
 }
 
 TEST_F(AudioTest, PlaysAreRecordedWithTheGlobalVolumeOfTheirTime) {

@@ -60,16 +60,23 @@ GroundBox Shifted(const GroundBox& b, float dx, float dz) {
 // every point the search projects with it (the search projects hundreds of thousands).
 struct PitchView {
     Vec3 forward, up, right;
-    float slope = 1.0f;
     float aspect = 1.0f;
+    float slope = 1.0f;
     Vec3 eye{0.0f};
 
-    PitchView(float pitch, float fov, float aspectRatio) : aspect(aspectRatio) {
+    PitchView(float pitch, float fov, float aspectRatio) : aspect(aspectRatio), slope(Slope(fov)) {
+        Turn(pitch);
+    }
+    // The same view from a pitch's axes and a field of view's slope worked out before (the search
+    // looks at every pitch with each field of view).
+    PitchView(const PitchView& axes, float fovSlope) : PitchView(axes) { slope = fovSlope; }
+
+    static float Slope(float fov) { return std::tan(fov * 0.5f * engine::math::kDeg2Rad); }
+    void Turn(float pitch) {
         const engine::Quat q = engine::math::Euler(pitch, 0.0f, 0.0f);
         forward = q * engine::math::Forward();
         up = q * Vec3(0.0f, 1.0f, 0.0f);
         right = q * Vec3(1.0f, 0.0f, 0.0f);
-        slope = std::tan(fov * 0.5f * engine::math::kDeg2Rad);
     }
 
     // Backs the camera `distance` away from `cameraPoint` along its view.
@@ -316,7 +323,13 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
     const float pitchMin = std::min(s.pitchMin, s.pitchMax), pitchMax = std::max(s.pitchMin, s.pitchMax);
     const float fovMin = std::min(s.fovMin, s.fovMax), fovMax = std::max(s.fovMin, s.fovMax);
     std::optional<Search> best;
+    // Each pitch's axes, worked out once for every field of view.
+    std::vector<PitchView> pitches;
+    for (float pitch = pitchMin; pitch <= pitchMax + 1e-3f; pitch += kPitchStep)
+        pitches.emplace_back(pitch, fovMin, in.aspect);
     for (float fov = fovMin; fov <= fovMax + 1e-3f; fov += kFovStep) {
+        const float slope = PitchView::Slope(fov);
+        size_t pitchIndex = 0;
         // Where the bisections of the last two pitches of this field of view ended up: the next one's
         // shortest distance lies close to the line through them, and a look on either side of that guess
         // answers the bisection's first steps.
@@ -324,9 +337,9 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
             float pitch, distance;
         };
         std::vector<Seen> seen;
-        for (float pitch = pitchMin; pitch <= pitchMax + 1e-3f; pitch += kPitchStep) {
+        for (float pitch = pitchMin; pitch <= pitchMax + 1e-3f; pitch += kPitchStep, ++pitchIndex) {
             if (pitch - fov * 0.5f < s.horizonClearance) continue;
-            Search search{PitchView(pitch, fov, in.aspect), pitch, fov};
+            Search search{PitchView(pitches[pitchIndex], slope), pitch, fov};
             if (!seen.empty()) {
                 const Seen& last = seen.back();
                 float guess = last.distance, spread = 0.02f;

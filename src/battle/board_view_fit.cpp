@@ -23,6 +23,7 @@
 #include "platform/di/container.h"
 #include "platform/log.h"
 #include "platform/render.h"
+#include "platform/runtime.h"
 #include "platform/scene_object.h"
 #include "platform/screen.h"
 #include "platform/ui_layout.h"
@@ -491,7 +492,13 @@ void BoardViewFit::FitGround() {
     engine::Camera* cam = camera.get();
     if (!cam || !_levelManager || !_levelManager->LevelGenerator()) return;
     engine::Transform* parent = _levelManager->LevelGenerator()->LevelParent();
-    ViewGround* ground = parent ? parent->gameObject().GetComponentInChildren<ViewGround>(true) : nullptr;
+    // Looked for again only when the tree or a list of components changed (each frame otherwise).
+    if (parent != _groundParent.get() || _groundFound != engine::Runtime::structureVersion()) {
+        _groundParent = parent;
+        _groundFound = engine::Runtime::structureVersion();
+        _viewGround = parent ? parent->gameObject().GetComponentInChildren<ViewGround>(true) : nullptr;
+    }
+    ViewGround* ground = _viewGround.get();
     GroundKey key;
     key.eye = cam->transform().position();
     key.rotation = cam->transform().rotation();

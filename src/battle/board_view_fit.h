@@ -7,6 +7,7 @@
 // cameraOffset then moves the whole view, as a designer's tweak.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/component.h"
@@ -112,6 +113,10 @@ class BoardViewFit : public engine::Behaviour {
     Marlune::Managers::LevelManager* _levelManager = nullptr;
     BoardViewPose _pose;
     GroundBox _ground;
+    // The scenery's ground under the level's parent, as found at that count of tree changes.
+    engine::Ref<engine::Transform> _groundParent;
+    engine::Ref<ViewGround> _viewGround;
+    uint64_t _groundFound = 0;
     // What the last fit was made for.
     struct Key {
         int screenW = 0, screenH = 0, boardW = -1, boardH = -1, enemiesW = -1, enemiesH = -1;

@@ -4,16 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
 namespace engine {
 
-BoundedRead ReadBoundedFile(const std::filesystem::path& file, std::uintmax_t maxBytes) {
+BoundedRead ReadBoundedFile(const char* file, std::uintmax_t maxBytes) {
     BoundedRead r;
     // Without O_NONBLOCK opening a FIFO waits for a writer that may never come.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         const int err = errno;
         r.error = (err == ENOENT || err == ENOTDIR) ? BoundedRead::Error::Missing : BoundedRead::Error::Unreadable;
@@ -39,11 +40,12 @@ BoundedRead ReadBoundedFile(const std::filesystem::path& file, std::uintmax_t ma
         r.size = static_cast<std::uintmax_t>(st.st_size);
         return r;
     }
-    std::string text;
-    text.reserve(static_cast<size_t>(st.st_size));
-    char buffer[65536];
+    // Straight into the text, one byte more than the size found: a file that grew shows at once.
+    std::string text(static_cast<size_t>(st.st_size) + 1, '\0');
+    size_t length = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (length == text.size()) text.resize(std::min<std::uintmax_t>(maxBytes, length * 2) + 1);
+        const ssize_t n = ::read(fd, text.data() + length, text.size() - length);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             r.error = BoundedRead::Error::Unreadable;
@@ -51,18 +53,58 @@ BoundedRead ReadBoundedFile(const std::filesystem::path& file, std::uintmax_t ma
             return r;
         }
         if (n == 0) break;
-        text.append(buffer, static_cast<size_t>(n));
-        if (text.size() > maxBytes) {  // it grew after we looked
+        length += static_cast<size_t>(n);
+        if (length > maxBytes) {  // it grew after we looked
             r.error = BoundedRead::Error::TooLarge;
-            r.size = text.size();
+            r.size = length;
             return r;
         }
     }
+    text.resize(length);
     r.text = std::move(text);
     return r;
 }
 
-std::optional<NestingTooDeep> FindNestingBeyond(std::string_view text, int maxDepth) {
+namespace {
+
+// Where the first bracket opens beyond `maxDepth` (strings skipped), or npos: the depth alone, with no
+// key or index kept, for the documents that stay within the limit (all of them, as a rule).
+std::size_t FirstOpeningBeyond(std::string_view text, int maxDepth) {
+    int depth = 0;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    for (const char* p = begin; p != end; ++p) {
+        switch (*p) {
+            case '"': {
+                // To the closing quote: one after an odd run of backslashes belongs to the string. The run
+                // stops at the opening quote at the latest.
+                const char* open = p;
+                for (;;) {
+                    p = static_cast<const char*>(std::memchr(p + 1, '"', static_cast<size_t>(end - p - 1)));
+                    if (!p) return std::string_view::npos;
+                    const char* run = p;
+                    while (run - 1 > open && run[-1] == '\\') --run;
+                    if ((p - run) % 2 == 0) break;
+                }
+                break;
+            }
+            case '[':
+            case '{':
+                if (++depth > maxDepth) return static_cast<std::size_t>(p - begin);
+                break;
+            case ']':
+            case '}':
+                if (depth > 0) --depth;
+                break;
+            default:
+                break;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// The line, column and JSON path of the first bracket in `text` that nests beyond `maxDepth`.
+NestingTooDeep DescribeNestingBeyond(std::string_view text, int maxDepth) {
     struct Frame {
         bool array = false;
         int index = 0;
@@ -112,7 +154,16 @@ std::optional<NestingTooDeep> FindNestingBeyond(std::string_view text, int maxDe
             if (!frames.empty()) frames.pop_back();
         }
     }
-    return std::nullopt;
+    return {};
+}
+
+}  // namespace
+
+std::optional<NestingTooDeep> FindNestingBeyond(std::string_view text, int maxDepth) {
+    const std::size_t at = FirstOpeningBeyond(text, maxDepth);
+    if (at == std::string_view::npos) return std::nullopt;
+    // Only a document over the limit pays for its keys and indices, read up to the bracket.
+    return DescribeNestingBeyond(text.substr(0, at + 1), maxDepth);
 }
 
 bool ParseBoundedJson(std::string_view text, nlohmann::json& out, std::string& reason) {

@@ -27,7 +27,14 @@ struct BoundedRead {
 
 // The whole file, or what kept it from being read. The check is made on the opened file itself, so a
 // path that changes between a look and the read cannot slip a FIFO in.
-BoundedRead ReadBoundedFile(const std::filesystem::path& file, std::uintmax_t maxBytes = kMaxDataFileBytes);
+BoundedRead ReadBoundedFile(const char* file, std::uintmax_t maxBytes = kMaxDataFileBytes);
+inline BoundedRead ReadBoundedFile(const std::string& file, std::uintmax_t maxBytes = kMaxDataFileBytes) {
+    return ReadBoundedFile(file.c_str(), maxBytes);
+}
+inline BoundedRead ReadBoundedFile(const std::filesystem::path& file,
+                                   std::uintmax_t maxBytes = kMaxDataFileBytes) {
+    return ReadBoundedFile(file.c_str(), maxBytes);
+}
 
 // Where text first nests brackets deeper than `maxDepth` (strings skipped), before any parser builds that
 // deep: line and column (1-based) and the JSON path that leads there ("" for the top value).

@@ -63,5 +63,20 @@ TEST(BoundedFile, NestingIsMeasuredBeforeParsingAndNamedWhereItGoesTooDeep) {
     EXPECT_EQ(reason.rfind("invalid JSON at line 1, column 7", 0), 0u) << reason;
 }
 
+// Quotes after an odd run of backslashes stay inside the string; after an even run they close it.
+TEST(BoundedFile, OnlyBracketsOutsideStringsNest) {
+    struct Case {
+        const char* text;
+        int column;  // of the bracket that goes deeper than 2, or 0
+    };
+    for (const Case& c : {Case{R"([["[", "\"[[", "\\\"[["]])", 0}, Case{R"([["\\"[]])", 7},
+                          Case{R"([["\\\\", []])", 11}, Case{R"([["]", []]])", 8},
+                          Case{R"([["unterminated [[[)", 0}, Case{R"([["\)", 0}, Case{"[[\n[", 1}}) {
+        SCOPED_TRACE(c.text);
+        const auto deep = FindNestingBeyond(c.text, 2);
+        EXPECT_EQ(deep ? deep->column : 0, c.column);
+    }
+}
+
 }  // namespace
 }  // namespace engine

@@ -18,7 +18,95 @@ std::string FormatAssetMessage(const std::string& source, const std::string& pat
     return path.empty() ? source + ": " + reason : source + ": " + path + ": " + reason;
 }
 
-bool ReadAssetText(const std::filesystem::path& file, std::string& text, std::string& reason) {
+namespace {
+
+// The normal spelling of `file` when it is worked out on the string alone: every part a name (no empty
+// part, no "."), each ".." after a name taking that name away and the path not ending on one that did,
+// something left at the end. None for the rest, which std::filesystem spells.
+std::optional<std::string> PlainNormalPath(std::string_view file) {
+    if (file.empty()) return std::nullopt;
+    const bool rooted = file.front() == '/';
+    if (rooted) file.remove_prefix(1);
+    if (file.empty()) return std::nullopt;
+    // The kept parts as the string they make; `ends` marks where each part ends in it.
+    std::string out;
+    out.reserve(file.size() + 1);
+    if (rooted) out += '/';
+    const std::size_t base = out.size();
+    std::size_t ends[64];
+    int kept = 0, steps = 0;  // `steps`: the leading ".." parts of a relative path
+    bool lastUndid = false;
+    while (true) {
+        const std::size_t slash = file.find('/');
+        const std::string_view part = file.substr(0, slash);
+        if (part.empty() || part == ".") return std::nullopt;
+        lastUndid = false;
+        if (part == "..") {
+            if (kept > steps) {
+                --kept;
+                out.resize(kept == 0 ? base : ends[kept - 1]);
+                lastUndid = true;
+            } else if (rooted) {
+                return std::nullopt;  // ".." right under the root
+            } else {
+                if (kept == 64) return std::nullopt;
+                if (kept > 0) out += '/';
+                out += "..";
+                ends[kept++] = out.size();
+                ++steps;
+            }
+        } else {
+            if (kept == 64) return std::nullopt;
+            if (kept > 0) out += '/';
+            out += part;
+            ends[kept++] = out.size();
+        }
+        if (slash == std::string_view::npos) break;
+        file.remove_prefix(slash + 1);
+        if (file.empty()) return std::nullopt;  // a trailing '/'
+    }
+    if (lastUndid || kept == 0) return std::nullopt;
+    return out;
+}
+
+}  // namespace
+
+std::string NormalAssetPath(std::string_view file) {
+    if (auto plain = PlainNormalPath(file)) return std::move(*plain);
+    return std::filesystem::path(file).lexically_normal().generic_string();
+}
+
+std::string JoinAssetPath(std::string_view dir, std::string_view relative) {
+    // A rooted name stands for itself, as it does after operator/.
+    if (dir.empty() || (!relative.empty() && relative.front() == '/')) return NormalAssetPath(relative);
+    if (relative.empty()) return NormalAssetPath(std::string(dir) + (dir.back() == '/' ? "" : "/"));
+    std::string joined;
+    joined.reserve(dir.size() + 1 + relative.size());
+    joined += dir;
+    if (dir.back() != '/') joined += '/';
+    joined += relative;
+    return NormalAssetPath(joined);
+}
+
+std::string AssetPathFolder(std::string_view file) {
+    const std::size_t slash = file.rfind('/');
+    // A plain "a/b": what comes before the last slash. Roots, doubled and trailing slashes: the library's.
+    if (slash != std::string_view::npos && slash > 0 && slash + 1 < file.size() &&
+        file.find("//") == std::string_view::npos)
+        return std::string(file.substr(0, slash));
+    if (slash == std::string_view::npos && !file.empty()) return {};
+    return std::filesystem::path(file).parent_path().generic_string();
+}
+
+std::string AssetPathStem(std::string_view file) {
+    const std::size_t slash = file.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? file : file.substr(slash + 1);
+    if (name == "." || name == "..") return std::string(name);
+    const std::size_t dot = name.rfind('.');
+    return std::string(dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot));
+}
+
+bool ReadAssetText(const std::string& file, std::string& text, std::string& reason) {
     engine::BoundedRead read = engine::ReadBoundedFile(file, kMaxAssetFileBytes);
     switch (read.error) {
         case engine::BoundedRead::Error::None:
@@ -59,11 +147,11 @@ KeptDocuments& Kept() {
     return kept;
 }
 
-std::optional<FileIdentity> IdentityOf(const std::filesystem::path& file) {
+std::optional<FileIdentity> IdentityOf(const std::string& file) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    return FileIdentity{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
-                        static_cast<long long>(st.st_size),
+    return FileIdentity{static_cast<unsigned long long>(st.st_dev),
+                        static_cast<unsigned long long>(st.st_ino), static_cast<long long>(st.st_size),
                         static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
 }
 
@@ -75,7 +163,7 @@ KeptAssetDocuments::~KeptAssetDocuments() {
     if (--Kept().holders == 0) Kept().documents.clear();
 }
 
-bool ReadAssetDocument(const std::filesystem::path& file, std::shared_ptr<const nlohmann::json>& out,
+bool ReadAssetDocument(const std::string& file, std::shared_ptr<const nlohmann::json>& out,
                        std::string& reason) {
     KeptDocuments& kept = Kept();
     std::optional<FileIdentity> identity;
@@ -190,9 +278,11 @@ float JsonNode::AsFloat() const {
     return static_cast<float>(d);
 }
 
-std::string JsonNode::AsString() const {
+std::string JsonNode::AsString() const { return StringRef(); }
+
+const std::string& JsonNode::StringRef() const {
     if (!value_->is_string()) Fail("expected a string, found " + Describe());
-    return value_->get<std::string>();
+    return value_->get_ref<const std::string&>();
 }
 
 engine::Vec3 JsonNode::AsVec3() const {
@@ -205,9 +295,9 @@ engine::Rgba JsonNode::AsRgba() const {
     return {Element(0).AsFloat(), Element(1).AsFloat(), Element(2).AsFloat(), Element(3).AsFloat()};
 }
 
-bool ReadJsonAssetFile(const std::filesystem::path& file, const std::function<void(const JsonNode&)>& fill) {
-    const std::filesystem::path normal = file.lexically_normal();
-    const std::string source = normal.generic_string();
+bool ReadJsonAssetFile(const std::string& file, const std::function<void(const JsonNode&)>& fill) {
+    const std::string normal = NormalAssetPath(file);
+    const std::string& source = normal;
     std::string reason;
     std::shared_ptr<const nlohmann::json> doc;
     if (!ReadAssetDocument(normal, doc, reason)) {

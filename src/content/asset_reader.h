@@ -33,15 +33,25 @@ struct AssetError {
 // "<source>: <path>: <reason>", or "<source>: <reason>" without a path.
 std::string FormatAssetMessage(const std::string& source, const std::string& path, const std::string& reason);
 
+// `file` spelled as std::filesystem::path's lexically_normal spells it, with '/' between the parts. The
+// paths assets are named by (plain names, ".." only to step out of a folder named before it) are
+// worked out on the string itself; anything else goes through std::filesystem, so the result is the same.
+std::string NormalAssetPath(std::string_view file);
+// `relative` taken from the folder `dir`: (dir / relative).lexically_normal() in the same spelling.
+std::string JoinAssetPath(std::string_view dir, std::string_view relative);
+// The folder part and the name without its last extension, as parent_path() and stem() give them.
+std::string AssetPathFolder(std::string_view file);
+std::string AssetPathStem(std::string_view file);
+
 // The file's text, or false with the reason (missing, unreadable, over the size limit).
-bool ReadAssetText(const std::filesystem::path& file, std::string& text, std::string& reason);
+bool ReadAssetText(const std::string& file, std::string& text, std::string& reason);
 // The parsed document, or false with the reason (nesting over the limit, syntax with line and column).
 bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string& reason);
 
 // A file read and parsed as above. While a KeptAssetDocuments lives, a file read before is not read and
 // parsed again as long as it is the same file unchanged (device, inode, size and modification time): a
 // tool that starts hundreds of games on the same assets (the level checker) parses each file once.
-bool ReadAssetDocument(const std::filesystem::path& file, std::shared_ptr<const nlohmann::json>& out,
+bool ReadAssetDocument(const std::string& file, std::shared_ptr<const nlohmann::json>& out,
                        std::string& reason);
 class KeptAssetDocuments {
   public:
@@ -89,8 +99,9 @@ class JsonNode {
     int AsInt() const;  // integral numbers only (2.0 is accepted as 2)
     float AsFloat() const;
     std::string AsString() const;
-    engine::Vec3 AsVec3() const;  // [x, y, z]
-    engine::Rgba AsRgba() const;  // [r, g, b, a]
+    const std::string& StringRef() const;  // AsString without the copy, for as long as the document lives
+    engine::Vec3 AsVec3() const;           // [x, y, z]
+    engine::Rgba AsRgba() const;           // [r, g, b, a]
     template <class E>
     E AsEnum() const;  // a value name or its number
 
@@ -147,6 +158,6 @@ void ReadMember(const JsonNode& object, std::string_view name, E& out) {
 // One authored JSON file read with the rules of every data asset: `fill` gets the document's root and
 // throws AssetError on a bad member. A missing file, a syntax error or a bad member gives one error line
 // naming the file, the member's JSON path and the fault, and false (the caller keeps its defaults).
-bool ReadJsonAssetFile(const std::filesystem::path& file, const std::function<void(const JsonNode&)>& fill);
+bool ReadJsonAssetFile(const std::string& file, const std::function<void(const JsonNode&)>& fill);
 
 }  // namespace Corvane::SO

@@ -2,6 +2,9 @@
 // (board shape and size, soldier values, colour indices, spawner data, template and material names).
 #include "content/content_loader.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <map>
 #include <string>
 #include <type_traits>
@@ -25,7 +28,7 @@ namespace {
 struct ReadScope {
     ContentLoader* loader;
     const ContentContext* context;
-    fs::path dir;
+    std::string dir;       // the asset's folder, in the normal spelling
     int colourCount = -1;  // for the cells of a level
 };
 
@@ -41,18 +44,11 @@ std::string Count(std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-fs::path ReadAssetPath(const ReadScope& s, const JsonNode& node) {
-    std::string relative = node.AsString();
+// The named file, from the folder of the asset that names it.
+std::string ReadAssetPath(const ReadScope& s, const JsonNode& node) {
+    const std::string& relative = node.StringRef();
     if (relative.empty()) node.Fail("empty asset path");
-    // A level list names a hundred levels, read again by every game a tool starts: the paths made last
-    // are kept (they depend on nothing but the folder and the name).
-    thread_local std::map<std::pair<std::string, std::string>, fs::path> made;
-    auto key = std::make_pair(s.dir.native(), std::move(relative));
-    if (auto it = made.find(key); it != made.end()) return it->second;
-    fs::path path = (s.dir / key.second).lexically_normal();
-    if (made.size() >= 4096) made.clear();
-    made.emplace(std::move(key), path);
-    return path;
+    return JoinAssetPath(s.dir, relative);
 }
 
 // Empty (or null) names no template.
@@ -269,15 +265,14 @@ void ReadLevelConfig(ReadScope& s, const JsonNode& node, LevelConfig& d) {
             entry.Warn("no level at this position");
             d.levelPaths.emplace_back();
         } else {
-            d.levelPaths.push_back(ReadAssetPath(s, entry).generic_string());
+            d.levelPaths.push_back(ReadAssetPath(s, entry));
         }
     }
     // Levels load only once the list itself is known to be valid. A level that fails stays in its place
     // as none: progression then reports "THERE IS NO LEVEL" for it instead of shifting every later level.
     for (const auto& path : d.levelPaths)
-        d.LevelSOList.push_back(path.empty() || !s.context->loadListedLevels
-                                    ? nullptr
-                                    : s.loader->LoadGameLevelData(path).asset);
+        d.LevelSOList.push_back(
+            path.empty() || !s.context->loadListedLevels ? nullptr : s.loader->LoadGameLevelData(path).asset);
 }
 
 // ---- shared settings ----
@@ -404,23 +399,23 @@ void ReadSoundConfig(ReadScope& s, const JsonNode& node, SoundConfig& d) {
         }
         ReadMember(entry, "keyCode", info.keyCode);
         if (info.keyCode.empty()) info.keyCode = "None";
-        if (auto clip = entry.Member("audioClip"); clip && !clip->IsNull() && !clip->AsString().empty()) {
-            fs::path path = ReadAssetPath(s, *clip);
-            std::error_code ec;
+        if (auto clip = entry.Member("audioClip"); clip && !clip->IsNull() && !clip->StringRef().empty()) {
+            std::string path = ReadAssetPath(s, *clip);
+            struct stat st {};
             // A missing clip only silences its entry; the rest of the table stays usable.
-            if (fs::is_regular_file(path, ec))
-                info.audioClip = path.generic_string();
-            else if (fs::exists(path, ec))
-                clip->Warn("sound file " + path.generic_string() + " is not a regular file; the entry has no clip");
+            if (::stat(path.c_str(), &st) != 0)
+                clip->Warn("sound file " + path + " not found; the entry has no clip");
+            else if (!S_ISREG(st.st_mode))
+                clip->Warn("sound file " + path + " is not a regular file; the entry has no clip");
             else
-                clip->Warn("sound file " + path.generic_string() + " not found; the entry has no clip");
+                info.audioClip = std::move(path);
         }
     }
 }
 
 void ReadConfigInstaller(ReadScope& s, const JsonNode& node, ConfigInstallerData& d) {
     node.CheckObject({"soundConfig", "corvaneConfig", "levelConfig", "defaultRemoteConfigDataPrefab"});
-    fs::path sound, corvane, levels;
+    std::string sound, corvane, levels;
     if (auto m = node.Member("soundConfig"); m && !m->IsNull()) sound = ReadAssetPath(s, *m);
     if (auto m = node.Member("corvaneConfig"); m && !m->IsNull()) corvane = ReadAssetPath(s, *m);
     if (auto m = node.Member("levelConfig"); m && !m->IsNull()) levels = ReadAssetPath(s, *m);
@@ -466,17 +461,41 @@ void ReadMaterials(ReadScope&, const JsonNode& node, std::vector<engine::Materia
 
 }  // namespace
 
+std::string AssetFile(const fs::path& dir, std::string_view name) {
+    const std::string& folder = dir.native();
+    if (folder.empty()) return std::string(name);
+    std::string file;
+    file.reserve(folder.size() + 1 + name.size());
+    file += folder;
+    if (folder.back() != '/') file += '/';
+    file += name;
+    return file;
+}
+
 ContentLoader::ContentLoader(ContentContext context) : context_(std::move(context)) {}
 ContentLoader::~ContentLoader() = default;
 
-template <class T, class Read>
-LoadResult<T> ContentLoader::Load(const fs::path& file, std::string_view kind, bool cached, Read read) {
-    const fs::path normal = file.lexically_normal();
-    const std::string source = normal.generic_string();
+namespace {
+
+// The file named from the working folder on, for the cache: the same file named two ways is one asset.
+std::string AbsoluteSpelling(const std::string& normal) {
+    if (normal.empty() || normal.front() == '/') return normal;
+    char cwd[4096];
+    if (::getcwd(cwd, sizeof cwd)) return JoinAssetPath(cwd, normal);
     std::error_code ec;
-    fs::path absolute = fs::absolute(normal, ec);
-    const std::string key =
-        std::string(kind) + "|" + (ec ? source : absolute.lexically_normal().generic_string());
+    const fs::path absolute = fs::absolute(normal, ec);
+    return ec ? normal : absolute.lexically_normal().generic_string();
+}
+
+}  // namespace
+
+template <class T, class Read>
+LoadResult<T> ContentLoader::Load(const std::string& file, std::string_view kind, bool cached, Read read) {
+    const std::string normal = NormalAssetPath(file);
+    const std::string& source = normal;
+    std::string key(kind);
+    key += '|';
+    key += AbsoluteSpelling(normal);
     if (cached) {
         if (auto it = cache_.find(key); it != cache_.end())
             return {std::static_pointer_cast<T>(it->second.asset), it->second.error};
@@ -495,10 +514,10 @@ LoadResult<T> ContentLoader::Load(const fs::path& file, std::string_view kind, b
     } else {
         try {
             ReadSession session(source, true);
-            ReadScope scope{this, &context_, normal.parent_path()};
+            ReadScope scope{this, &context_, AssetPathFolder(normal)};
             auto asset = std::make_shared<T>();
             if constexpr (std::is_base_of_v<DataAsset, T>) {
-                asset->name = normal.stem().string();
+                asset->name = AssetPathStem(normal);
                 asset->assetPath = source;
             }
             read(scope, JsonNode(*doc, "", session), *asset);
@@ -513,41 +532,41 @@ LoadResult<T> ContentLoader::Load(const fs::path& file, std::string_view kind, b
     return result;
 }
 
-LoadResult<GameLevelData> ContentLoader::LoadGameLevelData(const fs::path& file) {
+LoadResult<GameLevelData> ContentLoader::LoadGameLevelData(const std::string& file) {
     return Load<GameLevelData>(file, "GameLevelData", true, ReadGameLevelData);
 }
-LoadResult<LevelConfig> ContentLoader::LoadLevelConfig(const fs::path& file) {
+LoadResult<LevelConfig> ContentLoader::LoadLevelConfig(const std::string& file) {
     return Load<LevelConfig>(file, "LevelConfig", true, ReadLevelConfig);
 }
-LoadResult<SoldierMaterialSettings> ContentLoader::LoadSoldierMaterialSettings(const fs::path& file) {
+LoadResult<SoldierMaterialSettings> ContentLoader::LoadSoldierMaterialSettings(const std::string& file) {
     return Load<SoldierMaterialSettings>(file, "SoldierMaterialSettings", true, ReadSoldierMaterialSettings);
 }
-LoadResult<LevelItemSettings> ContentLoader::LoadLevelItemSettings(const fs::path& file) {
+LoadResult<LevelItemSettings> ContentLoader::LoadLevelItemSettings(const std::string& file) {
     return Load<LevelItemSettings>(file, "LevelItemSettings", true, ReadLevelItemSettings);
 }
-LoadResult<EvolveLevelSettings> ContentLoader::LoadEvolveLevelSettings(const fs::path& file) {
+LoadResult<EvolveLevelSettings> ContentLoader::LoadEvolveLevelSettings(const std::string& file) {
     return Load<EvolveLevelSettings>(file, "EvolveLevelSettings", true, ReadEvolveLevelSettings);
 }
-LoadResult<LevelCoinContainer> ContentLoader::LoadLevelCoinContainer(const fs::path& file) {
+LoadResult<LevelCoinContainer> ContentLoader::LoadLevelCoinContainer(const std::string& file) {
     return Load<LevelCoinContainer>(file, "LevelCoinContainer", true, ReadLevelCoinContainer);
 }
-LoadResult<EnvironmentOptions> ContentLoader::LoadEnvironmentOptions(const fs::path& file) {
+LoadResult<EnvironmentOptions> ContentLoader::LoadEnvironmentOptions(const std::string& file) {
     return Load<EnvironmentOptions>(file, "EnvironmentOptions", true, ReadEnvironmentOptions);
 }
-LoadResult<CorvaneConfig> ContentLoader::LoadCorvaneConfig(const fs::path& file) {
+LoadResult<CorvaneConfig> ContentLoader::LoadCorvaneConfig(const std::string& file) {
     return Load<CorvaneConfig>(file, "CorvaneConfig", true, ReadCorvaneConfig);
 }
-LoadResult<SoundConfig> ContentLoader::LoadSoundConfig(const fs::path& file) {
+LoadResult<SoundConfig> ContentLoader::LoadSoundConfig(const std::string& file) {
     return Load<SoundConfig>(file, "SoundConfig", true, ReadSoundConfig);
 }
-LoadResult<ConfigInstallerData> ContentLoader::LoadConfigInstaller(const fs::path& file) {
+LoadResult<ConfigInstallerData> ContentLoader::LoadConfigInstaller(const std::string& file) {
     return Load<ConfigInstallerData>(file, "ConfigInstaller", true, ReadConfigInstaller);
 }
-LoadResult<Corvane::RemoteConfig::RemoteOptions> ContentLoader::LoadRemoteOptions(const fs::path& file) {
+LoadResult<Corvane::RemoteConfig::RemoteOptions> ContentLoader::LoadRemoteOptions(const std::string& file) {
     return Load<Corvane::RemoteConfig::RemoteOptions>(file, "RemoteOptions", true, ReadRemoteOptions);
 }
 
-LoadResult<std::vector<engine::Material>> ContentLoader::LoadMaterials(const fs::path& file) {
+LoadResult<std::vector<engine::Material>> ContentLoader::LoadMaterials(const std::string& file) {
     auto result = Load<std::vector<engine::Material>>(file, "Materials", false, ReadMaterials);
     if (result.asset)
         for (const auto& material : *result.asset) engine::MaterialLibrary::Add(material);

@@ -61,6 +61,10 @@ struct ContentContext {
     }
 };
 
+// The file `name` (relative, '/' between its parts) in the folder `dir`, spelled as dir / name spells it.
+std::string AssetFile(const std::filesystem::path& dir, std::string_view name);
+
+// Files are named by their path as a string (a std::filesystem::path converts to one).
 class ContentLoader {
   public:
     explicit ContentLoader(ContentContext context = {});
@@ -70,22 +74,22 @@ class ContentLoader {
     // Applies to later loads; cached assets stay as they were loaded.
     void SetContext(ContentContext context) { context_ = std::move(context); }
 
-    LoadResult<GameLevelData> LoadGameLevelData(const std::filesystem::path& file);
+    LoadResult<GameLevelData> LoadGameLevelData(const std::string& file);
     // Each listed level is loaded relative to the config file; one that fails keeps its position as none.
-    LoadResult<LevelConfig> LoadLevelConfig(const std::filesystem::path& file);
-    LoadResult<SoldierMaterialSettings> LoadSoldierMaterialSettings(const std::filesystem::path& file);
-    LoadResult<LevelItemSettings> LoadLevelItemSettings(const std::filesystem::path& file);
-    LoadResult<EvolveLevelSettings> LoadEvolveLevelSettings(const std::filesystem::path& file);
-    LoadResult<LevelCoinContainer> LoadLevelCoinContainer(const std::filesystem::path& file);
-    LoadResult<EnvironmentOptions> LoadEnvironmentOptions(const std::filesystem::path& file);
-    LoadResult<Marlune::Config::CorvaneConfig> LoadCorvaneConfig(const std::filesystem::path& file);
-    LoadResult<Marlune::Config::SoundConfig> LoadSoundConfig(const std::filesystem::path& file);
+    LoadResult<LevelConfig> LoadLevelConfig(const std::string& file);
+    LoadResult<SoldierMaterialSettings> LoadSoldierMaterialSettings(const std::string& file);
+    LoadResult<LevelItemSettings> LoadLevelItemSettings(const std::string& file);
+    LoadResult<EvolveLevelSettings> LoadEvolveLevelSettings(const std::string& file);
+    LoadResult<LevelCoinContainer> LoadLevelCoinContainer(const std::string& file);
+    LoadResult<EnvironmentOptions> LoadEnvironmentOptions(const std::string& file);
+    LoadResult<Marlune::Config::CorvaneConfig> LoadCorvaneConfig(const std::string& file);
+    LoadResult<Marlune::Config::SoundConfig> LoadSoundConfig(const std::string& file);
     // The referenced assets are loaded too; one that fails is none in the result.
-    LoadResult<Marlune::Config::ConfigInstallerData> LoadConfigInstaller(const std::filesystem::path& file);
+    LoadResult<Marlune::Config::ConfigInstallerData> LoadConfigInstaller(const std::string& file);
     // The remote option keys and their authored defaults.
-    LoadResult<Corvane::RemoteConfig::RemoteOptions> LoadRemoteOptions(const std::filesystem::path& file);
+    LoadResult<Corvane::RemoteConfig::RemoteOptions> LoadRemoteOptions(const std::string& file);
     // A list of materials, added to engine::MaterialLibrary when the whole file is valid. Not cached.
-    LoadResult<std::vector<engine::Material>> LoadMaterials(const std::filesystem::path& file);
+    LoadResult<std::vector<engine::Material>> LoadMaterials(const std::string& file);
 
     void ClearCache() { cache_.clear(); }
 
@@ -95,7 +99,7 @@ class ContentLoader {
         std::string error;
     };
     template <class T, class Read>
-    LoadResult<T> Load(const std::filesystem::path& file, std::string_view kind, bool cached, Read read);
+    LoadResult<T> Load(const std::string& file, std::string_view kind, bool cached, Read read);
 
     ContentContext context_;
     std::map<std::string, Cached> cache_;

@@ -237,15 +237,15 @@ void RegisterBattleTemplates(const GameAssets& assets) {
 }
 
 void LoadBattleAssets(GameAssets& assets, const std::filesystem::path& assetsDir) {
-    const auto dir = assetsDir / "battle";
+    const std::string dir = Corvane::SO::AssetFile(assetsDir, "battle");
     BattleSettings settings;
     for (std::string_view name : kMergeModels) settings.mergeModels[std::string(name)] = MergeModelLook{};
-    if (Corvane::SO::ReadJsonAssetFile(dir / "battle.json", [&](const Corvane::SO::JsonNode& root) {
+    if (Corvane::SO::ReadJsonAssetFile(dir + "/battle.json", [&](const Corvane::SO::JsonNode& root) {
             ReadBattleSettings(root, settings);
         }))
         assets.battle.settings = settings;
 
-    if (auto evolve = assets.loader->LoadEvolveLevelSettings(dir / "evolve_level_settings.json"))
+    if (auto evolve = assets.loader->LoadEvolveLevelSettings(dir + "/evolve_level_settings.json"))
         assets.battle.evolveLevelSettings = evolve.asset;
     // Without the file the soldiers still grow, through the built-in thresholds.
     if (!assets.battle.evolveLevelSettings) {

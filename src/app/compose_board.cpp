@@ -232,8 +232,8 @@ void ReadBoardLook(const JsonNode& root, BoardAssets& a) {
     }
 }
 
-void LoadBoardLook(BoardAssets& a, const std::filesystem::path& file) {
-    const std::string source = file.string();
+void LoadBoardLook(BoardAssets& a, const std::string& file) {
+    const std::string& source = file;
     std::string reason;
     // Read and parsed once while the level checker keeps its documents.
     std::shared_ptr<const nlohmann::json> doc;
@@ -404,10 +404,10 @@ void RegisterBoardTemplates(const GameAssets& assets) {
 void LoadBoardAssets(GameAssets& assets, const std::filesystem::path& assetsDir) {
     BoardAssets& board = assets.board;
     board = DefaultBoardLook();
-    const auto dir = assetsDir / "board";
-    assets.loader->LoadMaterials(dir / "materials.json");
-    LoadBoardLook(board, dir / "templates.json");
-    if (auto settings = assets.loader->LoadLevelItemSettings(dir / "level_item_settings.json"))
+    const std::string dir = Corvane::SO::AssetFile(assetsDir, "board");
+    assets.loader->LoadMaterials(dir + "/materials.json");
+    LoadBoardLook(board, dir + "/templates.json");
+    if (auto settings = assets.loader->LoadLevelItemSettings(dir + "/level_item_settings.json"))
         board.levelItemSettings = settings.asset;
     // Without the file, the board still knows its own templates.
     if (!board.levelItemSettings) {

@@ -49,13 +49,12 @@ void RegisterFeedbackTemplates(const GameAssets&) {
 }
 
 void LoadFeedbackAssets(GameAssets& assets, const std::filesystem::path& assetsDir) {
-    const std::filesystem::path dir = assetsDir / "feedback";
+    const std::string dir = Corvane::SO::AssetFile(assetsDir, "feedback");
     FeedbackAssets& f = assets.feedback;
-    f.soundConfig = assets.loader->LoadSoundConfig(dir / "sound_config.json").asset;
-    f.hapticSettings = Managers::LoadHapticSettings((dir / "haptic_settings.json").string());
-    f.vfxList = Managers::LoadVfxList((dir / "vfx_list.json").string());
-    f.cameraSettings =
-        CorvanePackages::CameraTransition::LoadCameraSettings((dir / "camera_settings.json").string());
+    f.soundConfig = assets.loader->LoadSoundConfig(dir + "/sound_config.json").asset;
+    f.hapticSettings = Managers::LoadHapticSettings(dir + "/haptic_settings.json");
+    f.vfxList = Managers::LoadVfxList(dir + "/vfx_list.json");
+    f.cameraSettings = CorvanePackages::CameraTransition::LoadCameraSettings(dir + "/camera_settings.json");
 }
 
 void ComposeFeedback(GameSceneContext& context) {

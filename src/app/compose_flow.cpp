@@ -84,9 +84,10 @@ void RegisterFlowTemplates(const GameAssets& assets) {
 void LoadSharedAssets(GameAssets& assets, const fs::path& assetsDir) {
     auto& loader = *assets.loader;
     engine::MaterialLibrary::Clear();
-    loader.LoadMaterials(assetsDir / "materials.json");
+    loader.LoadMaterials(Corvane::SO::AssetFile(assetsDir, "materials.json"));
     assets.soldierMaterialSettings =
-        loader.LoadSoldierMaterialSettings(assetsDir / "config" / "soldier_materials.json").asset;
+        loader.LoadSoldierMaterialSettings(Corvane::SO::AssetFile(assetsDir, "config/soldier_materials.json"))
+            .asset;
     int colours = assets.soldierMaterialSettings
                       ? static_cast<int>(assets.soldierMaterialSettings->SoldierMaterialDatas.size())
                       : -1;
@@ -98,8 +99,9 @@ void LoadSharedAssets(GameAssets& assets, const fs::path& assetsDir) {
 void LoadFlowAssets(GameAssets& assets, const fs::path& assetsDir) {
     auto& loader = *assets.loader;
     assets.flow.configInstaller =
-        loader.LoadConfigInstaller(assetsDir / "config" / "config_installer.json").asset;
-    if (auto options = loader.LoadRemoteOptions(assetsDir / "config" / "remote_config_defaults.json"))
+        loader.LoadConfigInstaller(Corvane::SO::AssetFile(assetsDir, "config/config_installer.json")).asset;
+    if (auto options =
+            loader.LoadRemoteOptions(Corvane::SO::AssetFile(assetsDir, "config/remote_config_defaults.json")))
         assets.flow.remoteOptions = *options.asset;
 }
 

@@ -146,16 +146,16 @@ void RegisterMatchBarTemplates(const GameAssets&) {
 }
 
 void LoadMatchBarAssets(GameAssets& assets, const std::filesystem::path& assetsDir) {
-    const auto dir = assetsDir / "battle";
-    if (auto config = Marlune::MatchArea::LoadAnimationsConfig(dir / "animations_config.json"))
+    const std::string dir = Corvane::SO::AssetFile(assetsDir, "battle");
+    if (auto config = Marlune::MatchArea::LoadAnimationsConfig(dir + "/animations_config.json"))
         assets.matchbar.animationsConfig = config;
     MatchBarLayout layout;
-    if (Corvane::SO::ReadJsonAssetFile(
-            dir / "match_bar.json", [&](const Corvane::SO::JsonNode& root) { ReadLayout(root, layout); }))
+    if (Corvane::SO::ReadJsonAssetFile(dir + "/match_bar.json",
+                                       [&](const Corvane::SO::JsonNode& root) { ReadLayout(root, layout); }))
         assets.matchbar.layout = layout;
     if (assets.matchbar.layout.slots.empty()) assets.matchbar.layout.slots = DefaultSlots();
-    assets.matchbar.abilitySettings =
-        Marlune::MatchArea::LoadAbilitySettings(assetsDir / "abilities" / "ability_settings.json");
+    assets.matchbar.abilitySettings = Marlune::MatchArea::LoadAbilitySettings(
+        Corvane::SO::AssetFile(assetsDir, "abilities/ability_settings.json"));
 }
 
 void ComposeMatchBar(GameSceneContext& context) {

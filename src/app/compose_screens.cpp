@@ -54,7 +54,7 @@ using Corvane::SO::JsonNode;
 // Reads a small JSON file of this subsystem with the rules of every data asset: one error line naming the
 // file, the member and the fault, and false (the caller keeps its defaults).
 template <class Read>
-bool ReadScreensFile(const fs::path& file, Read read) {
+bool ReadScreensFile(const std::string& file, Read read) {
     return Corvane::SO::ReadJsonAssetFile(file, read);
 }
 
@@ -538,7 +538,7 @@ void LoadScreensAssets(GameAssets& assets, const fs::path& assetsDir) {
     ScreensAssets& s = assets.screens;
     const fs::path economy = assetsDir / "economy";
     s.currencies.clear();
-    ReadScreensFile(economy / "currency_manager.json", [&](const JsonNode& node) {
+    ReadScreensFile(Corvane::SO::AssetFile(economy, "currency_manager.json"), [&](const JsonNode& node) {
         node.CheckObject({"CurrencySOList"});
         auto list = node.Member("CurrencySOList");
         if (!list) node.Fail("CurrencySOList is missing");
@@ -549,10 +549,12 @@ void LoadScreensAssets(GameAssets& assets, const fs::path& assetsDir) {
             if (auto so = CurrencySystem::LoadCurrencySO(economy / file))
                 s.currencies.push_back(std::move(so));
     });
-    s.levelCoins = assets.loader->LoadLevelCoinContainer(economy / "level_coin_container.json").asset;
+    s.levelCoins =
+        assets.loader->LoadLevelCoinContainer(Corvane::SO::AssetFile(economy, "level_coin_container.json"))
+            .asset;
 
     ScreensSettings settings;
-    if (ReadScreensFile(assetsDir / "screens" / "screens.json",
+    if (ReadScreensFile(Corvane::SO::AssetFile(assetsDir, "screens/screens.json"),
                         [&](const JsonNode& node) { ReadScreensSettings(node, settings); }))
         s.settings = settings;
 }

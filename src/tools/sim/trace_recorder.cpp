@@ -212,9 +212,12 @@ void TraceRecorder::AttachServices(std::shared_ptr<engine::IAnalytics> inner) {
 }
 
 void TraceRecorder::FollowAbilities() {
-    if (abilities_) return;
+    if (abilities_ || abilitiesLookedFor_ == engine::Runtime::lookupVersion()) return;
     auto* found = host_.runtime().FindObjectOfType<Marlune::MatchArea::AbilityController>();
-    if (!found) return;
+    if (!found) {
+        abilitiesLookedFor_ = engine::Runtime::lookupVersion();
+        return;
+    }
     abilities_ = found;
     abilityListener_ = found->OnAbilityResolved.AddListener([this](const Marlune::MatchArea::AbilityOutcome& o) {
         TraceEvent members = {{"id", Marlune::MatchArea::AbilityName(o.id)}, {"used", o.used}};
@@ -239,6 +242,7 @@ void TraceRecorder::Detach() {
     servicesAttached_ = false;
     if (auto* a = abilities_.get()) a->OnAbilityResolved.RemoveListener(abilityListener_);
     abilities_.reset();
+    abilitiesLookedFor_ = 0;
     if (audio_ && &engine::Audio::output() == audio_.get())
         engine::Audio::SetOutput(audioWasRecorded_ ? nullptr : audio_->inner());
     audio_.reset();

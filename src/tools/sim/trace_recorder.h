@@ -5,6 +5,7 @@
 // game: it hears a click through the engine's click watcher, around the tile's own handler.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -129,6 +130,9 @@ class TraceRecorder {
     // Every ability press, whoever made it: the game scene's abilities, found again after a reload.
     engine::Ref<Marlune::MatchArea::AbilityController> abilities_;
     int abilityListener_ = 0;
+    // The runtime's lookup count when the ability controller was last looked for in vain: until the
+    // objects change, looking again finds nothing either.
+    uint64_t abilitiesLookedFor_ = 0;
     void FollowAbilities();
 
     std::shared_ptr<TraceAudioOutput> audio_;

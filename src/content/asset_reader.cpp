@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -190,7 +191,25 @@ void ReadSession::Warn(const std::string& path, const std::string& reason) const
 
 namespace {
 std::string ChildPath(const std::string& parent, std::string_view name) {
-    return parent.empty() ? std::string(name) : parent + "." + std::string(name);
+    if (parent.empty()) return std::string(name);
+    std::string path;
+    path.reserve(parent.size() + 1 + name.size());
+    path += parent;
+    path += '.';
+    path += name;
+    return path;
+}
+
+std::string ElementPath(const std::string& parent, std::size_t index) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+    std::string path;
+    path.reserve(parent.size() + 2 + static_cast<std::size_t>(end - digits));
+    path += parent;
+    path += '[';
+    path.append(digits, end);
+    path += ']';
+    return path;
 }
 }  // namespace
 
@@ -219,7 +238,7 @@ std::size_t JsonNode::ArraySize() const {
 }
 
 JsonNode JsonNode::Element(std::size_t index) const {
-    return JsonNode((*value_)[index], path_ + "[" + std::to_string(index) + "]", *session_);
+    return JsonNode((*value_)[index], ElementPath(path_, index), *session_);
 }
 
 std::string JsonNode::Describe() const {

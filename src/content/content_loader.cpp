@@ -2,6 +2,7 @@
 // (board shape and size, soldier values, colour indices, spawner data, template and material names).
 #include "content/content_loader.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -382,11 +383,44 @@ void ReadCorvaneConfig(ReadScope&, const JsonNode& node, CorvaneConfig& d) {
     ReadMember(node, "screenOrientation", d.screenOrientation);
 }
 
+// The clips of a table sit in one folder as a rule: the folder is opened once and each clip looked up in
+// it, not walked to from the root again for every entry.
+class ClipFolder {
+  public:
+    ClipFolder() = default;
+    ClipFolder(const ClipFolder&) = delete;
+    ClipFolder& operator=(const ClipFolder&) = delete;
+    ~ClipFolder() { Close(); }
+
+    // stat() of `file`.
+    bool Stat(const std::string& file, struct stat& st) {
+        const std::size_t slash = file.rfind('/');
+        if (slash == std::string::npos || slash == 0) return ::stat(file.c_str(), &st) == 0;
+        const std::string_view folder(file.data(), slash);
+        if (fd_ < 0 || folder != path_) {
+            Close();
+            path_ = folder;
+            fd_ = ::open(path_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        }
+        if (fd_ < 0) return ::stat(file.c_str(), &st) == 0;
+        return ::fstatat(fd_, file.c_str() + slash + 1, &st, 0) == 0;
+    }
+
+  private:
+    void Close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+    std::string path_;
+    int fd_ = -1;
+};
+
 void ReadSoundConfig(ReadScope& s, const JsonNode& node, SoundConfig& d) {
     node.CheckObject({"allSounds"});
     auto list = node.Member("allSounds");
     if (!list) return;
     d.allSounds.resize(list->ArraySize());
+    ClipFolder clips;
     for (std::size_t i = 0; i < d.allSounds.size(); ++i) {
         JsonNode entry = list->Element(i);
         entry.CheckObject({"soundName", "volume", "keyCode", "audioClip"});
@@ -403,7 +437,7 @@ void ReadSoundConfig(ReadScope& s, const JsonNode& node, SoundConfig& d) {
             std::string path = ReadAssetPath(s, *clip);
             struct stat st {};
             // A missing clip only silences its entry; the rest of the table stays usable.
-            if (::stat(path.c_str(), &st) != 0)
+            if (!clips.Stat(path, st))
                 clip->Warn("sound file " + path + " not found; the entry has no clip");
             else if (!S_ISREG(st.st_mode))
                 clip->Warn("sound file " + path + " is not a regular file; the entry has no clip");

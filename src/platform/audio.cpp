@@ -1,6 +1,5 @@
 #include "platform/audio.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <iterator>
 #include <optional>
 
+#include "platform/bounded_file.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
 
@@ -162,34 +162,19 @@ bool ReadFileAt(int fd, size_t at, size_t count, unsigned char* out) {
     return true;
 }
 
-struct FdScope {
-    int fd;
-    ~FdScope() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
-// Opens a sound file for reading and looks at the opened file itself (so a path that changes between a
-// look and the read cannot slip a FIFO in): -1 with `why` set when it is no file to read sound from.
-int OpenSoundFile(const std::string& path, struct stat& st, std::string& why) {
+// Opens a sound file under the rules of every outside file (a regular file, opened without waiting, of
+// a bounded size): not open, with `why` set, when it is no file to read sound from.
+BoundedFile OpenSoundFile(const std::string& path, std::string& why) {
     // Sounds run longer than data files, but a FIFO, a device or a file of any size is still no sound.
     constexpr std::uintmax_t kMaxSoundFileBytes = 64u * 1024 * 1024;
-    // Without O_NONBLOCK opening a FIFO waits for a writer that may never come.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0 || ::fstat(fd, &st) != 0) {
-        if (fd >= 0) ::close(fd);
-        why = "the file cannot be opened";
-        return -1;
-    }
-    if (!S_ISREG(st.st_mode)) {
+    BoundedFile file = OpenBoundedFile(path.c_str(), kMaxSoundFileBytes);
+    if (file.error == BoundedRead::Error::NotRegular)
         why = "not a regular file";
-    } else if (static_cast<std::uintmax_t>(st.st_size) > kMaxSoundFileBytes) {
-        why = "the file is larger than 64 MiB (" + std::to_string(st.st_size) + " bytes)";
-    } else {
-        return fd;
-    }
-    ::close(fd);
-    return -1;
+    else if (file.error == BoundedRead::Error::TooLarge)
+        why = "the file is larger than 64 MiB (" + std::to_string(file.size) + " bytes)";
+    else if (!file)
+        why = "the file cannot be opened";
+    return file;
 }
 
 }  // namespace
@@ -203,11 +188,11 @@ void AudioClip::Convert() const {
     const unsigned char* data = reinterpret_cast<const unsigned char*>(e.bytes.data()) + e.offset;
     if (!e.path.empty()) {
         // The file was checked when the clip was loaded; it is read only if it is still that file.
-        struct stat st {};
         std::string why;
-        FdScope file{OpenSoundFile(e.path, st, why)};
+        const BoundedFile file = OpenSoundFile(e.path, why);
+        const struct stat& st = file.status;
         read.resize(byteCount);
-        const bool same = file.fd >= 0 && static_cast<unsigned long long>(st.st_dev) == e.device &&
+        const bool same = file && static_cast<unsigned long long>(st.st_dev) == e.device &&
                           static_cast<unsigned long long>(st.st_ino) == e.inode &&
                           static_cast<unsigned long long>(st.st_size) == e.fileSize &&
                           static_cast<long long>(st.st_mtim.tv_sec) == e.modifiedSeconds &&
@@ -255,11 +240,11 @@ std::shared_ptr<AudioClip> ClipOf(const WavLayout& w, const std::string& name) {
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
-    struct stat st {};
     std::string why;
-    FdScope file{OpenSoundFile(path, st, why)};
+    const BoundedFile file = OpenSoundFile(path, why);
+    const struct stat& st = file.status;
     std::optional<WavLayout> layout;
-    if (file.fd >= 0) {
+    if (file) {
         // The headers of a sound file lie in its first few kilobytes: one read, then reads of single
         // headers when a file has more chunks after its samples.
         const size_t size = static_cast<size_t>(st.st_size);

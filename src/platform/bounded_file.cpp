@@ -7,39 +7,62 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace engine {
 
-BoundedRead ReadBoundedFile(const char* file, std::uintmax_t maxBytes) {
-    BoundedRead r;
+BoundedFile::BoundedFile(BoundedFile&& other) noexcept
+    : fd(other.fd),
+      status(other.status),
+      error(other.error),
+      size(other.size),
+      detail(std::move(other.detail)) {
+    other.fd = -1;
+}
+
+BoundedFile::~BoundedFile() {
+    if (fd >= 0) ::close(fd);
+}
+
+BoundedFile OpenBoundedFile(const char* file, std::uintmax_t maxBytes) {
+    BoundedFile f;
     // Without O_NONBLOCK opening a FIFO waits for a writer that may never come.
     const int fd = ::open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         const int err = errno;
-        r.error = (err == ENOENT || err == ENOTDIR) ? BoundedRead::Error::Missing : BoundedRead::Error::Unreadable;
-        r.detail = std::strerror(err);
+        f.error =
+            (err == ENOENT || err == ENOTDIR) ? BoundedRead::Error::Missing : BoundedRead::Error::Unreadable;
+        f.detail = std::strerror(err);
+        return f;
+    }
+    if (::fstat(fd, &f.status) != 0) {
+        f.error = BoundedRead::Error::Unreadable;
+        f.detail = std::strerror(errno);
+    } else if (!S_ISREG(f.status.st_mode)) {
+        f.error = BoundedRead::Error::NotRegular;
+    } else if (static_cast<std::uintmax_t>(f.status.st_size) > maxBytes) {
+        f.error = BoundedRead::Error::TooLarge;
+        f.size = static_cast<std::uintmax_t>(f.status.st_size);
+    } else {
+        f.fd = fd;
+        return f;
+    }
+    ::close(fd);
+    return f;
+}
+
+BoundedRead ReadBoundedFile(const char* file, std::uintmax_t maxBytes) {
+    BoundedRead r;
+    BoundedFile opened = OpenBoundedFile(file, maxBytes);
+    if (!opened) {
+        r.error = opened.error;
+        r.size = opened.size;
+        r.detail = std::move(opened.detail);
         return r;
     }
-    struct FdScope {
-        int fd;
-        ~FdScope() { ::close(fd); }
-    } scope{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        r.error = BoundedRead::Error::Unreadable;
-        r.detail = std::strerror(errno);
-        return r;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        r.error = BoundedRead::Error::NotRegular;
-        return r;
-    }
-    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
-        r.error = BoundedRead::Error::TooLarge;
-        r.size = static_cast<std::uintmax_t>(st.st_size);
-        return r;
-    }
+    const int fd = opened.fd;
+    const struct stat& st = opened.status;
     // Straight into the text, one byte more than the size found: a file that grew shows at once.
     std::string text(static_cast<size_t>(st.st_size) + 1, '\0');
     size_t length = 0;

@@ -3,6 +3,8 @@
 // given size; and JSON text parsed only once its nesting is known to stay within a limit.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -24,6 +26,24 @@ struct BoundedRead {
     std::string detail;       // the system's reason when the file cannot be read
     explicit operator bool() const { return error == Error::None; }
 };
+
+// A file opened for reading under the same rules, for a reader that takes only parts of it: the open
+// descriptor (closed with this) and what the opened file itself is, or what kept it from being opened
+// (`fd` is -1 then; `error`, `size` and `detail` as in BoundedRead).
+struct BoundedFile {
+    int fd = -1;
+    struct stat status {};
+    BoundedRead::Error error = BoundedRead::Error::None;
+    std::uintmax_t size = 0;
+    std::string detail;
+
+    BoundedFile() = default;
+    BoundedFile(BoundedFile&& other) noexcept;
+    BoundedFile& operator=(BoundedFile&&) = delete;
+    ~BoundedFile();
+    explicit operator bool() const { return fd >= 0; }
+};
+BoundedFile OpenBoundedFile(const char* file, std::uintmax_t maxBytes);
 
 // The whole file, or what kept it from being read. The check is made on the opened file itself, so a
 // path that changes between a look and the read cannot slip a FIFO in.

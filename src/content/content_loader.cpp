@@ -395,7 +395,10 @@ class ClipFolder {
     // stat() of `file`.
     bool Stat(const std::string& file, struct stat& st) {
         const std::size_t slash = file.rfind('/');
-        if (slash == std::string::npos || slash == 0) return ::stat(file.c_str(), &st) == 0;
+        // No folder to look in, or none but the root, or no name after the last slash ("b/" names the
+        // folder itself): the path as it stands.
+        if (slash == std::string::npos || slash == 0 || slash + 1 == file.size())
+            return ::stat(file.c_str(), &st) == 0;
         const std::string_view folder(file.data(), slash);
         if (fd_ < 0 || folder != path_) {
             Close();

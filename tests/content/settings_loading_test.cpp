@@ -149,13 +149,13 @@ TEST_F(SettingsLoading, SoundClipsAreLookedUpInTheirOwnFolders) {
     const auto table = dir.Write("config/sounds.json", R"({"allSounds": [
         {"audioClip": "../a/one.wav"}, {"audioClip": "../b/two.wav"}, {"audioClip": "../a/two.wav"},
         {"audioClip": "../b/three.wav"}, {"audioClip": "../c/one.wav"}, {"audioClip": "../a/one.wav/x"},
-        {"audioClip": "../b/two.wav"}, {"audioClip": "../a/one.wav"}]})");
+        {"audioClip": "../b/two.wav"}, {"audioClip": "../a/one.wav"}, {"audioClip": "../b/"}]})");
     ContentLoader loader;
     engine::LogCapture log;
     auto result = loader.LoadSoundConfig(table);
     ASSERT_TRUE(result) << result.error;
     const std::string root = dir.path().lexically_normal().generic_string();
-    const std::string found[] = {"a/one.wav", "b/two.wav", "", "", "", "", "b/two.wav", "a/one.wav"};
+    const std::string found[] = {"a/one.wav", "b/two.wav", "", "", "", "", "b/two.wav", "a/one.wav", ""};
     ASSERT_EQ(result.asset->allSounds.size(), std::size(found));
     for (std::size_t i = 0; i < std::size(found); ++i)
         EXPECT_EQ(result.asset->allSounds[i].audioClip, found[i].empty() ? "" : root + "/" + found[i]) << i;
@@ -165,9 +165,10 @@ TEST_F(SettingsLoading, SoundClipsAreLookedUpInTheirOwnFolders) {
           source + "3].audioClip: sound file " + root +
               "/b/three.wav is not a regular file; the entry has no clip",
           source + "4].audioClip: sound file " + root + "/c/one.wav not found; the entry has no clip",
-          source + "5].audioClip: sound file " + root + "/a/one.wav/x not found; the entry has no clip"})
+          source + "5].audioClip: sound file " + root + "/a/one.wav/x not found; the entry has no clip",
+          source + "8].audioClip: sound file " + root + "/b/ is not a regular file; the entry has no clip"})
         EXPECT_EQ(log.Count(engine::LogLevel::Warning, line), 1) << line;
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 4);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 5);
 }
 
 TEST_F(SettingsLoading, BrokenSettingsGiveOneErrorWithPathAndReason) {

@@ -163,6 +163,34 @@ bool Fits(const std::vector<Probe>& probes, const ProbeLanes& lanes, const Pitch
     return false;
 }
 
+// How far back at least a camera with this view's axes has to stand before every probe is where it has
+// to be on the screen: each probe's place across and up the screen does not change as the camera backs
+// away along its view, only its depth, so each constraint of FitsOne gives its own shortest distance and
+// the view needs the largest of them. Worked out in double, close to the distance the search's bisection
+// finds with its float projections; a caller takes it with a margin.
+double ShortestFitDistance(const std::vector<Probe>& probes, const PitchView& view, Vec3 cameraPoint,
+                           const BoardViewInput& in, float side) {
+    const double slope = view.slope, across = static_cast<double>(view.slope) * view.aspect;
+    const double spanX = 1.0 - 2.0 * side;
+    double need = 0.0;
+    for (const Probe& p : probes) {
+        const double vx = static_cast<double>(p.point.x) - cameraPoint.x;
+        const double vy = static_cast<double>(p.point.y) - cameraPoint.y;
+        const double vz = static_cast<double>(p.point.z) - cameraPoint.z;
+        const double z0 = vx * view.forward.x + vy * view.forward.y + vz * view.forward.z;
+        const double y0 = vx * view.up.x + vy * view.up.y + vz * view.up.z;
+        const double x0 = vx * view.right.x + vy * view.right.y + vz * view.right.z;
+        const double low = p.inBand ? in.bottomBand : 0.0, high = p.inBand ? 1.0 - in.topBand : 1.0;
+        // The depth the probe needs: in front of the near limit, inside the sides, between its bands.
+        double depth = kNearest;
+        depth = std::max(depth, std::abs(x0) / (across * spanX));
+        if (y0 < 0.0) depth = std::max(depth, -y0 / (slope * (1.0 - 2.0 * low)));
+        if (y0 > 0.0) depth = std::max(depth, y0 / (slope * (2.0 * high - 1.0)));
+        need = std::max(need, depth - z0);
+    }
+    return need;
+}
+
 // Every game started on the same board and screen asks the same question (the level checker starts
 // hundreds of games, and its levels share a few board sizes, each looked at on six screens): the last
 // few hundred answers are kept, found again by the exact bits of the question.
@@ -246,7 +274,9 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
     // choice needs: while it is open the tile's width lies between its widths at the two ends (it only
     // looks smaller as the camera backs away), and two views whose ranges do not meet are told apart
     // without the last steps. Only the view taken last is bisected to the end; every choice comes out as
-    // that of bisecting each view to the end.
+    // that of bisecting each view to the end. Each view's shortest distance is first worked out from the
+    // probes themselves: the bisection then projects only near it, and a view too narrow there to be
+    // taken is passed by without a projection.
     const ProbeLanes lanes(probes, in);
     size_t failedLast = probes.size();
     // One view's bisection, and the range of the far tile's width it can still end with: [low, high],
@@ -331,28 +361,27 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
     for (float fov = fovMin; fov <= fovMax + 1e-3f; fov += kFovStep) {
         const float slope = PitchView::Slope(fov);
         size_t pitchIndex = 0;
-        // Where the bisections of the last two pitches of this field of view ended up: the next one's
-        // shortest distance lies close to the line through them, and a look on either side of that guess
-        // answers the bisection's first steps.
-        struct Seen {
-            float pitch, distance;
-        };
-        std::vector<Seen> seen;
         for (float pitch = pitchMin; pitch <= pitchMax + 1e-3f; pitch += kPitchStep, ++pitchIndex) {
             if (pitch - fov * 0.5f < s.horizonClearance) continue;
             Search search{PitchView(pitches[pitchIndex], slope), pitch, fov};
-            if (!seen.empty()) {
-                const Seen& last = seen.back();
-                float guess = last.distance, spread = 0.02f;
-                if (seen.size() >= 2) {
-                    const Seen& before = seen[seen.size() - 2];
-                    guess += (last.distance - before.distance) * (pitch - last.pitch) / (last.pitch - before.pitch);
-                    spread = 0.003f;
-                }
-                if (guess > 0.0f && guess < kFarthest) {
-                    fitsAt(search, guess * (1.0f + spread));
-                    fitsAt(search, guess * (1.0f - spread));
-                }
+            const bool nearer = std::abs(pitch - s.preferredPitch) < std::abs(pose.pitch - s.preferredPitch);
+            // The width a view must exceed to be taken in place of one of width w.
+            auto toBeat = [nearer](float w) { return nearer ? w * 0.999f : w * 1.001f; };
+            // The shortest distance the view fits at, worked out in double: well short of it the view does
+            // not fit and well beyond it it does, as projecting would answer. The margin is far above the
+            // difference between it and the distance the float search finds.
+            const double shortest = ShortestFitDistance(probes, search.view, in.cameraPoint, in, side);
+            const float nearest = static_cast<float>(std::max(0.0, shortest * (1.0 - kKnownMargin) - 1e-3));
+            if (nearest > 0.0f) search.missSeen = nearest;
+            search.fitSeen = static_cast<float>(shortest * (1.0 + kKnownMargin) + 1e-3);
+            if (best) {
+                // A view whose far tile is no wider there than the best view has to beat cannot be taken:
+                // its width only shrinks as the camera backs away, and the comparison below would end the
+                // same way after bisecting it.
+                bool inFront = false;
+                PitchView view = search.view;
+                const float widest = widthAt(view, nearest, inFront) * (1.0f + kMargin);
+                if (inFront && widest <= toBeat(best->low)) continue;
             }
             if (!fitsAt(search, kFarthest)) continue;
             if (fitsAt(search, 0.0f)) {
@@ -362,9 +391,6 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
                 setHigh(search);
             }
             setLow(search);
-            const bool nearer = std::abs(pitch - s.preferredPitch) < std::abs(pose.pitch - s.preferredPitch);
-            // The width a view must exceed to be taken in place of one of width w.
-            auto toBeat = [nearer](float w) { return nearer ? w * 0.999f : w * 1.001f; };
             bool taken = !best;  // the first view that fits is taken whatever its width
             while (!taken) {
                 const float low = search.low, high = search.high, bestLow = best->low, bestHigh = best->high;
@@ -378,10 +404,6 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
                         search.done || (!best->done && bestHigh / bestLow > high / low);
                     step(narrowBest ? *best : search);
                 }
-            }
-            if (search.hi > 0.0f) {
-                if (seen.size() == 2) seen.erase(seen.begin());
-                seen.push_back({pitch, (search.lo + search.hi) * 0.5f});
             }
             if (taken) {
                 pose.pitch = pitch;

@@ -3,10 +3,13 @@
 // the end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "battle/board_view_fit.h"
+#include "platform/math.h"
 
 namespace {
 
@@ -76,6 +79,121 @@ TEST(SolveBoardView, GivesTheViewOfTheFullSearchToTheBit) {
         EXPECT_EQ(pose.pitch, c.want.pitch);
         EXPECT_EQ(pose.fov, c.want.fov);
         EXPECT_EQ(pose.distance, c.want.distance);
+    }
+}
+
+// The search as the game defines it, with no shortcut: every pitch and field of view within the limits
+// bisected to the end, each taken when its far tile comes out wider than the best so far by a
+// thousandth (or within a thousandth and nearer the preferred pitch).
+BoardViewPose FullSearch(const BoardViewInput& in, const BoardViewFitSettings& s) {
+    using engine::Vec3;
+    BoardViewPose pose;
+    pose.barZ = in.board.maxZ + s.barGap - in.bar.minZ - in.levelPoint.z;
+    pose.enemyZ = in.levelPoint.z + pose.barZ + in.bar.maxZ + s.enemyGap - in.enemies.minZ - in.levelPoint.z;
+    struct Probe {
+        Vec3 point;
+        bool inBand;
+    };
+    std::vector<Probe> probes;
+    auto box = [&](float minX, float maxX, float minZ, float maxZ, float y, bool inBand) {
+        for (float x : {minX, maxX})
+            for (float z : {minZ, maxZ}) probes.push_back({{x, y, z}, inBand});
+    };
+    const auto& b = in.board;
+    box(b.minX, b.maxX, b.minZ, b.maxZ, 0.0f, true);
+    box(b.minX, b.maxX, b.maxZ, b.maxZ, s.itemHeight, false);
+    const float barX = in.levelPoint.x, barZ = in.levelPoint.z + pose.barZ;
+    box(in.bar.minX + barX, in.bar.maxX + barX, in.bar.minZ + barZ, in.bar.maxZ + barZ, 0.02f, true);
+    if (in.hasEnemies) {
+        const float ex = in.levelPoint.x, ez = in.levelPoint.z + pose.enemyZ;
+        const auto& e = in.enemies;
+        box(e.minX + ex, e.maxX + ex, e.minZ + ez, e.maxZ + ez, 0.0f, true);
+        box(e.minX + ex, e.maxX + ex, e.maxZ + ez, e.maxZ + ez, s.enemyHeight, true);
+    }
+    const float side = std::clamp(s.sideMargin, 0.0f, 0.2f);
+    const float midX = (b.minX + b.maxX) * 0.5f;
+    const Vec3 farLeft{midX - 0.5f, 0.0f, b.maxZ - 0.5f}, farRight{midX + 0.5f, 0.0f, b.maxZ - 0.5f};
+    auto eyeAt = [&](float pitch, float distance) {
+        return in.cameraPoint - (engine::math::Euler(pitch, 0.0f, 0.0f) * engine::math::Forward()) * distance;
+    };
+    auto fits = [&](float pitch, float fov, float distance) {
+        const Vec3 eye = eyeAt(pitch, distance);
+        for (const Probe& p : probes) {
+            const Vec3 at = GameMechanic::ProjectForPitch(eye, pitch, fov, in.aspect, p.point);
+            const float low = p.inBand ? in.bottomBand : 0.0f, high = p.inBand ? 1.0f - in.topBand : 1.0f;
+            if (at.z < 0.5f || at.x < side || at.x > 1.0f - side || at.y < low || at.y > high) return false;
+        }
+        return true;
+    };
+    const float pitchMin = std::min(s.pitchMin, s.pitchMax), pitchMax = std::max(s.pitchMin, s.pitchMax);
+    const float fovMin = std::min(s.fovMin, s.fovMax), fovMax = std::max(s.fovMin, s.fovMax);
+    bool any = false;
+    float bestWidth = 0.0f;
+    for (float fov = fovMin; fov <= fovMax + 1e-3f; fov += 5.0f)
+        for (float pitch = pitchMin; pitch <= pitchMax + 1e-3f; pitch += 0.5f) {
+            if (pitch - fov * 0.5f < s.horizonClearance || !fits(pitch, fov, 400.0f)) continue;
+            float lo = 0.0f, hi = 400.0f;
+            if (fits(pitch, fov, 0.0f)) {
+                hi = 0.0f;
+            } else {
+                for (int step = 0; step < 36; ++step) {
+                    const float mid = (lo + hi) * 0.5f;
+                    if (mid == lo || mid == hi) break;
+                    (fits(pitch, fov, mid) ? hi : lo) = mid;
+                }
+            }
+            const Vec3 eye = eyeAt(pitch, hi);
+            const float width = (GameMechanic::ProjectForPitch(eye, pitch, fov, in.aspect, farRight).x -
+                                 GameMechanic::ProjectForPitch(eye, pitch, fov, in.aspect, farLeft).x) *
+                                in.aspect;
+            const bool nearer = std::abs(pitch - s.preferredPitch) < std::abs(pose.pitch - s.preferredPitch);
+            if (!any || width > (nearer ? bestWidth * 0.999f : bestWidth * 1.001f)) {
+                any = true;
+                bestWidth = width;
+                pose.pitch = pitch;
+                pose.fov = fov;
+                pose.distance = hi;
+            }
+        }
+    pose.found = any;
+    return pose;
+}
+
+// Boards, cameras, screens, bands and limits drawn at random: the search with its shortcuts finds the
+// view of the full search to the bit, in the views that fit (those that do not take the fallback above).
+TEST(SolveBoardView, GivesTheFullSearchsViewOnRandomLevelsAndScreens) {
+    std::mt19937 rng(7);
+    auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    const float aspects[] = {540.f / 960, 390.f / 844, 480.f / 1040, 1080.f / 2400, 768.f / 1024, 960.f / 540};
+    for (int i = 0; i < 40; ++i) {
+        const float cell = uniform(0.8f, 1.5f), width = float(1 + rng() % 20) * cell, depth = float(1 + rng() % 20) * cell;
+        BoardViewInput in;
+        in.board.minX = -width * 0.5f;
+        in.board.maxX = width * 0.5f;
+        in.board.minZ = uniform(-2.0f, 2.0f);
+        in.board.maxZ = in.board.minZ + depth;
+        in.cameraPoint = {uniform(-1.0f, 1.0f), uniform(3.0f, 30.0f), uniform(-15.0f, 2.0f)};
+        in.levelPoint = {uniform(-1.0f, 1.0f), 0.0f, in.board.maxZ + uniform(0.0f, 3.0f)};
+        in.bar = {-uniform(2.0f, 6.0f), uniform(2.0f, 6.0f), -uniform(0.3f, 1.0f), uniform(0.3f, 1.0f)};
+        in.enemies = {-uniform(1.0f, 6.0f), uniform(1.0f, 6.0f), 0.0f, uniform(1.0f, 8.0f)};
+        in.hasEnemies = rng() % 4 != 0;
+        in.aspect = rng() % 4 ? aspects[rng() % 6] : uniform(0.3f, 2.0f);
+        in.bottomBand = uniform(0.0f, 0.45f);
+        in.topBand = uniform(0.0f, 0.45f);
+        BoardViewFitSettings s;
+        if (rng() % 3 == 0) {
+            s = Limits(uniform(30, 70), 0, uniform(30, 90), uniform(20, 45), 0, uniform(0, 20));
+            s.pitchMax = s.pitchMin + uniform(0, 25);
+            s.fovMax = s.fovMin + uniform(0, 25);
+            s.sideMargin = uniform(0.0f, 0.1f);
+        }
+        SCOPED_TRACE("case " + std::to_string(i));
+        const BoardViewPose want = FullSearch(in, s), pose = GameMechanic::SolveBoardView(in, s);
+        ASSERT_EQ(pose.found, want.found);
+        if (!want.found) continue;
+        EXPECT_EQ(pose.pitch, want.pitch);
+        EXPECT_EQ(pose.fov, want.fov);
+        EXPECT_EQ(pose.distance, want.distance);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <sstream>
 #include <string>
@@ -115,6 +116,49 @@ BENCHMARK(BM_CheckLevelsShipped)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The same two searches run in turn, one of each per round, so that both see the machine as it is at
+// that moment (on a shared machine the speed can drift by half within a minute, which the two runs one
+// after the other above take as a difference between the searches): the medians of each and the ratio
+// of the forked search's time to the one-process search's.
+void BM_CheckLevelsShippedInTurn(benchmark::State& state) {
+    std::vector<double> oneProcess, forked;
+    auto run = [](app::LevelCheckOptions::Branching branching) {
+        app::CheckLevelsArguments arguments;
+        arguments.assetsDir = Assets();
+        arguments.jobs = 2;
+        arguments.branching = branching;
+        std::ostringstream out, err;
+        const auto start = std::chrono::steady_clock::now();
+        const int status = app::RunCheckLevels(arguments, out, err);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        return std::make_pair(status == 0 ? ms : -1.0, out.str());
+    };
+    for (auto _ : state) {
+        const auto [a, linesA] = run(app::LevelCheckOptions::Branching::Replay);
+        const auto [b, linesB] = run(app::LevelCheckOptions::Branching::Fork);
+        if (a < 0 || b < 0) {
+            state.SkipWithError("a shipped level did not pass");
+            return;
+        }
+        if (linesA != linesB) {
+            state.SkipWithError("the two searches found different orders");
+            return;
+        }
+        oneProcess.push_back(a);
+        forked.push_back(b);
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    std::vector<double> ratios;
+    for (size_t i = 0; i < oneProcess.size(); ++i) ratios.push_back(forked[i] / oneProcess[i]);
+    state.counters["one_process_ms"] = median(oneProcess);
+    state.counters["forked_ms"] = median(forked);
+    state.counters["times_faster"] = median(ratios);
+}
+BENCHMARK(BM_CheckLevelsShippedInTurn)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One 20 x 20 board (the largest a level may be) checked in this process: the time, and the peak
 // resident memory of the process (the whole search lives in it), against the forked search's.

@@ -93,20 +93,27 @@ BENCHMARK(BM_SimShippedLevelTraced)->Arg(10)->Arg(100)->Unit(benchmark::kMillise
 
 // check-levels on every shipped level with two workers: the search in one process per level (forked:
 // 0) against the forked search that tries every tap in a child process (forked: 1), the reference.
+// check-levels on every shipped level with `jobs` workers and that search: whether every level passed,
+// and what it printed.
+bool CheckShipped(size_t jobs, app::LevelCheckOptions::Branching branching, std::string& lines) {
+    app::CheckLevelsArguments arguments;
+    arguments.assetsDir = Assets();
+    arguments.jobs = jobs;
+    arguments.branching = branching;
+    std::ostringstream out, err;
+    const bool passed = app::RunCheckLevels(arguments, out, err) == 0;
+    lines = out.str();
+    return passed;
+}
+
 void BM_CheckLevelsShipped(benchmark::State& state) {
     const bool forked = state.range(1) != 0;
     static std::string lines[2];  // what each search printed, which must agree line for line
-    for (auto _ : state) {
-        app::CheckLevelsArguments arguments;
-        arguments.assetsDir = Assets();
-        arguments.jobs = static_cast<size_t>(state.range(0));
-        arguments.branching =
-            forked ? app::LevelCheckOptions::Branching::Fork : app::LevelCheckOptions::Branching::Replay;
-        std::ostringstream out, err;
-        if (app::RunCheckLevels(arguments, out, err) != 0)
+    for (auto _ : state)
+        if (!CheckShipped(static_cast<size_t>(state.range(0)),
+                          forked ? app::LevelCheckOptions::Branching::Fork : app::LevelCheckOptions::Branching::Replay,
+                          lines[forked ? 1 : 0]))
             state.SkipWithError("a shipped level did not pass");
-        lines[forked ? 1 : 0] = out.str();
-    }
     if (!lines[0].empty() && !lines[1].empty() && lines[0] != lines[1])
         state.SkipWithError("the two searches found different orders");
 }
@@ -123,20 +130,17 @@ BENCHMARK(BM_CheckLevelsShipped)
 // of the forked search's time to the one-process search's.
 void BM_CheckLevelsShippedInTurn(benchmark::State& state) {
     std::vector<double> oneProcess, forked;
-    auto run = [](app::LevelCheckOptions::Branching branching) {
-        app::CheckLevelsArguments arguments;
-        arguments.assetsDir = Assets();
-        arguments.jobs = 2;
-        arguments.branching = branching;
-        std::ostringstream out, err;
+    // The milliseconds one search takes, or a negative number when a level did not pass.
+    auto timed = [](app::LevelCheckOptions::Branching branching, std::string& lines) {
         const auto start = std::chrono::steady_clock::now();
-        const int status = app::RunCheckLevels(arguments, out, err);
+        const bool passed = CheckShipped(2, branching, lines);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        return std::make_pair(status == 0 ? ms : -1.0, out.str());
+        return passed ? ms : -1.0;
     };
     for (auto _ : state) {
-        const auto [a, linesA] = run(app::LevelCheckOptions::Branching::Replay);
-        const auto [b, linesB] = run(app::LevelCheckOptions::Branching::Fork);
+        std::string linesA, linesB;
+        const double a = timed(app::LevelCheckOptions::Branching::Replay, linesA);
+        const double b = timed(app::LevelCheckOptions::Branching::Fork, linesB);
         if (a < 0 || b < 0) {
             state.SkipWithError("a shipped level did not pass");
             return;

@@ -91,8 +91,6 @@ void BM_SimShippedLevelTraced(benchmark::State& state) { PlayLevel(state, true);
 BENCHMARK(BM_SimShippedLevel)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SimShippedLevelTraced)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// check-levels on every shipped level with two workers: the search in one process per level (forked:
-// 0) against the forked search that tries every tap in a child process (forked: 1), the reference.
 // check-levels on every shipped level with `jobs` workers and that search: whether every level passed,
 // and what it printed.
 bool CheckShipped(size_t jobs, app::LevelCheckOptions::Branching branching, std::string& lines) {
@@ -106,6 +104,8 @@ bool CheckShipped(size_t jobs, app::LevelCheckOptions::Branching branching, std:
     return passed;
 }
 
+// check-levels on every shipped level with two workers: the search in one process per level (forked:
+// 0) against the forked search that tries every tap in a child process (forked: 1), the reference.
 void BM_CheckLevelsShipped(benchmark::State& state) {
     const bool forked = state.range(1) != 0;
     static std::string lines[2];  // what each search printed, which must agree line for line

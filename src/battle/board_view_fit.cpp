@@ -354,6 +354,10 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
     const float pitchMin = std::min(s.pitchMin, s.pitchMax), pitchMax = std::max(s.pitchMin, s.pitchMax);
     const float fovMin = std::min(s.fovMin, s.fovMax), fovMax = std::max(s.fovMin, s.fovMax);
     std::optional<Search> best;
+    // Each view's shortest distance can be worked out from the probes where their bands hold the middle of
+    // the screen, as the game's always do: with a band over half the screen a probe can fit only up to
+    // some distance, not from one on.
+    const bool solvable = in.bottomBand < 0.5f && in.topBand < 0.5f && in.aspect > 0.0f;
     // Each pitch's axes, worked out once for every field of view.
     std::vector<PitchView> pitches;
     for (float pitch = pitchMin; pitch <= pitchMax + 1e-3f; pitch += kPitchStep)
@@ -370,23 +374,19 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
             // The shortest distance the view fits at, worked out in double: well short of it the view does
             // not fit and well beyond it it does, as projecting would answer. The margin is far above the
             // difference between it and the distance the float search finds.
-            // (Only where a probe's bands hold the middle of the screen, as the game's always do: with a
-            // band over half the screen a probe can fit only up to some distance, not from one on.)
-            const bool solvable = in.bottomBand < 0.5f && in.topBand < 0.5f && in.aspect > 0.0f &&
-                                  search.view.slope > 0.0f;
-            const double shortest =
-                solvable ? ShortestFitDistance(probes, search.view, in.cameraPoint, in, side) : 0.0;
-            const float nearest = static_cast<float>(std::max(0.0, shortest * (1.0 - kKnownMargin) - 1e-3));
-            if (nearest > 0.0f) search.missSeen = nearest;
-            if (solvable) search.fitSeen = static_cast<float>(shortest * (1.0 + kKnownMargin) + 1e-3);
-            if (best && solvable) {
+            if (solvable && slope > 0.0f) {
+                const double shortest = ShortestFitDistance(probes, search.view, in.cameraPoint, in, side);
+                const float nearest = static_cast<float>(std::max(0.0, shortest * (1.0 - kKnownMargin) - 1e-3));
+                if (nearest > 0.0f) search.missSeen = nearest;
+                search.fitSeen = static_cast<float>(shortest * (1.0 + kKnownMargin) + 1e-3);
                 // A view whose far tile is no wider there than the best view has to beat cannot be taken:
                 // its width only shrinks as the camera backs away, and the comparison below would end the
-                // same way after bisecting it.
-                bool inFront = false;
-                PitchView view = search.view;
-                const float widest = widthAt(view, nearest, inFront) * (1.0f + kMargin);
-                if (inFront && widest <= toBeat(best->low)) continue;
+                // same way after bisecting it. (Every look places the view's camera first.)
+                if (best) {
+                    bool inFront = false;
+                    const float widest = widthAt(search.view, nearest, inFront) * (1.0f + kMargin);
+                    if (inFront && widest <= toBeat(best->low)) continue;
+                }
             }
             if (!fitsAt(search, kFarthest)) continue;
             if (fitsAt(search, 0.0f)) {

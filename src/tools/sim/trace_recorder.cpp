@@ -307,7 +307,8 @@ void TraceRecorder::PrepareClick(engine::Vec2 screen) {
     clickReached_ = false;
     clickScreen_ = screen;
     clickUnanswered_ = true;
-    clickOnInterface_ = static_cast<bool>(engine::UiSystem::HitTest(screen));
+    // Only a traced front end's missed click asks whether it fell on the interface.
+    clickOnInterface_ = tracing() && reportMissedClicks_ && static_cast<bool>(engine::UiSystem::HitTest(screen));
     clickPrepared_ = true;
 }
 
@@ -345,6 +346,12 @@ void TraceRecorder::OnClick(GridTile& tile) {
 }
 
 void TraceRecorder::EndFrame() {
+    // A frame's click is over with the frame (below); everything else here only feeds the trace.
+    if (!tracing()) {
+        clickUnanswered_ = false;
+        clickPrepared_ = false;
+        return;
+    }
     FollowAbilities();
     if (clickUnanswered_ && reportMissedClicks_ && !clickReached_ && !clickOnInterface_)
         Emit("tap_missed", {{"reason", "the click reached no tile"},

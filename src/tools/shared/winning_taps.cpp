@@ -80,14 +80,40 @@ class BoardHash {
     uint64_t h_ = 1469598103934665603ull;
 };
 
+// The objects a look at the board reads, found in one walk of the active objects: the first of each
+// manager in walk order (as FindObjectOfType finds it) and every health in walk order (as
+// FindObjectsOfType lists them).
+struct BoardObjects {
+    GridManager* grid = nullptr;
+    Marlune::MatchArea::MatchManager* bar = nullptr;
+    GameMechanic::EnemyGenerator* enemies = nullptr;
+    GameMechanic::EnoughSoldierChecker* checker = nullptr;
+    std::vector<GameMechanic::HealthController*> healths;
+
+    explicit BoardObjects(engine::Runtime& runtime) {
+        runtime.ForEachActiveObjectUntil([this](engine::SceneObject& o) {
+            if (!grid) grid = o.GetComponent<GridManager>();
+            if (!bar) bar = o.GetComponent<Marlune::MatchArea::MatchManager>();
+            if (!enemies) enemies = o.GetComponent<GameMechanic::EnemyGenerator>();
+            if (!checker) checker = o.GetComponent<GameMechanic::EnoughSoldierChecker>();
+            // The object's kept lookup answers for most objects, which hold no health.
+            if (o.GetComponent<GameMechanic::HealthController>())
+                for (auto& c : o.components())
+                    if (auto* health = engine::detail::ComponentAs<GameMechanic::HealthController>(c.get()))
+                        healths.push_back(health);
+            return false;
+        });
+    }
+};
+
 // What the next tap can change, and everything that decides how the level goes on from here.
-uint64_t Fingerprint(engine::Runtime& runtime) {
+uint64_t Fingerprint(const BoardObjects& board) {
     BoardHash f;
     auto add = [&f](long v) {
         f.Number(v);
         f += ',';
     };
-    if (auto* grid = runtime.FindObjectOfType<GridManager>()) {
+    if (auto* grid = board.grid) {
         for (int x = 0; x < grid->width(); ++x)
             for (int y = 0; y < grid->height(); ++y) {
                 GridTile* tile = grid->GetGridTile(x, y);
@@ -111,7 +137,7 @@ uint64_t Fingerprint(engine::Runtime& runtime) {
             }
     }
     f += '|';
-    if (auto* bar = runtime.FindObjectOfType<Marlune::MatchArea::MatchManager>()) {
+    if (auto* bar = board.bar) {
         for (auto& ref : bar->matchHolderPoints) {
             auto* slot = ref.get();
             add(slot && slot->HasItem() ? slot->GetItemPrefabIndex() : -1);
@@ -122,7 +148,7 @@ uint64_t Fingerprint(engine::Runtime& runtime) {
             if (auto* item = waiting.get()) add(item->prefabItemIndex);
     }
     f += '|';
-    if (auto* enemies = runtime.FindObjectOfType<GameMechanic::EnemyGenerator>())
+    if (auto* enemies = board.enemies)
         for (auto& ref : enemies->EnemyArray().cells()) {
             auto* enemy = ref.get();
             add(enemy && !enemy->IsDead() ? enemy->GetHealth() : -1000000);
@@ -130,7 +156,7 @@ uint64_t Fingerprint(engine::Runtime& runtime) {
     f += '|';
     // Merged soldiers still on their way or in a fight: their strength and roughly where they are.
     std::vector<long> fighters;
-    for (auto* health : runtime.FindObjectsOfType<GameMechanic::HealthController>()) {
+    for (auto* health : board.healths) {
         auto* attack = health->GetComponent<GameMechanic::TileSoldierAttackController>();
         if (!attack || !attack->IsAttacking() || health->HasFallen()) continue;
         const engine::Vec3 p = health->transform().position();
@@ -140,7 +166,7 @@ uint64_t Fingerprint(engine::Runtime& runtime) {
     std::sort(fighters.begin(), fighters.end());
     for (long v : fighters) add(v);
     f += '|';
-    if (auto* checker = runtime.FindObjectOfType<GameMechanic::EnoughSoldierChecker>()) {
+    if (auto* checker = board.checker) {
         for (const auto& [colour, count] : checker->elementCount) {
             add(colour);
             add(count);
@@ -246,13 +272,13 @@ int BestTrioWith(TileSoldier* soldier, const std::vector<TileSoldier*>& open,
 // put off while the bar is nearly full. Among those alike, the soldier that makes the strongest merge
 // (the game's own evaluation of the trio it can end up in) goes first. Seeking a loss, the bar is filled
 // with colours that make no three, and weak merges go first.
-std::vector<Candidate> Candidates(engine::Runtime& runtime, bool seekLoss) {
+std::vector<Candidate> Candidates(const BoardObjects& board, bool seekLoss) {
     std::vector<Candidate> out;
-    auto* grid = runtime.FindObjectOfType<GridManager>();
+    auto* grid = board.grid;
     if (!grid) return out;
     std::map<int, std::vector<TileSoldier*>> inBar, onBoard;
     int slots = 0, used = 0;
-    if (auto* bar = runtime.FindObjectOfType<Marlune::MatchArea::MatchManager>()) {
+    if (auto* bar = board.bar) {
         for (auto& ref : bar->matchHolderPoints) {
             auto* slot = ref.get();
             if (!slot) continue;
@@ -554,9 +580,14 @@ class Search {
     void Explore(const std::vector<engine::Int2>& prefix) {
         if (Stop()) return;
         engine::Runtime& runtime = session_->host().runtime();
-        if (!Unseen(Fingerprint(runtime))) return;
-        tally_->states.fetch_add(1);
-        std::vector<Candidate> candidates = Candidates(runtime, options_.seekLoss);
+        std::vector<Candidate> candidates;
+        {
+            // Looked at before anything moves on: no frame runs between the two looks.
+            const BoardObjects board(runtime);
+            if (!Unseen(Fingerprint(board))) return;
+            tally_->states.fetch_add(1);
+            candidates = Candidates(board, options_.seekLoss);
+        }
         if (candidates.empty()) {
             // Nothing left to tap: a fight under way may still decide the level, until no merged soldier
             // is left fighting.

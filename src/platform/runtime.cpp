@@ -1,6 +1,7 @@
 #include "platform/runtime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 
@@ -147,6 +148,11 @@ bool Runtime::HoldsRunning(const SceneObject& o) {
 
 void Runtime::MarkPhasesMoved(const SceneObject& object) {
     if (HoldsRunning(object)) MarkPhasesChanged();
+}
+
+uint32_t Runtime::NextKeptFindSlot() {
+    static std::atomic<uint32_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 Runtime::KeptLookup& Runtime::keptLookup(const void* key) {

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/component.h"
@@ -133,14 +134,26 @@ public:
     void ForEachActiveObjectUntil(Fn&& fn) {
         WalkLoadedUntil<true>(fn);
     }
+    // The first T the walk above meets. Game code asks for its managers this way many times a frame, so
+    // the answer (none included) is kept per type until something a walk could see has changed.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) {
+        static const uint32_t slot = NextKeptFindSlot();
+        KeptFind& kept = keptFind(2 * slot + (includeInactive ? 1 : 0));
+        if (kept.version == lookupVersion_ && (!kept.found || kept.component.alive()))
+            return static_cast<T*>(kept.found);
         T* found = nullptr;
         auto find = [&](SceneObject& o) { return (found = o.GetComponent<T>()) != nullptr; };
         if (includeInactive)
             ForEachObjectUntil(find);
         else
             ForEachActiveObjectUntil(find);
+        kept.version = lookupVersion_;
+        kept.found = const_cast<std::remove_cv_t<T>*>(found);
+        if constexpr (std::is_base_of_v<Component, T>)
+            kept.component = found;
+        else
+            kept.component = found ? dynamic_cast<Component*>(const_cast<std::remove_cv_t<T>*>(found)) : nullptr;
         return found;
     }
     template <class T>
@@ -212,6 +225,18 @@ public:
     KeptLookup& keptLookup(const void* key);
 
 private:
+    // What FindObjectOfType found for one type (and one choice of includeInactive), and when.
+    struct KeptFind {
+        uint64_t version = 0;
+        void* found = nullptr;     // a T*, or none
+        Ref<Component> component;  // the component it is part of
+    };
+    static uint32_t NextKeptFindSlot();
+    KeptFind& keptFind(size_t index) {
+        if (index >= keptFinds_.size()) keptFinds_.resize(index + 1);
+        return keptFinds_[index];
+    }
+
     // The walks above: persistent scene first, then the active one; an object being destroyed is passed
     // by with its subtree, and with `kActiveOnly` an inactive one too.
     template <bool kActiveOnly, class Fn>
@@ -316,6 +341,7 @@ private:
     static inline uint64_t phaseShrinkVersion_ = 1;
     uint64_t liveShrunk_ = 0;
     std::vector<std::pair<const void*, std::unique_ptr<KeptLookup>>> keptLookups_;
+    std::vector<KeptFind> keptFinds_;
     uint64_t liveVersion_ = 0;
     std::shared_ptr<PhaseLists> liveList_;
 

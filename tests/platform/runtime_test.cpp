@@ -331,6 +331,64 @@ TEST_F(RuntimeTest, FindObjectOfTypeSkipsInactive) {
 }
 
 namespace {
+struct Marker {
+    virtual ~Marker() = default;
+};
+struct MarkedProbe : Behaviour, Marker {};
+
+// What a walk of the scene finds now, without anything kept: the reference the kept answers must match.
+template <class T>
+T* WalkFor(Runtime& rt, bool includeInactive) {
+    T* found = nullptr;
+    auto find = [&](SceneObject& o) { return (found = o.GetComponent<T>()) != nullptr; };
+    if (includeInactive)
+        rt.ForEachObjectUntil(find);
+    else
+        rt.ForEachActiveObjectUntil(find);
+    return found;
+}
+}  // namespace
+
+// FindObjectOfType keeps its answer between calls; after every kind of change to the scene it still
+// gives what a fresh walk finds, for a component type and for an interface one, active only or not.
+TEST_F(RuntimeTest, FindObjectOfTypeFollowsEveryChangeOfTheScene) {
+    SceneObject* holder = CreateObject("holder");
+    SceneObject* first = CreateObject("first", &holder->transform());
+    SceneObject* second = CreateObject("second");
+    second->AddComponent<MarkedProbe>();
+    auto check = [&](const char* step) {
+        for (bool inactive : {false, true}) {
+            // Asked twice: the second answer comes from what was kept.
+            for (int i = 0; i < 2; ++i) {
+                EXPECT_EQ(FindObjectOfType<MarkedProbe>(inactive), WalkFor<MarkedProbe>(rt, inactive)) << step;
+                EXPECT_EQ(FindObjectOfType<Marker>(inactive), WalkFor<Marker>(rt, inactive)) << step;
+            }
+        }
+    };
+    check("start");
+    first->AddComponent<MarkedProbe>();
+    check("a component added earlier in the walk");
+    holder->SetActive(false);
+    check("its parent deactivated");
+    holder->SetActive(true);
+    second->transform().SetAsFirstSibling();
+    check("a root moved in front");
+    first->transform().SetParent(&second->transform());
+    check("reparented below the other");
+    Destroy(second->GetComponent<MarkedProbe>());
+    rt.Step(1.0f / 60);
+    check("a component destroyed");
+    Destroy(second);
+    rt.Step(1.0f / 60);
+    check("the object holding the rest destroyed");
+    SceneObject* late = CreateObject("late");
+    late->AddComponent<MarkedProbe>();
+    check("a new object");
+    rt.Step(1.0f / 60);
+    check("a frame later");
+}
+
+namespace {
 struct ClickCounter : Behaviour {
     int clicks = 0;
     void OnMouseDown() override { ++clicks; }

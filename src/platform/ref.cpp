@@ -1,6 +1,8 @@
 #include "platform/ref.h"
 
+#include <algorithm>
 #include <cassert>
+#include <vector>
 
 #include "platform/errors.h"
 
@@ -17,28 +19,38 @@ std::size_t& Live() {
 }  // namespace
 
 ObjectRegistry::Id ObjectRegistry::Register(Object* object) {
-    auto& s = slots();
+    Table& t = table_;
     auto& free = FreeList();
     uint32_t index;
     if (!free.empty()) {
         index = free.back();
         free.pop_back();
     } else {
-        index = static_cast<uint32_t>(s.size());
-        s.push_back({});
+        if (t.size + 2 > t.capacity) {
+            const uint32_t capacity = t.capacity == 0 ? 1024 : t.capacity * 2;
+            Slot* grown = new Slot[capacity];
+            std::copy(t.slots, t.slots + t.size, grown);
+            delete[] t.slots;
+            t.slots = grown;
+            t.capacity = capacity;
+        }
+        if (t.size == 0) t.slots[t.size++] = Slot{};  // slot 0, never handed out
+        index = t.size;
+        t.slots[t.size++] = Slot{};
     }
-    s[index].object = object;
+    t.slots[index].object = object;
     ++Live();
-    return {index, s[index].generation};
+    return {index, t.slots[index].generation};
 }
 
 void ObjectRegistry::Unregister(Id id) {
-    auto& s = slots();
-    ENGINE_CHECK(id.index != 0 && id.index < s.size() && s[id.index].generation == id.generation,
+    Table& t = table_;
+    ENGINE_CHECK(id.index != 0 && id.index < t.size && t.slots[id.index].generation == id.generation,
                  "a handle released twice or never issued");
-    s[id.index].object = nullptr;
+    Slot& slot = t.slots[id.index];
+    slot.object = nullptr;
     // Generation bump: every handle to the old object stays dead forever (wrap skips 0).
-    if (++s[id.index].generation == 0) s[id.index].generation = 1;
+    if (++slot.generation == 0) slot.generation = 1;
     FreeList().push_back(id.index);
     --Live();
 }

@@ -27,21 +27,26 @@ public:
 
     static Id Register(Object* object);
     static void Unregister(Id id);
+    // Inline: every Ref read goes through it.
     static Object* Resolve(Id id) {
-        auto& s = slots();
-        if (id.index == 0 || id.index >= s.size()) return nullptr;
-        const Slot& slot = s[id.index];
+        if (id.index == 0 || id.index >= table_.size) return nullptr;
+        const Slot& slot = table_.slots[id.index];
         return slot.generation == id.generation ? slot.object : nullptr;
     }
     static bool Alive(Id id) { return Resolve(id) != nullptr; }
     static std::size_t LiveCount();
 
 private:
-    // Inline: every Ref read goes through it. Slot 0 is never used so that index 0 can mean "none".
-    static std::vector<Slot>& slots() {
-        static std::vector<Slot> s(1);
-        return s;
-    }
+    // A plain record filled in before any code runs, so a read checks no first-use guard. It starts
+    // empty and nothing resolves; the first Register adds slot 0, which is never used so that index 0
+    // can mean "none". Never freed: a handle released by a static object's destructor at exit still
+    // finds it.
+    struct Table {
+        Slot* slots;
+        uint32_t size;
+        uint32_t capacity;
+    };
+    static inline constinit Table table_{nullptr, 0, 0};
 };
 
 // Base of everything a Ref can point to. Not copyable: identity matters.

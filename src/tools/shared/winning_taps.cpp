@@ -241,7 +241,9 @@ struct Candidate {
 // The value the game's merge would give these three soldiers: the best of their orders, each order
 // valued by the merge's own evaluation.
 int TrioValue(TileSoldier* a, TileSoldier* b, TileSoldier* c) {
-    std::vector<TileSoldier*> order{a, b, c};
+    // Asked for every pair of soldiers a tap could join: one list, filled again each time.
+    thread_local std::vector<TileSoldier*> order;
+    order.assign({a, b, c});
     std::sort(order.begin(), order.end());
     int best = INT_MIN;
     do best = std::max(best, GameMechanic::MatchProcessController::EvaluateOrder(order));

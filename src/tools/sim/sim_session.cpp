@@ -272,7 +272,7 @@ bool SimSession::Tap(engine::Int2 tile) {
         tapItem_ = recorder_->clickItem();
         tapSettled_ = false;
     }
-    if (!recorder_->clickReachedTile())
+    if (!recorder_->clickReachedTile() && recorder_->tracing())
         recorder_->Emit("tap_missed",
                         {{"x", tile.x},
                          {"y", tile.y},

@@ -330,17 +330,20 @@ void TraceRecorder::OnClick(GridTile& tile) {
     clickReached_ = true;
     // The handler before this probe hands the item over to its walk and forgets it.
     const bool accepted = clickItem_ && tile.tileItem.get() != clickItem_.get();
-    Emit("tap", {{"x", tile.x},
-                 {"y", tile.y},
-                 {"accepted", accepted},
-                 {"screen", TopLeftScreenPoint(clickScreen_)}});
-    if (accepted) {
-        TraceEvent path = TraceEvent::array();
-        // The walk the tap's own search gave the item.
-        for (const auto& step : clickItem_->walkPath())
-            if (const GridTile* t = step.get()) path.push_back(Pair(engine::Int2{t->x, t->y}));
-        Emit("walk", {{"x", tile.x}, {"y", tile.y}, {"path", std::move(path)}});
-        tilesDue_ = true;  // the tap ended with a whole-board check
+    // Every tap of a search passes here: the lines are made only when there is a trace to take them.
+    if (tracing()) {
+        Emit("tap", {{"x", tile.x},
+                     {"y", tile.y},
+                     {"accepted", accepted},
+                     {"screen", TopLeftScreenPoint(clickScreen_)}});
+        if (accepted) {
+            TraceEvent path = TraceEvent::array();
+            // The walk the tap's own search gave the item.
+            for (const auto& step : clickItem_->walkPath())
+                if (const GridTile* t = step.get()) path.push_back(Pair(engine::Int2{t->x, t->y}));
+            Emit("walk", {{"x", tile.x}, {"y", tile.y}, {"path", std::move(path)}});
+            tilesDue_ = true;  // the tap ended with a whole-board check
+        }
     }
     if (listener_.onTap) listener_.onTap(tile.x, tile.y, accepted);
 }

@@ -37,7 +37,7 @@ struct BoardTemplateLook {
 
 struct BoardAssets {
     // Item templates by item type and blocked shape; shared by the tiles and the spawners.
-    std::shared_ptr<Corvane::SO::LevelItemSettings> levelItemSettings;  // none when rejected
+    std::shared_ptr<const Corvane::SO::LevelItemSettings> levelItemSettings;  // none when rejected
 
     // The board's scene object.
     float cellSizeSize = 1.0f;

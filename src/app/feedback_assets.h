@@ -15,10 +15,10 @@ namespace app {
 
 struct FeedbackAssets {
     // feedback/sound_config.json; the sound manager uses it when the configuration binds no table.
-    std::shared_ptr<Marlune::Config::SoundConfig> soundConfig;
-    std::shared_ptr<Managers::HapticSettings> hapticSettings;
+    std::shared_ptr<const Marlune::Config::SoundConfig> soundConfig;
+    std::shared_ptr<const Managers::HapticSettings> hapticSettings;
     std::vector<Managers::CorvaneVfx> vfxList;
-    std::shared_ptr<CorvanePackages::CameraTransition::CameraSettings> cameraSettings;
+    std::shared_ptr<const CorvanePackages::CameraTransition::CameraSettings> cameraSettings;
 };
 
 }  // namespace app

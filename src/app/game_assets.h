@@ -24,7 +24,7 @@ namespace app {
 // The level flow's share: the configuration installer with the level list, and the remote options'
 // keys with their authored defaults.
 struct FlowAssets {
-    std::shared_ptr<Marlune::Config::ConfigInstallerData> configInstaller;  // none when rejected
+    std::shared_ptr<const Marlune::Config::ConfigInstallerData> configInstaller;  // none when rejected
     std::optional<Corvane::RemoteConfig::RemoteOptions> remoteOptions;      // none when rejected
 };
 
@@ -37,7 +37,7 @@ struct GameAssets {
     bool loadListedLevels = true;
 
     // Shared by every reader (loaded first, from materials.json and config/soldier_materials.json).
-    std::shared_ptr<Corvane::SO::SoldierMaterialSettings> soldierMaterialSettings;  // none when rejected
+    std::shared_ptr<const Corvane::SO::SoldierMaterialSettings> soldierMaterialSettings;  // none when rejected
 
     FlowAssets flow;
     BoardAssets board;

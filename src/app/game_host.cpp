@@ -1,8 +1,10 @@
 #include "app/game_host.h"
 
 #include <cstdlib>
+#include <map>
 
 #include "app/compose.h"
+#include "app/kept_game_assets.h"
 #include "app/scenes.h"
 #include "content/level_config.h"
 #include "core/startup_hooks.h"
@@ -49,7 +51,9 @@ GameHost::GameHost(GameHostOptions options)
     : options_(std::move(options)),
       container_(std::make_unique<engine::Container>()),
       runtime_(std::make_unique<engine::Runtime>()) {
-    assets_.assetsDir = options_.assetsDir;
+    auto assets = std::make_shared<GameAssets>();
+    assets->assetsDir = options_.assetsDir;
+    assets_ = std::move(assets);
 }
 
 GameHost::~GameHost() {
@@ -122,31 +126,55 @@ void GameHost::InstallOtherServices() {
     engine::Sdk::SetDebugConsole(std::make_shared<engine::LogDebugConsole>());
 }
 
+namespace {
+
+void RegisterTemplates(const GameAssets& assets) {
+    engine::PrefabRegistry::Clear();
+    RegisterFlowTemplates(assets);
+    RegisterBoardTemplates(assets);
+    RegisterMatchBarTemplates(assets);
+    RegisterBattleTemplates(assets);
+    RegisterScreensTemplates(assets);
+    RegisterFeedbackTemplates(assets);
+    RegisterDevtoolsTemplates(assets);
+}
+
+}  // namespace
+
 void GameHost::LoadAssets() {
     const auto& dir = options_.assetsDir;
-    assets_.loadListedLevels = !options_.levelFile;
-    engine::PrefabRegistry::Clear();
-    RegisterFlowTemplates(assets_);
-    RegisterBoardTemplates(assets_);
-    RegisterMatchBarTemplates(assets_);
-    RegisterBattleTemplates(assets_);
-    RegisterScreensTemplates(assets_);
-    RegisterFeedbackTemplates(assets_);
-    RegisterDevtoolsTemplates(assets_);
+    const bool listedLevels = !options_.levelFile;
+    // An earlier game's read of the same assets: the same templates over it, the same materials.
+    if (const KeptGameAssets::Entry* kept = KeptGameAssets::Find(dir, listedLevels)) {
+        assets_ = kept->assets;
+        keptAssets_ = true;
+        RegisterTemplates(*assets_);
+        engine::MaterialLibrary::Restore(kept->materials);
+        return;
+    }
 
-    LoadSharedAssets(assets_, dir);
-    LoadBoardAssets(assets_, dir);
-    LoadMatchBarAssets(assets_, dir);
-    LoadBattleAssets(assets_, dir);
-    LoadScreensAssets(assets_, dir);
-    LoadFeedbackAssets(assets_, dir);
-    LoadDevtoolsAssets(assets_, dir);
+    auto assets = std::make_shared<GameAssets>();
+    assets->assetsDir = dir;
+    assets->loadListedLevels = listedLevels;
+    RegisterTemplates(*assets);
+    LoadSharedAssets(*assets, dir);
+    LoadBoardAssets(*assets, dir);
+    LoadMatchBarAssets(*assets, dir);
+    LoadBattleAssets(*assets, dir);
+    LoadScreensAssets(*assets, dir);
+    LoadFeedbackAssets(*assets, dir);
+    LoadDevtoolsAssets(*assets, dir);
     // Last: the levels name templates and colours of every subsystem.
-    LoadFlowAssets(assets_, dir);
+    LoadFlowAssets(*assets, dir);
+    assets_ = std::move(assets);
+    if (KeptGameAssets::Active()) {
+        keptAssets_ = true;
+        KeptGameAssets::Keep(dir, listedLevels, {assets_, engine::MaterialLibrary::All()});
+    }
 }
 
 void GameHost::RegisterScenes() {
-    auto setup = std::make_shared<SceneSetup>(SceneSetup{*container_, assets_, uiHooks_});
+    auto setup = std::make_shared<SceneSetup>(SceneSetup{*container_, *assets_, uiHooks_});
     runtime_->RegisterScene(kBootSceneIndex, "Boot",
                             [setup](engine::Scene& s) { BuildBootScene(s, *setup); });
     runtime_->RegisterScene(kManagersSceneIndex, "Managers",
@@ -157,7 +185,7 @@ void GameHost::RegisterScenes() {
 
 bool GameHost::ReplaceLevels() {
     if (!options_.levelFile && !options_.levelConfigFile) return true;
-    auto& loader = *assets_.loader;
+    auto& loader = *assets_->loader;
     Corvane::SO::LevelConfig config;
     if (options_.levelFile) {
         auto level = loader.LoadGameLevelData(*options_.levelFile);
@@ -204,13 +232,28 @@ bool GameHost::ReplaceLevels() {
     // so the game does not have to correct a loop start beyond its one level.
     const char* env = std::getenv("COUNTERMARCH_REMOTE_CONFIG");
     if (options_.levelFile && !options_.remoteConfigPath && !(env && *env)) {
-        const auto& remote = assets_.flow.remoteOptions;
+        const auto& remote = assets_->flow.remoteOptions;
         auto values = std::make_shared<engine::RecordingRemoteValues>();
         values->Set(remote ? remote->levelConfig.key : std::string("levelConfig"),
                     R"({"levelConfigs": [], "levelToLoopFrom": 1})");
         engine::Sdk::SetRemoteValues(values);
     }
     return true;
+}
+
+// A game on shared assets plays its own copies of its levels: the board rewrites a level's blocked cells
+// as it lays them out (and a retry of the level reads them so), while the next game must read them as
+// authored. A level listed twice stays one level, as the loader gave it.
+void GameHost::OwnLevels() {
+    auto* list = container_->TryResolve<Corvane::SO::LevelConfig>();
+    if (!list) return;
+    std::map<const Corvane::SO::GameLevelData*, std::shared_ptr<Corvane::SO::GameLevelData>> copies;
+    for (auto& level : list->LevelSOList) {
+        if (!level) continue;
+        auto& copy = copies[level.get()];
+        if (!copy) copy = std::make_shared<Corvane::SO::GameLevelData>(*level);
+        level = copy;
+    }
 }
 
 bool GameHost::Start() {
@@ -228,10 +271,11 @@ bool GameHost::Start() {
     engine::SceneObject* projectContext = runtime_->CreateObject("ProjectContext");
     runtime_->DontDestroyOnLoad(*projectContext);
     container_->Bind<Marlune::Managers::UiHooks>(&uiHooks_);
-    Marlune::Config::ConfigInstaller installer(assets_.flow.configInstaller, &projectContext->transform());
+    Marlune::Config::ConfigInstaller installer(assets_->flow.configInstaller, &projectContext->transform());
     container_->Install(installer);
 
     const bool levels = ReplaceLevels();
+    if (keptAssets_) OwnLevels();
     RegisterScenes();
     runtime_->LoadScene(kBootSceneIndex);
     return levels;

@@ -75,7 +75,7 @@ class GameHost {
 
     engine::Runtime& runtime() { return *runtime_; }
     engine::Container& container() { return *container_; }
-    const GameAssets& assets() const { return assets_; }
+    const GameAssets& assets() const { return *assets_; }
     Marlune::Managers::UiHooks& uiHooks() { return uiHooks_; }
     // Where progress and analytics go when the host installed the services (empty otherwise, and for a
     // throwaway save).
@@ -91,9 +91,13 @@ class GameHost {
     void LoadAssets();
     void RegisterScenes();
     bool ReplaceLevels();
+    void OwnLevels();
 
     GameHostOptions options_;
-    GameAssets assets_;
+    // Read-only once loaded; the templates read it while they live. Shared with other games while a
+    // KeptGameAssets lives (keptAssets_).
+    std::shared_ptr<const GameAssets> assets_;
+    bool keptAssets_ = false;
     Marlune::Managers::UiHooks uiHooks_;
     std::unique_ptr<engine::Container> container_;
     std::unique_ptr<engine::Runtime> runtime_;

@@ -13,9 +13,9 @@
 namespace Marlune::Config {
 
 struct ConfigInstallerData : Corvane::SO::DataAsset {
-    std::shared_ptr<SoundConfig> soundConfig;
-    std::shared_ptr<CorvaneConfig> corvaneConfig;
-    std::shared_ptr<Corvane::SO::LevelConfig> levelConfig;
+    std::shared_ptr<const SoundConfig> soundConfig;
+    std::shared_ptr<const CorvaneConfig> corvaneConfig;
+    std::shared_ptr<const Corvane::SO::LevelConfig> levelConfig;
     engine::PrefabRef defaultRemoteConfigDataPrefab;
 };
 

@@ -16,7 +16,7 @@ class HapticManager : public Corvane::Core::Singleton<HapticManager> {
   public:
     static constexpr std::string_view kTypeName = "Managers.HapticManager";
 
-    std::shared_ptr<HapticSettings> hapticSettings;
+    std::shared_ptr<const HapticSettings> hapticSettings;
     bool isHapticOn = true;
 
     void Awake() override;

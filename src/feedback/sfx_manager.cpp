@@ -28,7 +28,7 @@ void SFXManager::Inject(engine::Container& container) {
     if (auto* config = container.TryResolve<Marlune::Config::SoundConfig>();
         config && !config->allSounds.empty())
         soundConfig =
-            std::shared_ptr<Marlune::Config::SoundConfig>(std::shared_ptr<void>(), config);  // not owned
+            std::shared_ptr<const Marlune::Config::SoundConfig>(std::shared_ptr<void>(), config);  // not owned
 }
 
 void SFXManager::Awake() {

@@ -26,7 +26,7 @@ class SFXManager : public Corvane::Core::Singleton<SFXManager> {
 
     // Where every sound plays; when unset at creation, the main camera's transform is taken.
     engine::Ref<engine::Transform> audioListenerTr;
-    std::shared_ptr<Marlune::Config::SoundConfig> soundConfig;
+    std::shared_ptr<const Marlune::Config::SoundConfig> soundConfig;
 
     void Inject(engine::Container& container) override;
     void Awake() override;

@@ -15,12 +15,16 @@ ConfigInstaller::ConfigInstaller(std::shared_ptr<const ConfigInstallerData> data
     : data_(std::move(data)), remoteConfigParent_(remoteConfigParent) {}
 
 void ConfigInstaller::InstallBindings(engine::Container& container) {
+    // The game gets its own copy of each record: the host puts its own level list in place of the
+    // shipped one, and the loaded assets may serve several games one after the other.
     auto sound = data_ ? data_->soundConfig : nullptr;
     auto corvane = data_ ? data_->corvaneConfig : nullptr;
     auto levels = data_ ? data_->levelConfig : nullptr;
-    container.Bind<SoundConfig>(sound ? sound : std::make_shared<SoundConfig>());
-    container.Bind<CorvaneConfig>(corvane ? corvane : std::make_shared<CorvaneConfig>());
-    container.Bind<Corvane::SO::LevelConfig>(levels ? levels : std::make_shared<Corvane::SO::LevelConfig>());
+    container.Bind<SoundConfig>(sound ? std::make_shared<SoundConfig>(*sound) : std::make_shared<SoundConfig>());
+    container.Bind<CorvaneConfig>(corvane ? std::make_shared<CorvaneConfig>(*corvane)
+                                          : std::make_shared<CorvaneConfig>());
+    container.Bind<Corvane::SO::LevelConfig>(levels ? std::make_shared<Corvane::SO::LevelConfig>(*levels)
+                                                    : std::make_shared<Corvane::SO::LevelConfig>());
 
     engine::PrefabRef prefab = data_ ? data_->defaultRemoteConfigDataPrefab : engine::PrefabRef{};
     engine::Ref<engine::Transform> parent = remoteConfigParent_;

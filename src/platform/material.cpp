@@ -22,5 +22,15 @@ std::vector<std::string> MaterialLibrary::Names() {
     return out;
 }
 void MaterialLibrary::Clear() { Materials().clear(); }
+std::vector<MaterialPtr> MaterialLibrary::All() {
+    std::vector<MaterialPtr> out;
+    for (auto& [k, v] : Materials()) out.push_back(v);
+    return out;
+}
+void MaterialLibrary::Restore(const std::vector<MaterialPtr>& materials) {
+    Materials().clear();
+    for (const auto& m : materials)
+        if (m) Materials()[m->name] = m;
+}
 
 }  // namespace engine

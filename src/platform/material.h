@@ -28,6 +28,10 @@ public:
     static bool Has(const std::string& name) { return Find(name) != nullptr; }
     static std::vector<std::string> Names();
     static void Clear();
+    // Every material, and puts back exactly such a list: a tool that shares one read of the assets
+    // between games gives each game the very materials the read made.
+    static std::vector<MaterialPtr> All();
+    static void Restore(const std::vector<MaterialPtr>& materials);
 };
 
 }  // namespace engine

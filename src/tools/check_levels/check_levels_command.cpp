@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/asset_reader.h"
+#include "app/kept_game_assets.h"
 
 #include "tools/shared/worker_pool.h"
 #include "tools/sim/sim_options.h"
@@ -87,8 +87,8 @@ int RunCheckLevels(const CheckLevelsArguments& arguments, std::ostream& out, std
     options.branching = arguments.branching;
 
     // Levels are checked by worker processes, a few at a time; their lines are printed in level order.
-    // A worker parses the asset files once for all the levels it checks.
-    Corvane::SO::KeptAssetDocuments keep;
+    // A worker reads the assets once for all the levels it checks.
+    KeptGameAssets keep;
     bool failed = false;
     RunInWorkers(
         files.size(), arguments.jobs,

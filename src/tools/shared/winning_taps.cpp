@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "app/game_host.h"
+#include "app/kept_game_assets.h"
 #include "battle/enemy_generator.h"
 #include "content/asset_reader.h"
 #include "battle/enough_soldier_checker.h"
@@ -677,8 +678,8 @@ class Search {
 
 LevelCheck CheckLevel(const std::filesystem::path& levelFile, const LevelCheckOptions& options) {
     LevelCheck result;
-    // Every game the check starts reads the same asset files: each is parsed once.
-    Corvane::SO::KeptAssetDocuments keep;
+    // Every game the check starts reads the same assets: the first game's read serves them all.
+    app::KeptGameAssets keep;
     // A soldier no click reaches would make any search fail, and the designer fixes it by moving the board.
     if (std::string unreachable =
             DescribeUnreachable(levelFile, UnreachableTiles(levelFile, options.assetsDir, options.screens));

@@ -105,10 +105,24 @@ class ConfigInstallerTest : public ::testing::Test {
 TEST_F(ConfigInstallerTest, BindsTheConfigurationAndMakesTheRemoteOptionsOnFirstNeed) {
     auto remote = InstallRemote();
     remote->Set("levelConfig", R"({"levelToLoopFrom": 5})");
+    auto corvane = std::make_shared<Marlune::Config::CorvaneConfig>();
+    corvane->fpsDisplayEnabled = true;
+    data->corvaneConfig = corvane;
+    auto levels = std::make_shared<Corvane::SO::LevelConfig>();
+    levels->levelNoToLoopFrom = 7;
+    levels->levelPaths = {"a.json"};
+    data->levelConfig = levels;
     Install();
-    EXPECT_EQ(container.Resolve<Marlune::Config::SoundConfig>(), data->soundConfig.get());
-    EXPECT_EQ(container.Resolve<Marlune::Config::CorvaneConfig>(), data->corvaneConfig.get());
-    EXPECT_EQ(container.Resolve<Corvane::SO::LevelConfig>(), data->levelConfig.get());
+    // Each record is bound as the game's own copy: what the game changes in it stays out of the asset.
+    auto* boundLevels = container.Resolve<Corvane::SO::LevelConfig>();
+    EXPECT_NE(container.Resolve<Marlune::Config::SoundConfig>(), data->soundConfig.get());
+    EXPECT_NE(container.Resolve<Marlune::Config::CorvaneConfig>(), data->corvaneConfig.get());
+    EXPECT_NE(boundLevels, data->levelConfig.get());
+    EXPECT_TRUE(container.Resolve<Marlune::Config::CorvaneConfig>()->fpsDisplayEnabled);
+    EXPECT_EQ(boundLevels->levelNoToLoopFrom, 7);
+    EXPECT_EQ(boundLevels->levelPaths, levels->levelPaths);
+    boundLevels->levelPaths.clear();
+    EXPECT_EQ(levels->levelPaths.size(), 1u);
     EXPECT_TRUE(container.Has<RemoteConfigData>());
     EXPECT_EQ(engine::FindObjectOfType<RemoteConfigData>(), nullptr);  // not made yet
 

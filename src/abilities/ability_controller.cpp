@@ -3,6 +3,7 @@
 #include "abilities/ability_controller.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "battle/animation_controller.h"
 #include "battle/match_process_controller.h"
@@ -46,6 +47,11 @@ GridTile* HomeTile(const MatchItem& item) { return item.GetComponentInParent<Gri
 
 void Show(const engine::Ref<engine::SceneObject>& object, bool shown) {
     if (auto* o = object.get()) o->SetActive(shown);
+}
+
+bool Shows(const engine::Ref<engine::SceneObject>& object, bool shown) {
+    auto* o = object.get();
+    return !o || o->activeSelf() == shown;
 }
 
 }  // namespace
@@ -166,9 +172,10 @@ bool AbilityController::Continue() {
 
 // ---- Payment ----
 
-int AbilityController::FreeUsesLeft(AbiltyState id) const {
-    return std::max(0, Settings().Of(id).freeUsesPerLevel + _freeUsesGiven[Index(id)] -
-                           _freeUsesSpent[Index(id)]);
+int AbilityController::FreeUsesLeft(AbiltyState id) const { return FreeUsesLeft(id, Settings().Of(id)); }
+
+int AbilityController::FreeUsesLeft(AbiltyState id, const AbilityPrice& price) const {
+    return std::max(0, price.freeUsesPerLevel + _freeUsesGiven[Index(id)] - _freeUsesSpent[Index(id)]);
 }
 
 void AbilityController::GrantFreeUse(AbiltyState id) {
@@ -466,29 +473,72 @@ void AbilityController::OnLevelLoaded() {
 
 int AbilityController::LevelNumber() const { return _levelManager ? _levelManager->levelCounter + 1 : 1; }
 
-AbilityButtonState AbilityController::GetButtonState(AbiltyState id) const {
-    if (LevelNumber() < Settings().Of(id).unlockLevel) return AbilityButtonState::Locked;
-    if (FreeUsesLeft(id) > 0) return AbilityButtonState::Free;
-    return HasGold(static_cast<float>(Settings().Of(id).goldPrice)) ? AbilityButtonState::WithCoin
-                                                                    : AbilityButtonState::NotEnoughGold;
+AbilityButtonState AbilityController::ButtonState(AbiltyState id, const AbilitySettingsSO& settings,
+                                                  int levelNumber) const {
+    const AbilityPrice& price = settings.Of(id);
+    if (levelNumber < price.unlockLevel) return AbilityButtonState::Locked;
+    if (FreeUsesLeft(id, price) > 0) return AbilityButtonState::Free;
+    return HasGold(static_cast<float>(price.goldPrice)) ? AbilityButtonState::WithCoin
+                                                        : AbilityButtonState::NotEnoughGold;
 }
 
-bool AbilityController::IsClickable(AbiltyState id) const {
-    if (GetButtonState(id) == AbilityButtonState::Locked) return false;
+AbilityButtonState AbilityController::GetButtonState(AbiltyState id) const {
+    return ButtonState(id, Settings(), LevelNumber());
+}
+
+bool AbilityController::Clickable(AbiltyState id, AbilityButtonState state) const {
+    if (state == AbilityButtonState::Locked) return false;
     return id != AbiltyState::AddCollectTile || !_extraTileUsed;
 }
 
+bool AbilityController::IsClickable(AbiltyState id) const { return Clickable(id, GetButtonState(id)); }
+
 void AbilityController::RefreshButtons() {
-    for (int i = 0; i < kAbilityCount; ++i) {
-        const auto id = static_cast<AbiltyState>(i);
-        AbilityButtonView& view = buttons[static_cast<size_t>(i)];
-        const AbilityButtonState state = GetButtonState(id);
-        Show(view.lockedInfo, state == AbilityButtonState::Locked);
-        Show(view.freeInfo, state == AbilityButtonState::Free);
-        Show(view.withCoinInfo, state == AbilityButtonState::WithCoin);
-        Show(view.withAdInfo, state == AbilityButtonState::NotEnoughGold);
-        if (auto* button = view.button.get()) button->interactable = IsClickable(id);
+    const AbilitySettingsSO& settings = Settings();
+    const int level = LevelNumber();
+    std::array<AbilityButtonState, kAbilityCount> states;
+    std::array<engine::ObjectRegistry::Id, 4 * kAbilityCount> objects;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const AbilityButtonView& view = buttons[i];
+        states[i] = ButtonState(static_cast<AbiltyState>(i), settings, level);
+        objects[4 * i] = view.lockedInfo.id();
+        objects[4 * i + 1] = view.freeInfo.id();
+        objects[4 * i + 2] = view.withCoinInfo.id();
+        objects[4 * i + 3] = view.withAdInfo.id();
     }
+    // Only SetActive changes whether an object is shown, and every change counts as a change of
+    // structure. So while the states, the objects and that count are what they were right after a
+    // showing that left every object as it was told, each object already shows what it would be told.
+    const bool tell = _shownStructure != engine::Runtime::structureVersion() || states != _shownStates ||
+                      std::memcmp(objects.data(), _shownObjects.data(), sizeof objects) != 0;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const AbilityButtonView& view = buttons[i];
+        const AbilityButtonState state = states[i];
+        if (tell) {
+            Show(view.lockedInfo, state == AbilityButtonState::Locked);
+            Show(view.freeInfo, state == AbilityButtonState::Free);
+            Show(view.withCoinInfo, state == AbilityButtonState::WithCoin);
+            Show(view.withAdInfo, state == AbilityButtonState::NotEnoughGold);
+        }
+        // Anyone may write the flag, and nothing counts that: it is set every time.
+        if (auto* button = view.button.get())
+            button->interactable = Clickable(static_cast<AbiltyState>(i), state);
+    }
+    if (!tell) return;
+    // An object that two buttons show, or that a showing's OnEnable or OnDisable turned again, is not as
+    // it was told: the objects are then told again every time.
+    bool asTold = true;
+    for (size_t i = 0; i < buttons.size() && asTold; ++i) {
+        const AbilityButtonView& view = buttons[i];
+        const AbilityButtonState state = states[i];
+        asTold = Shows(view.lockedInfo, state == AbilityButtonState::Locked) &&
+                 Shows(view.freeInfo, state == AbilityButtonState::Free) &&
+                 Shows(view.withCoinInfo, state == AbilityButtonState::WithCoin) &&
+                 Shows(view.withAdInfo, state == AbilityButtonState::NotEnoughGold);
+    }
+    _shownStates = states;
+    _shownObjects = objects;
+    _shownStructure = asTold ? engine::Runtime::structureVersion() : 0;
 }
 
 }  // namespace Marlune::MatchArea

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,6 +140,11 @@ class AbilityController : public engine::Behaviour {
     void Pay(AbiltyState id);
     bool HasGold(float amount) const;
 
+    // The button state and the free uses left with the settings and level number already looked up.
+    AbilityButtonState ButtonState(AbiltyState id, const AbilitySettingsSO& settings, int levelNumber) const;
+    int FreeUsesLeft(AbiltyState id, const AbilityPrice& price) const;
+    bool Clickable(AbiltyState id, AbilityButtonState state) const;
+
     void OnLevelLoaded();
     void OnClickedSoldier(GameMechanic::Grid::TileSoldier* soldier);
     void Stamp(MatchItem& item);
@@ -160,6 +166,11 @@ class AbilityController : public engine::Behaviour {
     // a soldier with a long walk tapped before one with a short walk is placed after it.
     std::vector<engine::Ref<GameMechanic::Grid::TileSoldier>> _walking;
     int _sendCount = 0;
+    // What the buttons' information objects were last told to show (each button's state, then its four
+    // objects), and the count of structure changes right after it (0: tell them again).
+    std::array<AbilityButtonState, kAbilityCount> _shownStates{};
+    std::array<engine::ObjectRegistry::Id, 4 * kAbilityCount> _shownObjects{};
+    uint64_t _shownStructure = 0;
 };
 
 }  // namespace Marlune::MatchArea

@@ -254,35 +254,46 @@ TEST(AbilityPrices, UnlockFreeUseThenGoldPaidAndSaved) {
     EXPECT_EQ(w.Press(AbiltyState::Retake).reason, R::kNotPlaying);
 }
 
-TEST(AbilityButtons, ShowLockedFreeCoinOrNotEnoughGoldAndAreNotClickableWhileLocked) {
-    using Marlune::MatchArea::AbilityButtonState;
-    AbilityWorld w(5, 120.0f);
-    w.Load(Board({"0123"}));
+// Three ability buttons with their four badges each, handed to the world's controller.
+struct ButtonViews {
     struct Button {
         engine::SceneObject *locked, *free, *coin, *ad;
         engine::Button* button;
     };
     std::vector<Button> views;
-    for (int i = 0; i < 3; ++i) {
-        engine::SceneObject* root = engine::CreateObject("AbilityButton" + std::to_string(i));
-        Button b{engine::CreateObject("Locked", &root->transform()),
-                 engine::CreateObject("Free", &root->transform()),
-                 engine::CreateObject("Coin", &root->transform()),
-                 engine::CreateObject("Ad", &root->transform()), root->AddComponent<engine::Button>()};
-        auto& view = w.abilities->buttons[static_cast<size_t>(i)];
-        view.lockedInfo = b.locked;
-        view.freeInfo = b.free;
-        view.withCoinInfo = b.coin;
-        view.withAdInfo = b.ad;
-        view.button = b.button;
-        views.push_back(b);
+
+    explicit ButtonViews(AbilityWorld& w) {
+        for (int i = 0; i < 3; ++i) {
+            engine::SceneObject* root = engine::CreateObject("AbilityButton" + std::to_string(i));
+            Button b{engine::CreateObject("Locked", &root->transform()),
+                     engine::CreateObject("Free", &root->transform()),
+                     engine::CreateObject("Coin", &root->transform()),
+                     engine::CreateObject("Ad", &root->transform()), root->AddComponent<engine::Button>()};
+            auto& view = w.abilities->buttons[static_cast<size_t>(i)];
+            view.lockedInfo = b.locked;
+            view.freeInfo = b.free;
+            view.withCoinInfo = b.coin;
+            view.withAdInfo = b.ad;
+            view.button = b.button;
+            views.push_back(b);
+        }
     }
-    auto shown = [&](int i) {
+    // Which badges of a button are shown: locked, free, coin, advert.
+    std::string Shown(int i) const {
         const Button& b = views[static_cast<size_t>(i)];
         std::string s;
         for (auto* o : {b.locked, b.free, b.coin, b.ad}) s += o->activeSelf() ? "1" : "0";
         return s;
-    };
+    }
+};
+
+TEST(AbilityButtons, ShowLockedFreeCoinOrNotEnoughGoldAndAreNotClickableWhileLocked) {
+    using Marlune::MatchArea::AbilityButtonState;
+    AbilityWorld w(5, 120.0f);
+    w.Load(Board({"0123"}));
+    ButtonViews buttons(w);
+    const auto& views = buttons.views;
+    auto shown = [&](int i) { return buttons.Shown(i); };
     w.Advance(kFrame);
     EXPECT_EQ(shown(0), "0100");
     EXPECT_EQ(shown(1), "0100");
@@ -305,6 +316,38 @@ TEST(AbilityButtons, ShowLockedFreeCoinOrNotEnoughGoldAndAreNotClickableWhileLoc
     w.Advance(kFrame);
     EXPECT_EQ(shown(0), "0001");
     EXPECT_TRUE(views[0].button->interactable) << "a press says there is not enough gold";
+}
+
+TEST(AbilityButtons, ShowTheLevelNumberChangedMidLevelAndPutBackWhatSomeoneElseChanged) {
+    AbilityWorld w(5, 120.0f);
+    w.Load(Board({"0123"}));
+    ButtonViews buttons(w);
+    auto& views = buttons.views;
+    w.Advance(kFrame);
+    ASSERT_EQ(buttons.Shown(0), "0100");
+    ASSERT_EQ(buttons.Shown(1), "0100");
+
+    // Badges turned and a flag cleared by someone else, nothing about the abilities changed.
+    views[1].locked->SetActive(true);
+    views[0].free->SetActive(false);
+    views[0].button->interactable = false;
+    w.Advance(kFrame);
+    EXPECT_EQ(buttons.Shown(0), "0100");
+    EXPECT_EQ(buttons.Shown(1), "0100");
+    EXPECT_TRUE(views[0].button->interactable);
+
+    // Two badges of a button swapped in the controller's hands, with no change anywhere in the scene.
+    auto& retake = w.abilities->buttons[0];
+    std::swap(retake.lockedInfo, retake.freeInfo);
+    w.Advance(kFrame);
+    EXPECT_TRUE(views[0].locked->activeSelf()) << "now the free badge";
+    EXPECT_FALSE(views[0].free->activeSelf()) << "now the locked badge";
+
+    // The level number drops below the extra slot's unlock level without a level load.
+    w.levelManager->levelCounter = 3;
+    w.Advance(kFrame);
+    EXPECT_EQ(buttons.Shown(1), "1000");
+    EXPECT_FALSE(views[1].button->interactable);
 }
 
 // ---- The prices asset ----

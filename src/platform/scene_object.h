@@ -199,6 +199,8 @@ public:
         T* found = nullptr;
         for (auto& c : components_)
             if ((found = detail::ComponentAs<T>(c.get()))) break;
+        // Most objects are asked about a handful of types: room for them comes in one allocation.
+        if (lookups_.capacity() == 0) lookups_.reserve(8);
         lookups_.push_back({key, const_cast<std::remove_cv_t<T>*>(found)});
         return found;
     }

@@ -1,7 +1,9 @@
 // Everything the game loads from assets/ at start-up, one member per subsystem. Each subsystem keeps its
 // own part in its own header (board_assets.h, ...) and fills it in its Load<X>Assets (compose.h), so
 // adding an asset never touches another subsystem's files. The whole struct is read-only once loading is
-// done and lives as long as the GameHost; templates may keep references into it.
+// done and lives as long as the GameHost, or the KeptGameAssets that shares it between games: the settings
+// are held as const, and a game on shared assets plays copies of the levels (kept_game_assets.h). Templates
+// may keep references into it.
 #pragma once
 
 #include <filesystem>

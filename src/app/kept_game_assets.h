@@ -1,11 +1,12 @@
 // One read of the assets shared by the games a tool starts one after the other. While a KeptGameAssets
 // lives, the first GameHost started on an assets folder loads the assets as usual and every later one on
-// the same folder (reading the shipped list's levels or not) takes the same structures: they are
-// read-only once loaded (shared_ptr<const ...> all through GameAssets), the records the configuration
-// binds are copied into each game's container, and each game gets its own copy of the levels it plays,
-// which the board rewrites as it lays blocked cells out. The loader is shared too, so a level file read
-// by one game is read again by none. For tools that start hundreds of games on assets that do not change
-// meanwhile (the level checker); a game started with none alive reads everything itself, as always.
+// the same folder (reading the shipped list's levels or not) takes the same structures. They are
+// read-only once loaded (GameAssets holds its settings as shared_ptr<const ...>), the records the
+// configuration binds are copied into each game's container, and each game gets its own copy of the
+// levels it plays, which the board rewrites as it lays blocked cells out. The loader is shared too, so a
+// level file read by one game is read again by none, and its warnings and errors are logged once. Files
+// are taken as the first read found them: this is for tools that start hundreds of games on assets that
+// do not change meanwhile (the level checker). A game started with none alive reads everything itself.
 // The parsed documents are kept as well (Corvane::SO::KeptAssetDocuments), for files read outside it.
 #pragma once
 

@@ -526,14 +526,26 @@ void BoardViewFit::FitGround() {
         _viewGround = parent ? parent->gameObject().GetComponentInChildren<ViewGround>(true) : nullptr;
     }
     ViewGround* ground = _viewGround.get();
+    const engine::Transform& eye = cam->transform();
+    const engine::Transform* groundParent = ground ? ground->transform().parent() : nullptr;
+    // Nothing the key reads has changed since it was last worked out: it would come out the same.
+    const GroundStamp& kept = _groundStamp;
+    if (kept.holds && cam->fieldOfView == _groundKey.fov && engine::Screen::width() == _groundKey.screenW &&
+        engine::Screen::height() == _groundKey.screenH && ground == _groundKey.ground &&
+        eye.id() == kept.eye && eye.worldStamp() == kept.eyeStamp &&
+        (groundParent ? groundParent->id() == kept.parent && groundParent->worldStamp() == kept.parentStamp
+                      : kept.parent == engine::ObjectRegistry::Id{}))
+        return;
     GroundKey key;
-    key.eye = cam->transform().position();
-    key.rotation = cam->transform().rotation();
+    key.eye = eye.position();
+    key.rotation = eye.rotation();
     key.fov = cam->fieldOfView;
     key.screenW = engine::Screen::width();
     key.screenH = engine::Screen::height();
     key.ground = ground;
-    if (ground && ground->transform().parent()) key.parent = ground->transform().parent()->position();
+    if (groundParent) key.parent = groundParent->position();
+    _groundStamp = {eye.id(), groundParent ? groundParent->id() : engine::ObjectRegistry::Id{},
+                    eye.worldStamp(), groundParent ? groundParent->worldStamp() : 0u, key == key};
     if (key == _groundKey) return;
     _groundKey = key;
     auto* renderer = ground ? ground->GetComponent<engine::MeshRenderer>() : nullptr;

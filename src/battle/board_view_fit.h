@@ -133,6 +133,14 @@ class BoardViewFit : public engine::Behaviour {
         const void* ground = nullptr;
         bool operator==(const GroundKey&) const = default;
     } _groundKey;
+    // The camera's and the ground's parent's transforms and their world stamps when the key was last
+    // worked out: while they are the same (and the key had no NaN, so it equalled itself), the key's
+    // world values would come out the same, and with them the whole key.
+    struct GroundStamp {
+        engine::ObjectRegistry::Id eye, parent;
+        uint32_t eyeStamp = 0, parentStamp = 0;
+        bool holds = false;
+    } _groundStamp;
 };
 
 }  // namespace GameMechanic

@@ -79,6 +79,7 @@ std::ptrdiff_t CastOffset(const std::type_info& dynamicType, uint32_t target, Co
 Transform* Transform::parent() const { return owner_.parent_ ? &owner_.parent_->transform_ : nullptr; }
 
 void Transform::Moved() {
+    ++changes_;
     if (kept_ == 0) return;
     kept_ = 0;
     for (auto& c : owner_.children_) c->transform_.Moved();

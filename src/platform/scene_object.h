@@ -130,6 +130,14 @@ public:
     bool IsChildOf(const Transform& other) const;  // true for itself too
     void DetachChildren();
 
+    // A count that stays the same while this transform's world values do: it moves on whenever this
+    // transform, its parent or one above it changes. Reading it keeps the world rotation (as reading
+    // that does), so that every later change above reaches this transform.
+    uint32_t worldStamp() const {
+        if (kept_ == 0) (void)rotation();
+        return changes_;
+    }
+
 private:
     // The world values are kept until this transform or one above it moves or changes parent. A kept
     // value of a child implies the parent's is kept, so forgetting stops at a transform that keeps none.
@@ -152,6 +160,7 @@ private:
     mutable Mat4 world_{1.0f};
     mutable Mat4 inverse_{1.0f};
     mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    uint32_t changes_ = 0;  // every Moved()
 };
 
 class SceneObject : public Object {

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/camera.h"
@@ -317,6 +318,57 @@ TEST_F(RuntimeTest, WorldPoseFollowsEveryChangeAbove) {
         EXPECT_NEAR(glm::distance(l.forward(), Vec3(l.localToWorldMatrix() * Vec4(math::Forward(), 0.0f)) /
                                                    glm::length(Vec3(l.localToWorldMatrix()[2]))),
                     0.0f, 1e-4f);
+    }
+}
+
+// A world stamp read alone (nothing else of the leaf's world values read in between) moves on with every
+// change above, however far up, and stays while the chain is only written again with what it holds.
+TEST_F(RuntimeTest, WorldStampMovesOnWithEveryChangeAbove) {
+    SceneObject* root = CreateObject("root");
+    SceneObject* mid = CreateObject("mid", &root->transform());
+    SceneObject* leaf = CreateObject("leaf", &mid->transform());
+    SceneObject* other = CreateObject("other");
+    Transform& r = root->transform();
+    Transform& m = mid->transform();
+    Transform& l = leaf->transform();
+    const std::vector<std::tuple<const char*, bool, std::function<void()>>> steps = {
+        {"root moves", true, [&] { r.setLocalPosition({5, 0, 0}); }},
+        {"root turns", true, [&] { r.Rotate({0, 90, 0}); }},
+        {"root grows", true, [&] { r.setLocalScale({2, 2, 2}); }},
+        {"mid moves", true, [&] { m.setLocalPosition({0, 1, 0}); }},
+        {"leaf turns", true, [&] { l.setLocalEulerAngles({10, 0, 0}); }},
+        {"root moves after mid was read", true,
+         [&] {
+             (void)m.position();
+             r.setLocalPosition({6, 0, 0});
+         }},
+        {"all written again as they are", false,
+         [&] {
+             r.setLocalPosition(r.localPosition());
+             m.setLocalRotation(m.localRotation());
+             l.setLocalScale(l.localScale());
+         }},
+        {"mid under another", true, [&] { m.SetParent(&other->transform(), false); }},
+        {"the other moves", true, [&] { other->transform().setLocalPosition({0, 0, 3}); }},
+        {"mid back, world kept", true, [&] { m.SetParent(&r, true); }},
+        {"the other moves again, no longer above", false,
+         [&] { other->transform().setLocalPosition({0, 0, 4}); }},
+    };
+    // From the local values alone, so that no world value is kept by the test itself.
+    auto world = [&] {
+        Mat4 w(1.0f);
+        for (const Transform* t = &l; t; t = t->parent())
+            w = glm::translate(Mat4(1.0f), t->localPosition()) * glm::mat4_cast(t->localRotation()) *
+                glm::scale(Mat4(1.0f), t->localScale()) * w;
+        return w;
+    };
+    for (const auto& [what, moves, change] : steps) {
+        SCOPED_TRACE(what);
+        const uint32_t stamp = l.worldStamp();
+        const Mat4 before = world();
+        change();
+        EXPECT_EQ(l.worldStamp() != stamp, moves);
+        if (l.worldStamp() == stamp) EXPECT_EQ(world(), before);
     }
 }
 

@@ -2,24 +2,27 @@
 // is removed by the id AddListener returned, or by the same target object and method it was added with
 // (the last such entry goes first, so a listener added twice and removed once is still called once).
 //
-// The list is immutable and replaced as a whole by compare-and-swap, retried until it succeeds, so
-// concurrent subscriptions lose nothing and a raise walks the list as it stood when the raise began:
-// a listener added meanwhile waits for the next raise. A listener removed during a raise is not called
+// A raise walks the list as it stood when the raise began: a listener added meanwhile waits for the
+// next raise. The list is changed under a lock, so concurrent subscriptions lose nothing; it is changed
+// in place unless a raise is walking it, when the change goes to a copy (so building a scene, hundreds
+// of subscriptions and no raise, copies nothing). A listener removed during a raise is not called
 // by it any more (its owner may be disabled or gone by then), and a method listener whose target is an
 // engine object is skipped once that object is destroyed.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
 #include <vector>
 
-#include "platform/atomic_shared_ptr.h"
 #include "platform/ref.h"
 
 namespace Corvane::Core {
@@ -103,21 +106,25 @@ class Multicast {
     }
     // Removes every listener (for owners that are torn down as a whole).
     void RemoveAllListeners() {
-        std::shared_ptr<const List> old = list_.exchange(nullptr);
+        std::shared_ptr<List> old;
+        {
+            std::lock_guard lock(mutex_);
+            old = std::move(list_);
+        }
         if (old)
             for (auto& e : *old) e->removed.store(true);
     }
 
     bool HasListeners() const { return listenerCount() > 0; }
     int listenerCount() const {
-        std::shared_ptr<const List> list = list_.load();
-        return list ? static_cast<int>(list->size()) : 0;
+        std::lock_guard lock(mutex_);
+        return list_ ? static_cast<int>(list_->size()) : 0;
     }
 
     // Calls every listener with the arguments, in the order they were added. With no listener: nothing.
     void Invoke(Args... args) const {
         // Only the snapshot is touched from here on: a listener may destroy this list's owner.
-        std::shared_ptr<const List> list = list_.load();
+        std::shared_ptr<const List> list = Snapshot();
         if (!list) return;
         for (const auto& e : *list) {
             if (e->removed.load()) continue;
@@ -137,40 +144,45 @@ class Multicast {
     };
     using List = std::vector<std::shared_ptr<Entry>>;
 
+    std::shared_ptr<const List> Snapshot() const {
+        std::lock_guard lock(mutex_);
+        return list_;
+    }
+
+    // The list to change, under the lock: the current one when nothing else holds it (no raise is
+    // walking it), or else a copy that replaces it, the raise keeping the one it walks.
+    List& Writable() {
+        if (!list_)
+            list_ = std::make_shared<List>();
+        else if (list_.use_count() > 1)
+            list_ = std::make_shared<List>(*list_);
+        return *list_;
+    }
+
     void Add(const std::shared_ptr<Entry>& entry) {
-        std::shared_ptr<const List> old = list_.load();
-        std::shared_ptr<const List> next;
-        do {
-            auto copy = std::make_shared<List>(old ? *old : List{});
-            copy->push_back(entry);
-            next = std::move(copy);
-        } while (!list_.compare_exchange_weak(old, next));
+        std::lock_guard lock(mutex_);
+        Writable().push_back(entry);
     }
 
     template <class Match>
     bool Remove(Match match) {
-        std::shared_ptr<const List> old = list_.load();
-        std::shared_ptr<Entry> gone;
-        std::shared_ptr<const List> next;
-        do {
-            gone.reset();
-            if (!old) return false;
-            auto copy = std::make_shared<List>(*old);
-            for (auto it = copy->rbegin(); it != copy->rend(); ++it) {
-                if (match(**it)) {
-                    gone = *it;
-                    copy->erase(std::next(it).base());
-                    break;
-                }
-            }
-            if (!gone) return false;
-            next = std::move(copy);
-        } while (!list_.compare_exchange_weak(old, next));
+        std::shared_ptr<Entry> gone;  // let go of after the lock: its listener may own things of its own
+        {
+            std::lock_guard lock(mutex_);
+            if (!list_) return false;
+            auto found = std::find_if(list_->rbegin(), list_->rend(), [&](const auto& e) { return match(*e); });
+            if (found == list_->rend()) return false;
+            gone = *found;
+            const auto at = list_->size() - 1 - static_cast<size_t>(found - list_->rbegin());
+            List& list = Writable();
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+        }
         gone->removed.store(true);
         return true;
     }
 
-    engine::AtomicSharedPtr<const List> list_;
+    mutable std::mutex mutex_;
+    std::shared_ptr<List> list_;  // none until the first listener
 };
 
 }  // namespace Corvane::Core

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/currency_event_manager.h"
@@ -96,6 +98,38 @@ TEST_F(ChannelTest, ListenersRunInOrderAndChangesDuringARaiseAreSafe) {
     calls.clear();
     channel.Invoke();
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "added"}));
+    channel.RemoveAllListeners();
+}
+
+// Subscriptions from several threads at once all land, and a raise under way while the list changes
+// walks the list it began with.
+TEST_F(ChannelTest, ConcurrentSubscriptionsLoseNothingAndARaiseKeepsItsList) {
+    auto& channel = GameEvents::AfterAllLevelSpawned;
+    std::atomic<int> calls{0};
+    std::vector<std::thread> threads;
+    std::vector<std::vector<int>> ids(4);
+    for (size_t t = 0; t < ids.size(); ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 500; ++i) ids[t].push_back(channel.AddListener([&] { ++calls; }));
+            // Half of them leave again while the others are still subscribing.
+            for (int i = 0; i < 500; i += 2) channel.RemoveListener(ids[t][static_cast<size_t>(i)]);
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(channel.listenerCount(), 1000);
+    channel.Invoke();
+    EXPECT_EQ(calls.load(), 1000);
+
+    // A listener that subscribes many more while a raise walks the list: none of them is called by it.
+    calls = 0;
+    channel.RemoveAllListeners();
+    channel.AddListener([&] {
+        if (calls++ == 0)
+            for (int i = 0; i < 10; ++i) channel.AddListener([&] { ++calls; });
+    });
+    channel.Invoke();
+    EXPECT_EQ(calls.load(), 1);
+    channel.Invoke();
+    EXPECT_EQ(calls.load(), 12);
     channel.RemoveAllListeners();
 }
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cassert>
 #include <cmath>
+#include <optional>
 
 #include "platform/camera.h"
 #include "platform/errors.h"
@@ -580,6 +581,32 @@ void Runtime::DestroyComponentNow(Component& c) {
         c.owner_->ComponentsChanged();
     }
     MarkStructureChanged();
+}
+
+bool Runtime::WalkPlace(const SceneObject& object, std::vector<size_t>& place) const {
+    place.clear();
+    auto indexIn = [](const std::vector<std::unique_ptr<SceneObject>>& list, const SceneObject& o) {
+        auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &o; });
+        return it == list.end() ? std::optional<size_t>() : static_cast<size_t>(it - list.begin());
+    };
+    const SceneObject* o = &object;
+    for (; o->parent_; o = o->parent_) {
+        if (o->destroying_ || !o->activeSelf_) return false;
+        const auto index = indexIn(o->parent_->children_, *o);
+        if (!index) return false;
+        place.push_back(*index);
+    }
+    if (o->destroying_ || !o->activeSelf_) return false;
+    // The persistent scene is walked first.
+    for (const Scene* scene : {persistent_.get(), active_.get()}) {
+        if (const auto index = indexIn(scene->roots_, *o)) {
+            place.push_back(*index);
+            place.push_back(scene == persistent_.get() ? 0 : 1);
+            std::reverse(place.begin(), place.end());
+            return true;
+        }
+    }
+    return false;
 }
 
 void Runtime::DontDestroyOnLoad(SceneObject& object) {

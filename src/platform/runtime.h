@@ -134,6 +134,11 @@ public:
     void ForEachActiveObjectUntil(Fn&& fn) {
         WalkLoadedUntil<true>(fn);
     }
+    // Where the walk above meets an object, as the walk's order: the scene (0 the persistent one, 1
+    // the active one), the root's place among the scene's roots, then each place among the children
+    // down to the object. False when the walk passes it by (inactive or being destroyed, itself or
+    // above, or not under a loaded root).
+    bool WalkPlace(const SceneObject& object, std::vector<size_t>& place) const;
     // The first T the walk above meets. Game code asks for its managers this way many times a frame, so
     // the answer (none included) is kept per type until something a walk could see has changed.
     template <class T>

@@ -38,29 +38,35 @@ struct Candidate {
     Rect rect;
 };
 
-// Root canvases that draw, in drawing order: by sortingOrder, then in scene order.
-// The walk over every object runs again only after the scene changed; the order is worked out on each
-// call, as a sorting order may change at any time.
+// Root canvases that draw, in drawing order: by sortingOrder, then in the order a walk of the active
+// objects meets them, and on one object in the order of its components. They are found among all the
+// canvases, which are few, each placed in the tree, not by a walk of the whole scene, whose answer
+// could not be kept across the changes of any object. No root canvas lies below another's object, so
+// their places compare as the walk meets them.
 std::vector<Canvas*> DrawingCanvases() {
     std::vector<Canvas*> out;
     if (!Runtime::HasCurrent()) return out;
-    static const char key = 0;
-    Runtime& runtime = Runtime::Current();
-    Runtime::KeptLookup& kept = runtime.keptLookup(&key);
-    if (!kept.fresh()) {
-        kept.found.clear();
-        runtime.ForEachActiveObjectUntil([&](SceneObject& o) {
-            if (!o.GetComponent<Canvas>()) return false;  // the object's kept lookup: most hold none
-            for (auto& component : o.components())
-                if (Canvas* c = detail::ComponentAs<Canvas>(component.get()); c && c->enabled() && c->isRootCanvas())
-                    kept.found.emplace_back(c);
-            return false;
-        });
-        kept.Keep();
+    const Runtime& runtime = Runtime::Current();
+    struct Placed {
+        Canvas* canvas;
+        std::vector<size_t> place;
+    };
+    std::vector<Placed> placed;
+    std::vector<size_t> place;
+    for (Canvas* c : Canvas::All()) {
+        if (!c->alive() || !c->enabled() || !runtime.WalkPlace(c->gameObject(), place)) continue;
+        if (!c->isRootCanvas()) continue;
+        const auto& components = c->gameObject().components();
+        auto it =
+            std::find_if(components.begin(), components.end(), [&](const auto& p) { return p.get() == c; });
+        if (it == components.end()) continue;
+        place.push_back(static_cast<size_t>(it - components.begin()));
+        placed.push_back({c, place});
     }
-    out.reserve(kept.found.size());
-    for (auto& ref : kept.found)
-        if (Component* c = ref.get()) out.push_back(static_cast<Canvas*>(c));
+    std::sort(placed.begin(), placed.end(),
+              [](const Placed& a, const Placed& b) { return a.place < b.place; });
+    out.reserve(placed.size());
+    for (const Placed& p : placed) out.push_back(p.canvas);
     std::stable_sort(out.begin(), out.end(),
                      [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return out;

@@ -36,6 +36,15 @@ Rect CanvasRect(const Canvas& canvas) {
 
 // ---- Canvas ----
 
+Canvas::Canvas() { all_.push_back(this); }
+
+Canvas::~Canvas() {
+    auto it = std::find(all_.begin(), all_.end(), this);
+    if (it == all_.end()) return;
+    *it = all_.back();
+    all_.pop_back();
+}
+
 float Canvas::scaleFactor() const {
     if (!scaleWithScreenSize || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
     Vec2 screen = ScreenSize();

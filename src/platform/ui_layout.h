@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/component.h"
 #include "platform/ui_types.h"
@@ -59,6 +60,12 @@ class Canvas : public Behaviour {
     ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0.0f;  // 0 matches the width, 1 the height
 
+    Canvas();
+    ~Canvas() override;
+    // Every canvas in memory, of every runtime, in no particular order: the interface finds the
+    // canvases that draw among these, not by a walk of the scene.
+    static const std::vector<Canvas*>& All() { return all_; }
+
     float scaleFactor() const;
     // The canvas rectangle in canvas units (the whole screen).
     Vec2 size() const;
@@ -91,6 +98,7 @@ class Canvas : public Behaviour {
     uint64_t laidStructure_ = 0;
     Vec2 laidScreen_{-1.0f};
     float laidScale_ = -1.0f;
+    static inline std::vector<Canvas*> all_;
 };
 
 class RectTransform : public Component {

@@ -3,6 +3,7 @@
 // switch, a sorting order), and a runtime never sees another's answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -109,4 +110,70 @@ TEST_F(KeptLookupTest, PressesFollowTheCanvasesThatDraw) {
     rt.Step(1.0f / 60);
     EXPECT_EQ(upper, 1);  // b's button is now drawn over a's, inside it
     EXPECT_EQ(lower, 0);
+}
+
+// The canvases that draw, as the draw list meets them, against a plain walk of the scene sorted by
+// sorting order, after each of a run of changes to the tree, the scenes and the canvases.
+TEST_F(KeptLookupTest, TheCanvasesThatDrawAreThoseAWalkOfTheSceneMeets) {
+    auto addCanvas = [&](const std::string& name, Transform* parent = nullptr) {
+        SceneObject* o = CreateObject(name, parent);
+        Canvas* canvas = o->AddComponent<Canvas>();
+        SceneObject* image = CreateObject(name + " image", &o->transform());
+        image->AddComponent<RectTransform>();
+        image->AddComponent<Image>();
+        return canvas;
+    };
+    auto drawn = [] {
+        std::vector<Canvas*> out;
+        for (const UiDrawItem& item : UiSystem::DrawList())
+            if (out.empty() || out.back() != item.canvas) out.push_back(item.canvas);
+        return out;
+    };
+    auto walked = [&] {
+        std::vector<Canvas*> out;
+        rt.ForEachActiveObjectUntil([&](SceneObject& o) {
+            for (auto& c : o.components())
+                if (auto* canvas = dynamic_cast<Canvas*>(c.get()))
+                    if (canvas->enabled() && canvas->isRootCanvas()) out.push_back(canvas);
+            return false;
+        });
+        std::stable_sort(out.begin(), out.end(),
+                         [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+        return out;
+    };
+    Canvas* a = addCanvas("a");
+    Canvas* b = addCanvas("b");
+    SceneObject* holder = CreateObject("holder");
+    Canvas* c = addCanvas("c", &holder->transform());
+    Canvas* second = nullptr;
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"as made", [] {}},
+        {"a after b among the roots", [&] { a->transform().SetAsLastSibling(); }},
+        {"the holder first", [&] { holder->transform().SetSiblingIndex(0); }},
+        {"b kept across scenes", [&] { DontDestroyOnLoad(b->gameObject()); }},
+        {"a second canvas on c's object", [&] { second = c->gameObject().AddComponent<Canvas>(); }},
+        {"c's first canvas off", [&] { c->setEnabled(false); }},
+        {"the holder inactive", [&] { holder->SetActive(false); }},
+        {"the holder active, a sorted last", [&] {
+             holder->SetActive(true);
+             a->sortingOrder = 2;
+         }},
+        {"a under the holder", [&] { a->transform().SetParent(&holder->transform()); }},
+        {"b's canvas destroyed", [&] {
+             Destroy(b);
+             rt.Step(1.0f / 60);
+         }},
+        {"the second canvas's object destroyed", [&] {
+             Destroy(&second->gameObject());
+             rt.Step(1.0f / 60);
+         }},
+        {"a new root canvas", [&] { addCanvas("d"); }},
+    };
+    for (const auto& [what, change] : steps) {
+        SCOPED_TRACE(what);
+        change();
+        const std::vector<Canvas*> want = walked();
+        EXPECT_EQ(drawn(), want);
+        EXPECT_FALSE(want.empty());
+    }
 }

@@ -498,10 +498,12 @@ void Runtime::DestroyImmediate(SceneObject* object) {
 void Runtime::TearDownObject(SceneObject& o) {
     // Children first, then this object's components: OnDisable, then OnDestroy.
     std::vector<Ref<SceneObject>> kids;
+    kids.reserve(o.children_.size());
     for (auto& ch : o.children_) kids.emplace_back(ch.get());
     for (auto& k : kids)
         if (SceneObject* ch = k.get(); ch && !ch->destroying_) TearDownObject(*ch);
     std::vector<Ref<Component>> comps;
+    comps.reserve(o.components_.size());
     for (auto& c : o.components_) comps.emplace_back(c.get());
     for (auto& ref : comps) {
         Component* c = ref.get();

@@ -276,6 +276,8 @@ void SceneObject::AttachComponent(std::unique_ptr<Component> c, unsigned char ph
     c->owner_ = this;
     c->phases_ = phases;
     Component& ref = *c;
+    // Objects are built with a few parts each: room for four comes with the first.
+    if (components_.capacity() == 0) components_.reserve(4);
     components_.push_back(std::move(c));
     ComponentsChanged();
     Runtime::Current().OnComponentAdded(ref);

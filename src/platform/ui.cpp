@@ -178,7 +178,9 @@ bool UiSystem::HandlePress(State& state, Vec2 screen, bool down) {
     Ref<Selectable> pressed = state.pressed;
     state.pressed.reset();
     Selectable* p = pressed.get();
-    if (!p) return IsPointerOverUi(screen);
+    // No control was pressed: the release finishes nothing of the interface's (and the input, which
+    // only asks the press whether the interface took it, passes it by), so no hit test is made for it.
+    if (!p) return false;
     p->pressed_ = false;
     p->OnPointerUp(screen);
     if (!pressed) return true;  // the release handler destroyed it

@@ -16,8 +16,8 @@ class ManagerBase : public Singleton<T> {
     using OnStateChangeHandler = std::function<void()>;
 
     // Subscribers of SetState, in subscription order. Subscribing from any thread is safe (the list
-    // changes under its lock), and the handlers run on the thread that calls SetState. `OnStateChange += handler` returns the id
-    // that `OnStateChange -= id` takes.
+    // changes under its lock), and the handlers run on the thread that calls SetState.
+    // `OnStateChange += handler` returns the id that `OnStateChange -= id` takes.
     class StateChangeEvent : public Multicast<> {
       public:
         constexpr StateChangeEvent() = default;

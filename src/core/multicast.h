@@ -10,7 +10,6 @@
 // engine object is skipped once that object is destroyed.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -169,13 +168,13 @@ class Multicast {
         std::shared_ptr<Entry> gone;  // let go of after the lock: its listener may own things of its own
         {
             std::lock_guard lock(mutex_);
-            if (!list_) return false;
-            auto found = std::find_if(list_->rbegin(), list_->rend(), [&](const auto& e) { return match(*e); });
-            if (found == list_->rend()) return false;
-            gone = *found;
-            const auto at = list_->size() - 1 - static_cast<size_t>(found - list_->rbegin());
+            // The last match goes first.
+            size_t at = list_ ? list_->size() : 0;
+            while (at > 0 && !match(*(*list_)[at - 1])) --at;
+            if (at == 0) return false;
+            gone = (*list_)[at - 1];
             List& list = Writable();
-            list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(at - 1));
         }
         gone->removed.store(true);
         return true;

@@ -349,19 +349,17 @@ void TraceRecorder::OnClick(GridTile& tile) {
 }
 
 void TraceRecorder::EndFrame() {
-    // A frame's click is over with the frame (below); everything else here only feeds the trace.
-    if (!tracing()) {
-        clickUnanswered_ = false;
-        clickPrepared_ = false;
-        return;
-    }
+    if (tracing()) TraceEndOfFrame();
+    // The frame that carried a click is over (also for a front end that never finishes its clicks).
+    clickUnanswered_ = false;
+    clickPrepared_ = false;
+}
+
+void TraceRecorder::TraceEndOfFrame() {
     FollowAbilities();
     if (clickUnanswered_ && reportMissedClicks_ && !clickReached_ && !clickOnInterface_)
         Emit("tap_missed", {{"reason", "the click reached no tile"},
                             {"screen", TraceEvent::array({TraceRound(clickScreen_.x), TraceRound(clickScreen_.y)})}});
-    clickUnanswered_ = false;
-    // A front end that never finishes its clicks: the frame that carried the click is over.
-    clickPrepared_ = false;
     GridManager* grid = grid_.get();
     for (auto& w : spawners_) {
         SoldierSpawner* spawner = w.spawner.get();
@@ -383,7 +381,7 @@ void TraceRecorder::EndFrame() {
     }
     if (tilesDue_) {
         tilesDue_ = false;
-        if (grid && tracing()) DescribeTiles();
+        if (grid) DescribeTiles();
     }
 }
 

@@ -96,6 +96,8 @@ class TraceRecorder {
     void OnTargetMoved(std::optional<engine::Int2> next);
     void OnAnalytics(const std::string& kind, int level, const std::string& name);
     void DescribeTiles();
+    // The end of a traced frame: ability presses, a missed click, spawner deliveries, the board due.
+    void TraceEndOfFrame();
 
     GameHost& host_;
     TraceSink sink_;

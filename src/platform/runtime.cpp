@@ -333,7 +333,9 @@ void Runtime::EndConstruction() {
 void Runtime::OnComponentAdded(Component& c) {
     MarkStructureChanged();
     if (constructionDepth_ > 0) {
-        constructed_.emplace_back(c.owner_);
+        // An object gets its parts right after it is made: listed once, it wakes once with the batch (a
+        // second wake of an object already woken in the same batch finds nothing left to do).
+        if (constructed_.empty() || constructed_.back().id() != c.owner_->id()) constructed_.emplace_back(c.owner_);
         return;
     }
     if (!c.injected_) {

@@ -208,9 +208,17 @@ Vec2 RectTransform::anchoredPosition() const {
 }
 
 void RectTransform::setAnchoredPosition(Vec2 p) {
-    Sync();  // takes over any move made since the last layout first
+    if (const Canvas* canvas = GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) {
+        canvas->SyncTransform();
+        anchored_ = p;
+        return;
+    }
+    // One look up the parents serves both placings: the first takes over any move made since the last
+    // layout, and the parent's rectangle does not depend on where anything stands.
+    const Rect above = ParentRect(gameObject());
+    Place(above);
     anchored_ = p;
-    Sync();
+    Place(above);
 }
 
 void RectTransform::SetStretch() {

@@ -94,6 +94,18 @@ int Delivered(int status) {
     return 0;
 }
 
+// Whether the command line's first argument is the name of one of `cli`'s subcommands and nothing after it
+// would hand the parse back to the bare command.
+bool CommandWordFirst(const CLI::App& cli, int argc, char** argv) {
+    if (argc < 2 || !argv[1]) return false;
+    for (int i = 2; i < argc; ++i)
+        if (!argv[i] || std::strcmp(argv[i], "--") == 0 || std::strcmp(argv[i], "++") == 0) return false;
+    const std::string word = argv[1];
+    for (const CLI::App* command : cli.get_subcommands([](const CLI::App*) { return true; }))
+        if (command->check_name(word)) return true;
+    return false;
+}
+
 #if COUNTERMARCH_HAVE_WINDOW
 // The options of the window run.
 struct WindowArgs {
@@ -251,10 +263,32 @@ int main(int argc, char** argv) {
     std::optional<std::string> savePath;
     std::optional<std::string> remoteConfig;
     std::optional<std::string> assetsOption;
-    cli.add_option("--save", savePath, "save file to use instead of the player's own");
-    cli.add_option("--remote-config", remoteConfig,
-                   "JSON file of remote option values (else $COUNTERMARCH_REMOTE_CONFIG)");
-    cli.add_option("--assets", assetsOption, "assets folder (else $COUNTERMARCH_ASSETS or the shipped one)");
+#if COUNTERMARCH_HAVE_WINDOW
+    WindowArgs window;
+#endif
+    // The options of the bare command (the window run and the headless start), before any command word.
+    auto addOwnOptions = [&] {
+        cli.add_option("--save", savePath, "save file to use instead of the player's own");
+        cli.add_option("--remote-config", remoteConfig,
+                       "JSON file of remote option values (else $COUNTERMARCH_REMOTE_CONFIG)");
+        cli.add_option("--assets", assetsOption, "assets folder (else $COUNTERMARCH_ASSETS or the shipped one)");
+#if COUNTERMARCH_HAVE_WINDOW
+        cli.add_option("--windowed", window.windowed, "window size WIDTHxHEIGHT (default 540x960)");
+        cli.add_option("--screenshot", window.screenshot,
+                       "write a PNG of the window once the first level is on screen, then exit");
+        cli.add_option("--after", window.after,
+                       "seconds between the level appearing and the screenshot (default 1)")
+            ->check(app::SecondsUpTo(app::kMostRunSeconds));
+        cli.add_option("--bench-frames", window.benchFrames,
+                       "time this many frames once the level is on screen, print the median and 99th percentile");
+        cli.add_option("--taps", window.taps, "tap these tiles \"X,Y X,Y ...\" once the level is on screen");
+        cli.add_option("--tap-gap", window.tapGap, "game seconds between two taps (default 2)")
+            ->check(app::SecondsUpTo(app::kMostTapGapSeconds));
+        cli.add_option("--trace", window.trace,
+                       "write the JSON-lines trace of the window run to a file (- for stdout)");
+        cli.add_option("--level", window.level, "play this level file as the only level (loop from 1)");
+#endif
+    };
 
     auto* save = cli.add_subcommand("save", "read and edit the save store");
     save->add_option("--save", savePath, "save file");
@@ -262,29 +296,16 @@ int main(int argc, char** argv) {
     save->prefix_command();
     save->footer("commands: list | get KEY | set KEY bool|int|float VALUE | erase-all");
 
-#if COUNTERMARCH_HAVE_WINDOW
-    WindowArgs window;
-    cli.add_option("--windowed", window.windowed, "window size WIDTHxHEIGHT (default 540x960)");
-    cli.add_option("--screenshot", window.screenshot,
-                   "write a PNG of the window once the first level is on screen, then exit");
-    cli.add_option("--after", window.after,
-                   "seconds between the level appearing and the screenshot (default 1)")
-        ->check(app::SecondsUpTo(app::kMostRunSeconds));
-    cli.add_option("--bench-frames", window.benchFrames,
-                   "time this many frames once the level is on screen, print the median and 99th percentile");
-    cli.add_option("--taps", window.taps, "tap these tiles \"X,Y X,Y ...\" once the level is on screen");
-    cli.add_option("--tap-gap", window.tapGap, "game seconds between two taps (default 2)")
-        ->check(app::SecondsUpTo(app::kMostTapGapSeconds));
-    cli.add_option("--trace", window.trace,
-                   "write the JSON-lines trace of the window run to a file (- for stdout)");
-    cli.add_option("--level", window.level, "play this level file as the only level (loop from 1)");
-#endif
-
     // The headless tools (sim, demo, check-levels) add their own subcommands.
     app::ToolCommands tools = app::AddToolCommands(cli);
     app::SoakCommand soak = app::AddSoakCommand(cli);
     app::LevelStatsCommand levelStats = app::AddLevelStatsCommand(cli);
     app::MakeLevelCommand makeLevel = app::AddMakeLevelCommand(cli);
+
+    // A command word right after the program's name leaves no place for the bare command's options: the
+    // parser reads them only before the word, or after a "--" or "++" that hands the rest back to it. Such a
+    // command line is parsed without them (the options' order, and so every help text, stays the same).
+    if (!CommandWordFirst(cli, argc, argv)) addOwnOptions();
 
     try {
         cli.parse(argc, argv);

@@ -203,7 +203,7 @@ void ReadBoardLook(const JsonNode& root, BoardAssets& a) {
             // Only the look members apply to the tile's slab.
             BoardTemplateLook look = a.tile;
             nlohmann::json slab = {{"parts", tile->value()["parts"]}};
-            JsonNode slabNode(slab, tile->path(), tile->session());
+            JsonNode slabNode(slab, *tile);
             ReadLook(slabNode, look);
             a.tile.parts = look.parts;
         }
@@ -217,7 +217,7 @@ void ReadBoardLook(const JsonNode& root, BoardAssets& a) {
         BoardTemplateLook look = a.hand;
         nlohmann::json rest = n->value();
         rest.erase("handOffset");
-        JsonNode restNode(rest, n->path(), n->session());
+        JsonNode restNode(rest, *n);
         ReadLook(restNode, look);
         a.hand = look;
     }
@@ -245,7 +245,7 @@ void LoadBoardLook(BoardAssets& a, const std::string& file) {
     BoardAssets read = a;
     try {
         Corvane::SO::ReadSession session(source, true);
-        ReadBoardLook(JsonNode(*doc, "", session), read);
+        ReadBoardLook(JsonNode(*doc, session), read);
     } catch (const Corvane::SO::AssetError& e) {
         engine::Log::Error(Corvane::SO::FormatAssetMessage(source, e.path,
                                                            e.reason + "; the board keeps its built-in look"));

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <tuple>
@@ -21,59 +22,66 @@ std::string FormatAssetMessage(const std::string& source, const std::string& pat
 
 namespace {
 
-// The normal spelling of `file` when it is worked out on the string alone: every part a name (no empty
-// part, no "."), each ".." after a name taking that name away and the path not ending on one that did,
-// something left at the end. None for the rest, which std::filesystem spells.
-std::optional<std::string> PlainNormalPath(std::string_view file) {
-    if (file.empty()) return std::nullopt;
-    const bool rooted = file.front() == '/';
-    if (rooted) file.remove_prefix(1);
-    if (file.empty()) return std::nullopt;
-    // The kept parts as the string they make; `ends` marks where each part ends in it.
-    std::string out;
-    out.reserve(file.size() + 1);
-    if (rooted) out += '/';
-    const std::size_t base = out.size();
-    std::size_t ends[64];
+// The normal spelling of `file` when it is worked out on the string alone, into `out`: every part a name
+// (no empty part, no "."), each ".." after a name taking that name away and the path not ending on one
+// that did, something left at the end. False for the rest, which std::filesystem spells.
+bool PlainNormalPath(std::string_view file, std::string& out) {
+    const char* p = file.data();
+    const char* const end = p + file.size();
+    if (p == end) return false;
+    const bool rooted = *p == '/';
+    if (rooted && ++p == end) return false;
+    // The result is never longer than the path: it is written in place, then cut to its length.
+    out.resize(file.size());
+    char* const first = out.data();
+    char* o = first;
+    if (rooted) *o++ = '/';
+    char* const base = o;
+    char* ends[64];  // where each kept part ends
     int kept = 0, steps = 0;  // `steps`: the leading ".." parts of a relative path
     bool lastUndid = false;
     while (true) {
-        const std::size_t slash = file.find('/');
-        const std::string_view part = file.substr(0, slash);
-        if (part.empty() || part == ".") return std::nullopt;
+        const char* slash = static_cast<const char*>(std::memchr(p, '/', static_cast<std::size_t>(end - p)));
+        const char* const partEnd = slash ? slash : end;
+        const std::size_t size = static_cast<std::size_t>(partEnd - p);
+        if (size == 0 || (size == 1 && p[0] == '.')) return false;
         lastUndid = false;
-        if (part == "..") {
+        if (size == 2 && p[0] == '.' && p[1] == '.') {
             if (kept > steps) {
                 --kept;
-                out.resize(kept == 0 ? base : ends[kept - 1]);
+                o = kept == 0 ? base : ends[kept - 1];
                 lastUndid = true;
             } else if (rooted) {
-                return std::nullopt;  // ".." right under the root
+                return false;  // ".." right under the root
             } else {
-                if (kept == 64) return std::nullopt;
-                if (kept > 0) out += '/';
-                out += "..";
-                ends[kept++] = out.size();
+                if (kept == 64) return false;
+                if (kept > 0) *o++ = '/';
+                *o++ = '.';
+                *o++ = '.';
+                ends[kept++] = o;
                 ++steps;
             }
         } else {
-            if (kept == 64) return std::nullopt;
-            if (kept > 0) out += '/';
-            out += part;
-            ends[kept++] = out.size();
+            if (kept == 64) return false;
+            if (kept > 0) *o++ = '/';
+            std::memcpy(o, p, size);
+            o += size;
+            ends[kept++] = o;
         }
-        if (slash == std::string_view::npos) break;
-        file.remove_prefix(slash + 1);
-        if (file.empty()) return std::nullopt;  // a trailing '/'
+        if (!slash) break;
+        p = slash + 1;
+        if (p == end) return false;  // a trailing '/'
     }
-    if (lastUndid || kept == 0) return std::nullopt;
-    return out;
+    if (lastUndid || kept == 0) return false;
+    out.resize(static_cast<std::size_t>(o - first));
+    return true;
 }
 
 }  // namespace
 
 std::string NormalAssetPath(std::string_view file) {
-    if (auto plain = PlainNormalPath(file)) return std::move(*plain);
+    std::string out;
+    if (PlainNormalPath(file, out)) return out;
     return std::filesystem::path(file).lexically_normal().generic_string();
 }
 
@@ -81,12 +89,20 @@ std::string JoinAssetPath(std::string_view dir, std::string_view relative) {
     // A rooted name stands for itself, as it does after operator/.
     if (dir.empty() || (!relative.empty() && relative.front() == '/')) return NormalAssetPath(relative);
     if (relative.empty()) return NormalAssetPath(std::string(dir) + (dir.back() == '/' ? "" : "/"));
-    std::string joined;
-    joined.reserve(dir.size() + 1 + relative.size());
-    joined += dir;
-    if (dir.back() != '/') joined += '/';
-    joined += relative;
-    return NormalAssetPath(joined);
+    // The joined path is put together on the stack when it is short, as asset paths are.
+    char buffer[512];
+    const bool slash = dir.back() != '/';
+    const std::size_t size = dir.size() + (slash ? 1 : 0) + relative.size();
+    std::string joinedText;
+    char* joined = buffer;
+    if (size > sizeof buffer) {
+        joinedText.resize(size);
+        joined = joinedText.data();
+    }
+    std::memcpy(joined, dir.data(), dir.size());
+    if (slash) joined[dir.size()] = '/';
+    std::memcpy(joined + size - relative.size(), relative.data(), relative.size());
+    return NormalAssetPath(std::string_view(joined, size));
 }
 
 std::string AssetPathFolder(std::string_view file) {
@@ -189,31 +205,37 @@ void ReadSession::Warn(const std::string& path, const std::string& reason) const
     engine::Log::Warning(FormatAssetMessage(source_, path, reason));
 }
 
-namespace {
-std::string ChildPath(const std::string& parent, std::string_view name) {
-    if (parent.empty()) return std::string(name);
+std::uint32_t ReadSession::MemberStep(std::uint32_t parent, const std::string& name) const {
+    steps_.push_back({parent, &name, 0});
+    return static_cast<std::uint32_t>(steps_.size() - 1);
+}
+
+std::uint32_t ReadSession::ElementStep(std::uint32_t parent, std::size_t index) const {
+    steps_.push_back({parent, nullptr, index});
+    return static_cast<std::uint32_t>(steps_.size() - 1);
+}
+
+std::string ReadSession::PathOf(std::uint32_t step) const {
+    std::vector<const Step*> way;
+    for (; step != kRoot; step = steps_[step].parent) way.push_back(&steps_[step]);
+    // From the root down, as the path grew: a name after a dot unless the path is still empty.
     std::string path;
-    path.reserve(parent.size() + 1 + name.size());
-    path += parent;
-    path += '.';
-    path += name;
+    for (auto it = way.rbegin(); it != way.rend(); ++it) {
+        if (const std::string* name = (*it)->name) {
+            if (!path.empty()) path += '.';
+            path += *name;
+        } else {
+            char digits[24];
+            const auto end = std::to_chars(digits, digits + sizeof digits, (*it)->index).ptr;
+            path += '[';
+            path.append(digits, end);
+            path += ']';
+        }
+    }
     return path;
 }
 
-std::string ElementPath(const std::string& parent, std::size_t index) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
-    std::string path;
-    path.reserve(parent.size() + 2 + static_cast<std::size_t>(end - digits));
-    path += parent;
-    path += '[';
-    path.append(digits, end);
-    path += ']';
-    return path;
-}
-}  // namespace
-
-void JsonNode::Fail(std::string reason) const { throw AssetError{path_, std::move(reason)}; }
+void JsonNode::Fail(std::string reason) const { throw AssetError{path(), std::move(reason)}; }
 
 void JsonNode::CheckObject(std::initializer_list<std::string_view> members) const {
     if (!value_->is_object()) Fail("expected an object, found " + Describe());
@@ -221,15 +243,19 @@ void JsonNode::CheckObject(std::initializer_list<std::string_view> members) cons
     for (const auto& [name, _] : value_->items()) {
         bool known = false;
         for (auto m : members) known = known || m == name;
-        if (!known) session_->Warn(ChildPath(path_, name), "unknown member \"" + name + "\" ignored");
+        if (!known) {
+            const std::string parent = path();
+            session_->Warn(parent.empty() ? name : parent + "." + name, "unknown member \"" + name + "\" ignored");
+        }
     }
 }
 
 std::optional<JsonNode> JsonNode::Member(std::string_view name) const {
     if (!value_->is_object()) Fail("expected an object, found " + Describe());
-    auto it = value_->find(name);
-    if (it == value_->end()) return std::nullopt;
-    return JsonNode(*it, ChildPath(path_, name), *session_);
+    const auto& object = value_->get_ref<const nlohmann::json::object_t&>();
+    auto it = object.find(name);
+    if (it == object.end()) return std::nullopt;
+    return JsonNode(it->second, session_->MemberStep(step_, it->first), *session_);
 }
 
 std::size_t JsonNode::ArraySize() const {
@@ -238,7 +264,17 @@ std::size_t JsonNode::ArraySize() const {
 }
 
 JsonNode JsonNode::Element(std::size_t index) const {
-    return JsonNode((*value_)[index], ElementPath(path_, index), *session_);
+    return JsonNode((*value_)[index], session_->ElementStep(step_, index), *session_);
+}
+
+// Element(index).AsFloat() of an array known to hold it, the element's path made only for its error.
+float JsonNode::ElementFloat(std::size_t index) const {
+    const nlohmann::json& v = (*value_)[index];
+    if (v.is_number()) {
+        const double d = v.get<double>();
+        if (std::fabs(d) <= std::numeric_limits<float>::max()) return static_cast<float>(d);
+    }
+    return Element(index).AsFloat();
 }
 
 std::string JsonNode::Describe() const {
@@ -306,15 +342,15 @@ const std::string& JsonNode::StringRef() const {
 
 engine::Vec3 JsonNode::AsVec3() const {
     if (!value_->is_array() || value_->size() != 3) Fail("expected [x, y, z], found " + Describe());
-    return {Element(0).AsFloat(), Element(1).AsFloat(), Element(2).AsFloat()};
+    return {ElementFloat(0), ElementFloat(1), ElementFloat(2)};
 }
 
 engine::Rgba JsonNode::AsRgba() const {
     if (!value_->is_array() || value_->size() != 4) Fail("expected [r, g, b, a], found " + Describe());
-    return {Element(0).AsFloat(), Element(1).AsFloat(), Element(2).AsFloat(), Element(3).AsFloat()};
+    return {ElementFloat(0), ElementFloat(1), ElementFloat(2), ElementFloat(3)};
 }
 
-bool ReadJsonAssetFile(const std::string& file, const std::function<void(const JsonNode&)>& fill) {
+bool ReadJsonAssetFile(const std::string& file, AssetFill fill) {
     const std::string normal = NormalAssetPath(file);
     const std::string& source = normal;
     std::string reason;
@@ -325,7 +361,7 @@ bool ReadJsonAssetFile(const std::string& file, const std::function<void(const J
     }
     try {
         ReadSession session(source, true);
-        fill(JsonNode(*doc, "", session));
+        fill(JsonNode(*doc, session));
         return true;
     } catch (const AssetError& e) {
         engine::Log::Error(FormatAssetMessage(source, e.path, e.reason));

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -61,7 +63,8 @@ class KeptAssetDocuments {
     KeptAssetDocuments& operator=(const KeptAssetDocuments&) = delete;
 };
 
-// One read of one document: where its warnings go.
+// One read of one document: where its warnings go, and the way from the root to every node read so far.
+// A node's JSON path is spelled out from that way only when a warning or an error names it.
 class ReadSession {
   public:
     ReadSession(std::string source, bool warnUnknownMembers)
@@ -70,24 +73,41 @@ class ReadSession {
     bool warnUnknownMembers() const { return warnUnknownMembers_; }
     void Warn(const std::string& path, const std::string& reason) const;
 
+    // The steps from the root: a member's name (it stays in the document) or an element's index.
+    static constexpr std::uint32_t kRoot = 0xffffffffu;
+    std::uint32_t MemberStep(std::uint32_t parent, const std::string& name) const;
+    std::uint32_t ElementStep(std::uint32_t parent, std::size_t index) const;
+    // "a.b[2].c", "" for the root.
+    std::string PathOf(std::uint32_t step) const;
+
   private:
+    struct Step {
+        std::uint32_t parent;
+        const std::string* name;  // none for an element
+        std::size_t index;
+    };
     std::string source_;
     bool warnUnknownMembers_;
+    mutable std::vector<Step> steps_;
 };
 
 // A value in the document together with its JSON path. Every As* fails (throws AssetError) on a wrong type.
 class JsonNode {
   public:
-    JsonNode(const nlohmann::json& value, std::string path, const ReadSession& session)
-        : value_(&value), path_(std::move(path)), session_(&session) {}
+    // The document's root: its path is empty.
+    JsonNode(const nlohmann::json& value, const ReadSession& session)
+        : value_(&value), step_(ReadSession::kRoot), session_(&session) {}
+    // Another value read in the place of `at`: its messages name at's path.
+    JsonNode(const nlohmann::json& value, const JsonNode& at)
+        : value_(&value), step_(at.step_), session_(at.session_) {}
 
     const nlohmann::json& value() const { return *value_; }
-    const std::string& path() const { return path_; }
+    std::string path() const { return session_->PathOf(step_); }
     const ReadSession& session() const { return *session_; }
     bool IsNull() const { return value_->is_null(); }
 
     [[noreturn]] void Fail(std::string reason) const;
-    void Warn(const std::string& reason) const { session_->Warn(path_, reason); }
+    void Warn(const std::string& reason) const { session_->Warn(path(), reason); }
 
     // Fails unless an object; warns once for every member not in `members`.
     void CheckObject(std::initializer_list<std::string_view> members) const;
@@ -106,11 +126,14 @@ class JsonNode {
     E AsEnum() const;  // a value name or its number
 
   private:
+    JsonNode(const nlohmann::json& value, std::uint32_t step, const ReadSession& session)
+        : value_(&value), step_(step), session_(&session) {}
     std::string Describe() const;
     std::optional<long long> IntegralValue() const;
+    float ElementFloat(std::size_t index) const;
 
     const nlohmann::json* value_;
-    std::string path_;
+    std::uint32_t step_;
     const ReadSession* session_;
 };
 
@@ -155,9 +178,25 @@ void ReadMember(const JsonNode& object, std::string_view name, E& out) {
     if (auto m = object.Member(name)) out = m->template AsEnum<E>();
 }
 
+// A callable borrowed for the length of one call: what the readers take instead of a std::function, so a
+// lambda with its captures is neither copied nor wrapped.
+class AssetFill {
+  public:
+    template <class F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, AssetFill>)
+    AssetFill(F&& f)  // NOLINT(google-explicit-constructor): takes any lambda as a std::function would
+        : callable_(const_cast<void*>(static_cast<const void*>(&f))),
+          call_([](void* c, const JsonNode& root) { (*static_cast<std::remove_reference_t<F>*>(c))(root); }) {}
+    void operator()(const JsonNode& root) const { call_(callable_, root); }
+
+  private:
+    void* callable_;
+    void (*call_)(void*, const JsonNode&);
+};
+
 // One authored JSON file read with the rules of every data asset: `fill` gets the document's root and
 // throws AssetError on a bad member. A missing file, a syntax error or a bad member gives one error line
 // naming the file, the member's JSON path and the fault, and false (the caller keeps its defaults).
-bool ReadJsonAssetFile(const std::string& file, const std::function<void(const JsonNode&)>& fill);
+bool ReadJsonAssetFile(const std::string& file, AssetFill fill);
 
 }  // namespace Corvane::SO

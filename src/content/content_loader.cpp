@@ -85,21 +85,30 @@ engine::Material ReadMaterial(const JsonNode& node) {
 
 // ---- levels ----
 
-void CheckColour(const ReadScope& s, const std::string& path, int index) {
+// The path of the item's soldierData.<member>, for its messages.
+std::string SoldierPath(const JsonNode& item, std::string_view member) {
+    return ChildPath(ChildPath(item.path(), "soldierData"), member);
+}
+
+void CheckColour(const ReadScope& s, const JsonNode& item, int index) {
     if (s.colourCount >= 0 && index >= s.colourCount)
-        FailAt(path, std::to_string(index) + " is outside the colour table of " +
-                         std::to_string(s.colourCount) + (s.colourCount == 1 ? " colour" : " colours"));
-    if (index < 0) FailAt(path, std::to_string(index) + " is not a colour index (0 or more)");
+        FailAt(SoldierPath(item, "materialIndex"),
+               std::to_string(index) + " is outside the colour table of " + std::to_string(s.colourCount) +
+                   (s.colourCount == 1 ? " colour" : " colours"));
+    if (index < 0)
+        FailAt(SoldierPath(item, "materialIndex"), std::to_string(index) + " is not a colour index (0 or more)");
 }
 
 void CheckSoldierValue(const JsonNode& item, const SoldierData& soldier) {
-    const std::string path = ChildPath(ChildPath(item.path(), "soldierData"), "value");
     if (soldier.value.empty())
-        FailAt(path, "missing; an open soldier needs an operator (+ - x /) followed by a digit");
+        FailAt(SoldierPath(item, "value"),
+               "missing; an open soldier needs an operator (+ - x /) followed by a digit");
     if (!ParseSoldierValue(soldier.value))
-        FailAt(path, "\"" + soldier.value + "\" is not an operator (+ - x /) followed by a digit");
+        FailAt(SoldierPath(item, "value"),
+               "\"" + soldier.value + "\" is not an operator (+ - x /) followed by a digit");
     if (soldier.value.size() > 2)
-        item.session().Warn(path, "\"" + soldier.value + "\": only the first two characters are read");
+        item.session().Warn(SoldierPath(item, "value"),
+                            "\"" + soldier.value + "\": only the first two characters are read");
 }
 
 void ReadSoldierData(const JsonNode& node, SoldierData& d) {
@@ -143,8 +152,7 @@ void ReadItemData(const ReadScope& s, const JsonNode& node, ItemData& d) {
     if (d.close) return;
     if (d.itemType == ItemType::Soldier) {
         CheckSoldierValue(node, d.soldierData);
-        CheckColour(s, ChildPath(ChildPath(node.path(), "soldierData"), "materialIndex"),
-                    d.soldierData.materialIndex);
+        CheckColour(s, node, d.soldierData.materialIndex);
     } else if (d.itemType == ItemType::SoldierSpawner && !d.soldierSpawnerData) {
         FailAt(ChildPath(node.path(), "soldierSpawnerData"),
                "missing; an open SoldierSpawner cell needs spawner data");
@@ -169,13 +177,13 @@ struct GridShape {
 template <class Line, class Cells, class ReadCell>
 void ReadGrid(const JsonNode& level, const GridShape& g, std::vector<Line>& lines, Cells Line::*cellsOf,
               ReadCell readCell) {
-    const std::string limit = std::to_string(g.maxSize);
     auto grid = level.Member(g.member);
     if (!grid) FailAt(std::string(g.member), "missing; the " + g.grid + " is empty");
     std::size_t height = grid->ArraySize();
     if (height == 0) grid->Fail("the " + g.grid + " is empty");
     if (height > static_cast<std::size_t>(g.maxSize))
-        grid->Fail(Count(height, "line", "lines") + "; " + g.aGrid + " is at most " + limit + " high");
+        grid->Fail(Count(height, "line", "lines") + "; " + g.aGrid + " is at most " + std::to_string(g.maxSize) +
+                   " high");
     lines.resize(height);
     std::size_t width = 0;
     for (std::size_t y = 0; y < height; ++y) {
@@ -183,16 +191,16 @@ void ReadGrid(const JsonNode& level, const GridShape& g, std::vector<Line>& line
         line.CheckObject({g.lineMember});
         auto cells = line.Member(g.lineMember);
         std::size_t n = cells ? cells->ArraySize() : 0;
-        std::string cellsPath = ChildPath(line.path(), g.lineMember);
+        auto cellsPath = [&] { return ChildPath(line.path(), g.lineMember); };
         if (y == 0) {
-            if (n == 0) FailAt(cellsPath, "the first " + g.line + " is empty");
+            if (n == 0) FailAt(cellsPath(), "the first " + g.line + " is empty");
             if (n > static_cast<std::size_t>(g.maxSize))
-                FailAt(cellsPath,
-                       Count(n, g.cell, g.cells) + "; " + g.aGrid + " is at most " + limit + " wide");
+                FailAt(cellsPath(), Count(n, g.cell, g.cells) + "; " + g.aGrid + " is at most " +
+                                        std::to_string(g.maxSize) + " wide");
             width = n;
         } else if (n != width) {
-            FailAt(cellsPath, Count(n, g.cell, g.cells) + ", but the first line has " +
-                                  std::to_string(width) + "; every " + g.line + " needs the same length");
+            FailAt(cellsPath(), Count(n, g.cell, g.cells) + ", but the first line has " +
+                                    std::to_string(width) + "; every " + g.line + " needs the same length");
         }
         auto& row = lines[y].*cellsOf;
         row.resize(n);
@@ -260,6 +268,8 @@ void ReadLevelConfig(ReadScope& s, const JsonNode& node, LevelConfig& d) {
     if (!list) FailAt("LevelSOList", "missing; the level list is empty");
     std::size_t n = list->ArraySize();
     if (n == 0) list->Fail("the level list is empty");
+    d.levelPaths.reserve(n);
+    d.LevelSOList.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
         JsonNode entry = list->Element(i);
         if (entry.IsNull()) {
@@ -557,7 +567,7 @@ LoadResult<T> ContentLoader::Load(const std::string& file, std::string_view kind
                 asset->name = AssetPathStem(normal);
                 asset->assetPath = source;
             }
-            read(scope, JsonNode(*doc, "", session), *asset);
+            read(scope, JsonNode(*doc, session), *asset);
             result.asset = std::move(asset);
         } catch (const AssetError& e) {
             fail(e.path, e.reason);

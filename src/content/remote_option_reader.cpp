@@ -58,7 +58,7 @@ std::optional<T> RemoteConfigUtils::ParseJSONValue(const std::string& text, std:
     Corvane::SO::ReadSession session("remote value", false);
     T record{};
     try {
-        ReadRecord(Corvane::SO::JsonNode(doc, "", session), record);
+        ReadRecord(Corvane::SO::JsonNode(doc, session), record);
     } catch (const Corvane::SO::AssetError& e) {
         reason = e.path.empty() ? e.reason : e.path + ": " + e.reason;
         return std::nullopt;

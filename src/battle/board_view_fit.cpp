@@ -163,33 +163,91 @@ bool Fits(const std::vector<Probe>& probes, const ProbeLanes& lanes, const Pitch
     return false;
 }
 
-// How far back at least a camera with this view's axes has to stand before every probe is where it has
-// to be on the screen: each probe's place across and up the screen does not change as the camera backs
-// away along its view, only its depth, so each constraint of FitsOne gives its own shortest distance and
-// the view needs the largest of them. Worked out in double, close to the distance the search's bisection
-// finds with its float projections; a caller takes it with a margin.
-double ShortestFitDistance(const std::vector<Probe>& probes, const PitchView& view, Vec3 cameraPoint,
-                           const BoardViewInput& in, float side) {
-    const double slope = view.slope, across = static_cast<double>(view.slope) * view.aspect;
-    const double spanX = 1.0 - 2.0 * side;
-    double need = 0.0;
-    for (const Probe& p : probes) {
-        const double vx = static_cast<double>(p.point.x) - cameraPoint.x;
-        const double vy = static_cast<double>(p.point.y) - cameraPoint.y;
-        const double vz = static_cast<double>(p.point.z) - cameraPoint.z;
-        const double z0 = vx * view.forward.x + vy * view.forward.y + vz * view.forward.z;
-        const double y0 = vx * view.up.x + vy * view.up.y + vz * view.up.z;
-        const double x0 = vx * view.right.x + vy * view.right.y + vz * view.right.z;
-        const double low = p.inBand ? in.bottomBand : 0.0, high = p.inBand ? 1.0 - in.topBand : 1.0;
-        // The depth the probe needs: in front of the near limit, inside the sides, between its bands.
-        double depth = kNearest;
-        depth = std::max(depth, std::abs(x0) / (across * spanX));
-        if (y0 < 0.0) depth = std::max(depth, -y0 / (slope * (1.0 - 2.0 * low)));
-        if (y0 > 0.0) depth = std::max(depth, y0 / (slope * (2.0 * high - 1.0)));
-        need = std::max(need, depth - z0);
+// How far back at least a camera at one pitch and field of view has to stand before every probe is where
+// it has to be on the screen: each probe's place across and up the screen does not change as the camera
+// backs away along its view, only its depth, so each constraint of FitsOne gives its own shortest
+// distance and the view needs the largest of them. Worked out in double, close to the distance the
+// search's bisection finds with its float projections; a caller takes it with a margin. The pitch turns
+// only the probes' height and depth, and the field of view only scales what each probe needs, so a
+// pitch's sums are made once for every field of view; the two corners of a box's edge differ only across
+// and make one row, which needs what the farther of them needs.
+class ProbeBounds {
+  public:
+    ProbeBounds(const std::vector<Probe>& probes, const BoardViewInput& in, float side, Vec3 farLeft,
+                Vec3 farRight)
+        : _cameraPoint(in.cameraPoint) {
+        const double invAcross = 1.0 / (static_cast<double>(in.aspect) * (1.0 - 2.0 * side));
+        _probes = probes.size();
+        for (size_t i = 0; i < probes.size(); ++i) {
+            const Probe& p = probes[i];
+            const double across = std::abs(static_cast<double>(p.point.x) - _cameraPoint.x) * invAcross;
+            size_t r = 0;
+            while (r < _rows && !(_y[r] == p.point.y && _z[r] == p.point.z && _inBand[r] == p.inBand)) ++r;
+            if (r == _rows) {
+                ++_rows;
+                _y[r] = p.point.y;
+                _z[r] = p.point.z;
+                _inBand[r] = p.inBand;
+                _across[r] = across;
+                const double low = p.inBand ? in.bottomBand : 0.0, high = p.inBand ? 1.0 - in.topBand : 1.0;
+                _belowScale[r] = 1.0 / (1.0 - 2.0 * low);
+                _aboveScale[r] = 1.0 / (2.0 * high - 1.0);
+            }
+            _across[r] = std::max(_across[r], across);
+            _row[i] = static_cast<uint8_t>(r);
+            _probeAcross[i] = across;
+        }
+        _farDepth = static_cast<double>(farLeft.z) - _cameraPoint.z;
+        _farHeight = static_cast<double>(farLeft.y) - _cameraPoint.y;
+        _farSpan = static_cast<double>(farRight.x) - farLeft.x;
     }
-    return need;
-}
+
+    // Turns the camera to `pitch`: each row's depth before the camera point and its need on the screen.
+    void Turn(float pitch) {
+        const double angle = static_cast<double>(pitch) * (3.14159265358979323846 / 180.0);
+        const double c = std::cos(angle), s = std::sin(angle);
+        // The camera's view is (0, -s, c) and its up (0, c, s).
+        for (size_t r = 0; r < _rows; ++r) {
+            const double vy = _y[r] - _cameraPoint.y, vz = _z[r] - _cameraPoint.z;
+            const double up = vy * c + vz * s;
+            _depth[r] = vz * c - vy * s;
+            _rise[r] = up < 0.0 ? -up * _belowScale[r] : up > 0.0 ? up * _aboveScale[r] : 0.0;
+            _need[r] = std::max(_across[r], _rise[r]);
+        }
+        _farAt = _farDepth * c - _farHeight * s;
+    }
+
+    // The shortest distance of the turned camera with a field of view of that slope (tan of its half).
+    double Shortest(double slope) const {
+        const double unit = 1.0 / slope;
+        double need = 0.0;
+        for (size_t r = 0; r < _rows; ++r)
+            need = std::max(need, std::max(static_cast<double>(kNearest), _need[r] * unit) - _depth[r]);
+        return need;
+    }
+    // The same for one probe alone.
+    double ProbeShortest(size_t i, double slope) const {
+        const size_t r = _row[i];
+        return std::max(static_cast<double>(kNearest), std::max(_probeAcross[i], _rise[r]) / slope) - _depth[r];
+    }
+    size_t probes() const { return _probes; }
+
+    // The far tile's depth before the turned camera placed `distance` back, and its width on the screen
+    // there (as widthAt below works it out, without its rounding).
+    double FarDepthAt(double distance) const { return _farAt + distance; }
+    double FarWidthAt(double distance, double slope) const { return 0.5 * _farSpan / ((_farAt + distance) * slope); }
+
+  private:
+    static constexpr size_t kMost = 24;
+    Vec3 _cameraPoint;
+    size_t _rows = 0, _probes = 0;
+    double _y[kMost], _z[kMost], _across[kMost], _belowScale[kMost], _aboveScale[kMost];
+    bool _inBand[kMost];
+    double _depth[kMost], _rise[kMost], _need[kMost];
+    uint8_t _row[kMost];
+    double _probeAcross[kMost];
+    double _farDepth = 0, _farHeight = 0, _farSpan = 0, _farAt = 0;
+};
 
 // Every game started on the same board and screen asks the same question (the level checker starts
 // hundreds of games, and its levels share a few board sizes, each looked at on six screens): the last
@@ -250,6 +308,7 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
     pose.enemyZ = barFar + s.enemyGap - in.enemies.minZ - in.levelPoint.z;
 
     std::vector<Probe> probes;
+    probes.reserve(ProbeLanes::kMost);
     AddBox(probes, in.board, 0.0f, true);
     GroundBox farRow = in.board;
     farRow.minZ = farRow.maxZ;
@@ -275,9 +334,9 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
     // looks smaller as the camera backs away), and two views whose ranges do not meet are told apart
     // without the last steps. Only the view taken last is bisected to the end; every choice comes out as
     // that of bisecting each view to the end. Each view's shortest distance is first worked out from the
-    // probes themselves: the bisection then projects only near it, and a view too narrow there to be
-    // taken is passed by without a projection.
-    const ProbeLanes lanes(probes, in);
+    // probes themselves: the bisection then projects only near it, only the probes that can fail there,
+    // and a view too narrow there to be taken is passed by without a projection.
+    std::optional<ProbeLanes> lanes;
     size_t failedLast = probes.size();
     // One view's bisection, and the range of the far tile's width it can still end with: [low, high],
     // the width itself once it is done.
@@ -291,6 +350,11 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
         // The nearest distance seen to fit and the farthest seen not to.
         float fitSeen = std::numeric_limits<float>::infinity();
         float missSeen = -1.0f;
+        // With its shortest distance worked out: the probes that can fail where the bisection projects,
+        // the most demanding first (every other one fits there).
+        bool bounded = false;
+        uint8_t failing = 0;
+        std::array<uint8_t, ProbeLanes::kMost> mayFail{};
     };
     // Whether the view fits at `distance`. Whether it fits only changes once, at the shortest distance
     // that fits (every point moves towards the middle of the screen as the camera backs away), so well
@@ -302,7 +366,14 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
         if (distance >= search.fitSeen * (1.0f + kKnownMargin)) return true;
         if (distance <= search.missSeen * (1.0f - kKnownMargin)) return false;
         search.view.Place(in.cameraPoint, distance);
-        const bool fits = Fits(probes, lanes, search.view, in, side, failedLast);
+        bool fits = true;
+        if (search.bounded) {
+            for (uint8_t i = 0; i < search.failing && fits; ++i)
+                fits = FitsOne(probes[search.mayFail[i]], search.view, in, side);
+        } else {
+            if (!lanes) lanes.emplace(probes, in);
+            fits = Fits(probes, *lanes, search.view, in, side, failedLast);
+        }
         if (fits)
             search.fitSeen = std::min(search.fitSeen, distance);
         else
@@ -353,67 +424,141 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
 
     const float pitchMin = std::min(s.pitchMin, s.pitchMax), pitchMax = std::max(s.pitchMin, s.pitchMax);
     const float fovMin = std::min(s.fovMin, s.fovMax), fovMax = std::max(s.fovMin, s.fovMax);
-    std::optional<Search> best;
+    std::vector<float> pitchList, fovList;
+    for (float pitch = pitchMin; pitch <= pitchMax + 1e-3f; pitch += kPitchStep) pitchList.push_back(pitch);
+    for (float fov = fovMin; fov <= fovMax + 1e-3f; fov += kFovStep) fovList.push_back(fov);
+    const size_t pitchCount = pitchList.size();
+    std::vector<float> slopes(fovList.size());
+    for (size_t f = 0; f < fovList.size(); ++f) slopes[f] = PitchView::Slope(fovList[f]);
+
     // Each view's shortest distance can be worked out from the probes where their bands hold the middle of
     // the screen, as the game's always do: with a band over half the screen a probe can fit only up to
     // some distance, not from one on.
     const bool solvable = in.bottomBand < 0.5f && in.topBand < 0.5f && in.aspect > 0.0f;
-    // Each pitch's axes, worked out once for every field of view.
-    std::vector<PitchView> pitches;
-    for (float pitch = pitchMin; pitch <= pitchMax + 1e-3f; pitch += kPitchStep)
-        pitches.emplace_back(pitch, fovMin, in.aspect);
-    for (float fov = fovMin; fov <= fovMax + 1e-3f; fov += kFovStep) {
-        const float slope = PitchView::Slope(fov);
-        size_t pitchIndex = 0;
-        for (float pitch = pitchMin; pitch <= pitchMax + 1e-3f; pitch += kPitchStep, ++pitchIndex) {
-            if (pitch - fov * 0.5f < s.horizonClearance) continue;
-            Search search{PitchView(pitches[pitchIndex], slope), pitch, fov};
-            const bool nearer = std::abs(pitch - s.preferredPitch) < std::abs(pose.pitch - s.preferredPitch);
-            // The width a view must exceed to be taken in place of one of width w.
-            auto toBeat = [nearer](float w) { return nearer ? w * 0.999f : w * 1.001f; };
-            // The shortest distance the view fits at, worked out in double: well short of it the view does
-            // not fit and well beyond it it does, as projecting would answer. The margin is far above the
-            // difference between it and the distance the float search finds.
-            if (solvable && slope > 0.0f) {
-                const double shortest = ShortestFitDistance(probes, search.view, in.cameraPoint, in, side);
-                const float nearest = static_cast<float>(std::max(0.0, shortest * (1.0 - kKnownMargin) - 1e-3));
-                if (nearest > 0.0f) search.missSeen = nearest;
-                search.fitSeen = static_cast<float>(shortest * (1.0 + kKnownMargin) + 1e-3);
-                // A view whose far tile is no wider there than the best view has to beat cannot be taken:
-                // its width only shrinks as the camera backs away, and the comparison below would end the
-                // same way after bisecting it. (Every look places the view's camera first.)
-                if (best) {
-                    bool inFront = false;
-                    const float widest = widthAt(search.view, nearest, inFront) * (1.0f + kMargin);
-                    if (inFront && widest <= toBeat(best->low)) continue;
-                }
+    ProbeBounds bounds(probes, in, side, farLeft, farRight);
+    // What is known of each view (in the search's order, field of view by field of view) before any
+    // projection: the distances its bisection projects between, and the range of the far tile's width
+    // it can end with if it fits at all.
+    struct Outlook {
+        bool open = false;     // its top stays clear of the horizon
+        bool bounded = false;  // its shortest distance is worked out
+        bool mayFit = true, fits = false;  // at the farthest distance
+        float nearest = 0.0f, fitSeen = std::numeric_limits<float>::infinity();
+        float widest = std::numeric_limits<float>::infinity(), narrowest = 0.0f;
+    };
+    std::vector<Outlook> outlook(fovList.size() * pitchCount);
+    for (size_t p = 0; p < pitchCount; ++p) {
+        if (solvable) bounds.Turn(pitchList[p]);
+        for (size_t f = 0; f < fovList.size(); ++f) {
+            Outlook& o = outlook[f * pitchCount + p];
+            o.open = pitchList[p] - fovList[f] * 0.5f >= s.horizonClearance;
+            if (!o.open || !solvable || !(slopes[f] > 0.0f)) continue;
+            // Well short of the shortest distance the view does not fit and well beyond it it does, as
+            // projecting would answer. The margin is far above the difference between it and the distance
+            // the float search finds.
+            const double slope = slopes[f], shortest = bounds.Shortest(slope);
+            o.bounded = true;
+            o.nearest = static_cast<float>(std::max(0.0, shortest * (1.0 - kKnownMargin) - 1e-3));
+            o.fitSeen = static_cast<float>(shortest * (1.0 + kKnownMargin) + 1e-3);
+            const float missSeen = o.nearest > 0.0f ? o.nearest : -1.0f;
+            o.mayFit = !(kFarthest <= missSeen * (1.0f - kKnownMargin));
+            o.fits = kFarthest >= o.fitSeen * (1.0f + kKnownMargin);
+            // The far tile's width only shrinks as the camera backs away: it is no wider than at the
+            // nearest distance the bisection can end at, and no narrower than at the farthest.
+            const double nearest = o.nearest;
+            if (bounds.FarDepthAt(nearest) > 0.0) {
+                const double w = bounds.FarWidthAt(nearest, slope) * (1.0 + kMargin);
+                if (!std::isnan(w)) o.widest = static_cast<float>(std::min(w, 1e30));
             }
-            if (!fitsAt(search, kFarthest)) continue;
-            if (fitsAt(search, 0.0f)) {
-                search.hi = 0.0f;
-                search.done = true;
+            const double farthest = static_cast<double>(o.fitSeen * (1.0f + kKnownMargin)) * (1.0 + 1e-6) + 1e-6;
+            if (o.fits && bounds.FarDepthAt(0.0) > 1e-3) {
+                const double w = bounds.FarWidthAt(farthest, slope) * (1.0 - kMargin);
+                if (w > 0.0) o.narrowest = static_cast<float>(w);
+            }
+        }
+    }
+    // The search takes a view wider than every view before it by more than a thousandth whatever it took
+    // before: it starts at the last such view, with the choice it makes there.
+    size_t start = 0;
+    {
+        std::vector<float> widestBefore(outlook.size());
+        float widest = 0.0f;
+        for (size_t v = 0; v < outlook.size(); ++v) {
+            widestBefore[v] = widest;
+            if (outlook[v].open && outlook[v].mayFit) widest = std::max(widest, outlook[v].widest);
+        }
+        for (size_t v = outlook.size(); v-- > 0;) {
+            const Outlook& o = outlook[v];
+            if (o.open && o.fits && o.narrowest > widestBefore[v] * 1.001f * (1.0f + 1e-6f)) {
+                start = v;
+                break;
+            }
+        }
+    }
+
+    std::optional<Search> best;
+    // Each pitch's axes, worked out once for every field of view that looks at it.
+    std::vector<std::optional<PitchView>> pitches(pitchCount);
+    for (size_t v = start; v < outlook.size(); ++v) {
+        const Outlook& o = outlook[v];
+        if (!o.open) continue;
+        const size_t f = v / pitchCount, pitchIndex = v % pitchCount;
+        const float pitch = pitchList[pitchIndex], fov = fovList[f];
+        const bool nearer = std::abs(pitch - s.preferredPitch) < std::abs(pose.pitch - s.preferredPitch);
+        // The width a view must exceed to be taken in place of one of width w.
+        auto toBeat = [nearer](float w) { return nearer ? w * 0.999f : w * 1.001f; };
+        // A view whose far tile is no wider than the best view has to beat cannot be taken: the
+        // comparison below would end the same way after bisecting it.
+        if (o.bounded && (!o.mayFit || (best && o.widest <= toBeat(best->low)))) continue;
+        if (!pitches[pitchIndex]) pitches[pitchIndex].emplace(pitch, fovMin, in.aspect);
+        Search search{PitchView(*pitches[pitchIndex], slopes[f]), pitch, fov};
+        if (o.bounded) {
+            if (o.nearest > 0.0f) search.missSeen = o.nearest;
+            search.fitSeen = o.fitSeen;
+            // A probe surely fits wherever the bisection projects if that is well beyond its own shortest
+            // distance: only the others are projected, the most demanding first.
+            bounds.Turn(pitch);
+            const double slope = slopes[f];
+            const double projected = std::max(0.0, static_cast<double>(search.missSeen) * (1.0 - kKnownMargin));
+            std::array<double, ProbeLanes::kMost> need{};
+            search.bounded = true;
+            for (size_t i = 0; i < bounds.probes(); ++i) {
+                const double shortest = bounds.ProbeShortest(i, slope);
+                const double fitsFrom = (shortest * (1.0 + kKnownMargin) + 1e-3) * (1.0 + kKnownMargin) * (1.0 + 1e-5);
+                if (fitsFrom < projected * (1.0 - 1e-5)) continue;
+                size_t at = search.failing++;
+                for (; at > 0 && need[at - 1] < shortest; --at) {
+                    need[at] = need[at - 1];
+                    search.mayFail[at] = search.mayFail[at - 1];
+                }
+                need[at] = shortest;
+                search.mayFail[at] = static_cast<uint8_t>(i);
+            }
+        }
+        if (!fitsAt(search, kFarthest)) continue;
+        if (fitsAt(search, 0.0f)) {
+            search.hi = 0.0f;
+            search.done = true;
+        } else {
+            setHigh(search);
+        }
+        setLow(search);
+        bool taken = !best;  // the first view that fits is taken whatever its width
+        while (!taken) {
+            const float low = search.low, high = search.high, bestLow = best->low, bestHigh = best->high;
+            if (low > toBeat(bestHigh)) {
+                taken = true;
+            } else if (high <= toBeat(bestLow) || (search.done && best->done)) {
+                break;
             } else {
-                setHigh(search);
+                // Both done gives one of the answers above. Otherwise the wider range is narrowed.
+                const bool narrowBest = search.done || (!best->done && bestHigh / bestLow > high / low);
+                step(narrowBest ? *best : search);
             }
-            setLow(search);
-            bool taken = !best;  // the first view that fits is taken whatever its width
-            while (!taken) {
-                const float low = search.low, high = search.high, bestLow = best->low, bestHigh = best->high;
-                if (low > toBeat(bestHigh)) {
-                    taken = true;
-                } else if (high <= toBeat(bestLow) || (search.done && best->done)) {
-                    break;
-                } else {
-                    // Both done gives one of the answers above. Otherwise the wider range is narrowed.
-                    const bool narrowBest =
-                        search.done || (!best->done && bestHigh / bestLow > high / low);
-                    step(narrowBest ? *best : search);
-                }
-            }
-            if (taken) {
-                pose.pitch = pitch;
-                best = search;
-            }
+        }
+        if (taken) {
+            pose.pitch = pitch;
+            best = search;
         }
     }
     if (best) {

@@ -202,10 +202,14 @@ class ProbeBounds {
         _farSpan = static_cast<double>(farRight.x) - farLeft.x;
     }
 
-    // Turns the camera to `pitch`: each row's depth before the camera point and its need on the screen.
-    void Turn(float pitch) {
-        const double angle = static_cast<double>(pitch) * (3.14159265358979323846 / 180.0);
-        const double c = std::cos(angle), s = std::sin(angle);
+    // The cosine and sine of a pitch in degrees.
+    static std::pair<double, double> Turning(double pitch) {
+        const double angle = pitch * (3.14159265358979323846 / 180.0);
+        return {std::cos(angle), std::sin(angle)};
+    }
+    // Turns the camera to the pitch of that cosine and sine: each row's depth before the camera point and
+    // its need on the screen.
+    void Turn(double c, double s) {
         // The camera's view is (0, -s, c) and its up (0, c, s).
         for (size_t r = 0; r < _rows; ++r) {
             const double vy = _y[r] - _cameraPoint.y, vz = _z[r] - _cameraPoint.z;
@@ -400,8 +404,8 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
         const float w = widthAt(search.view, search.lo, inFront);
         search.high = inFront ? w * (1.0f + kMargin) : std::numeric_limits<float>::infinity();
     };
-    // Takes the bisection's steps up to and with the next one that has to project (or to its end).
-    auto step = [&](Search& search) {
+    // Takes the bisection's steps up to and with the next one that has to project, or to its end.
+    auto step = [&](Search& search, bool toEnd = false) {
         bool movedLo = false, movedHi = false;
         while (!search.done) {
             const float mid = (search.lo + search.hi) * 0.5f;
@@ -416,7 +420,7 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
             (fits ? search.hi : search.lo) = mid;
             (fits ? movedHi : movedLo) = true;
             if (++search.steps == kBisections) search.done = true;
-            if (!known) break;
+            if (!known && !toEnd) break;
         }
         if (search.done || movedHi) setLow(search);
         if (!search.done && movedLo) setHigh(search);
@@ -447,8 +451,19 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
         float widest = std::numeric_limits<float>::infinity(), narrowest = 0.0f;
     };
     std::vector<Outlook> outlook(fovList.size() * pitchCount);
+    // Each pitch's cosine and sine, turned on from the last pitch's by the step between them.
+    std::vector<std::pair<double, double>> turning(pitchCount);
+    const auto [stepCos, stepSin] = ProbeBounds::Turning(kPitchStep);
     for (size_t p = 0; p < pitchCount; ++p) {
-        if (solvable) bounds.Turn(pitchList[p]);
+        if (p > 0 && static_cast<double>(pitchList[p]) - pitchList[p - 1] == kPitchStep) {
+            const auto [lastCos, lastSin] = turning[p - 1];
+            turning[p] = {lastCos * stepCos - lastSin * stepSin, lastSin * stepCos + lastCos * stepSin};
+        } else {
+            turning[p] = ProbeBounds::Turning(pitchList[p]);
+        }
+    }
+    for (size_t p = 0; p < pitchCount; ++p) {
+        if (solvable) bounds.Turn(turning[p].first, turning[p].second);
         for (size_t f = 0; f < fovList.size(); ++f) {
             Outlook& o = outlook[f * pitchCount + p];
             o.open = pitchList[p] - fovList[f] * 0.5f >= s.horizonClearance;
@@ -517,7 +532,7 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
             search.fitSeen = o.fitSeen;
             // A probe surely fits wherever the bisection projects if that is well beyond its own shortest
             // distance: only the others are projected, the most demanding first.
-            bounds.Turn(pitch);
+            bounds.Turn(turning[pitchIndex].first, turning[pitchIndex].second);
             const double slope = slopes[f];
             const double projected = std::max(0.0, static_cast<double>(search.missSeen) * (1.0 - kKnownMargin));
             std::array<double, ProbeLanes::kMost> need{};
@@ -551,9 +566,16 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
             } else if (high <= toBeat(bestLow) || (search.done && best->done)) {
                 break;
             } else {
-                // Both done gives one of the answers above. Otherwise the wider range is narrowed.
+                // Both done gives one of the answers above. Otherwise the wider range is narrowed; when the
+                // other view is done and this one's width comes out within the margins of the width it
+                // has to beat, no step short of the end tells them apart, and it is bisected to the end.
                 const bool narrowBest = search.done || (!best->done && bestHigh / bestLow > high / low);
-                step(narrowBest ? *best : search);
+                Search& narrowed = narrowBest ? *best : search;
+                const Search& other = narrowBest ? search : *best;
+                // The width the narrowed view is measured against.
+                const float against = narrowBest ? other.low / (nearer ? 0.999f : 1.001f) : toBeat(other.low);
+                const float middle = (narrowed.low + narrowed.high) * 0.5f;
+                step(narrowed, other.done && std::abs(middle - against) <= 3.0f * kMargin * against);
             }
         }
         if (taken) {

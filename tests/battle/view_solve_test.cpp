@@ -161,11 +161,13 @@ BoardViewPose FullSearch(const BoardViewInput& in, const BoardViewFitSettings& s
 
 // Boards, cameras, screens, bands and limits drawn at random: the search with its shortcuts finds the
 // view of the full search to the bit, in the views that fit (those that do not take the fallback above).
+// The last cases have a band over half the screen, where no view's shortest distance is worked out
+// beforehand and every probe is projected.
 TEST(SolveBoardView, GivesTheFullSearchsViewOnRandomLevelsAndScreens) {
     std::mt19937 rng(7);
     auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
     const float aspects[] = {540.f / 960, 390.f / 844, 480.f / 1040, 1080.f / 2400, 768.f / 1024, 960.f / 540};
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 52; ++i) {
         const float cell = uniform(0.8f, 1.5f), width = float(1 + rng() % 20) * cell, depth = float(1 + rng() % 20) * cell;
         BoardViewInput in;
         in.board.minX = -width * 0.5f;
@@ -180,6 +182,7 @@ TEST(SolveBoardView, GivesTheFullSearchsViewOnRandomLevelsAndScreens) {
         in.aspect = rng() % 4 ? aspects[rng() % 6] : uniform(0.3f, 2.0f);
         in.bottomBand = uniform(0.0f, 0.45f);
         in.topBand = uniform(0.0f, 0.45f);
+        if (i >= 40) (i % 2 ? in.bottomBand : in.topBand) = uniform(0.5f, 0.6f);
         BoardViewFitSettings s;
         if (rng() % 3 == 0) {
             s = Limits(uniform(30, 70), 0, uniform(30, 90), uniform(20, 45), 0, uniform(0, 20));

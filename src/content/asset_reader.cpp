@@ -105,6 +105,41 @@ std::string JoinAssetPath(std::string_view dir, std::string_view relative) {
     return NormalAssetPath(std::string_view(joined, size));
 }
 
+AssetFolder::AssetFolder(std::string folder) : folder_(std::move(folder)) {
+    std::string normal;
+    normal_ = PlainNormalPath(folder_, normal) && normal == folder_;
+}
+
+std::string AssetFolder::Join(std::string_view relative) const {
+    if (!normal_) return JoinAssetPath(folder_, relative);
+    // Each leading "../" takes the folder's last part away while that part is a name and something is left.
+    std::size_t kept = folder_.size();
+    std::string_view rest = relative;
+    while (rest.size() >= 3 && rest[0] == '.' && rest[1] == '.' && rest[2] == '/') {
+        const std::size_t slash = folder_.rfind('/', kept - 1);
+        if (slash == std::string::npos || slash == 0) return JoinAssetPath(folder_, relative);
+        if (kept - slash == 3 && folder_[slash + 1] == '.' && folder_[slash + 2] == '.')
+            return JoinAssetPath(folder_, relative);
+        kept = slash;
+        rest.remove_prefix(3);
+    }
+    // The rest must be plain names: no empty part, no "." or "..", no trailing '/'.
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= rest.size(); ++i) {
+        if (i < rest.size() && rest[i] != '/') continue;
+        const std::size_t size = i - start;
+        if (size == 0 || (rest[start] == '.' && (size == 1 || (size == 2 && rest[start + 1] == '.'))))
+            return JoinAssetPath(folder_, relative);
+        start = i + 1;
+    }
+    std::string joined;
+    joined.reserve(kept + 1 + rest.size());
+    joined.append(folder_, 0, kept);
+    joined += '/';
+    joined += rest;
+    return joined;
+}
+
 std::string AssetPathFolder(std::string_view file) {
     const std::size_t slash = file.rfind('/');
     // A plain "a/b": what comes before the last slash. Roots, doubled and trailing slashes: the library's.
@@ -172,6 +207,28 @@ std::optional<FileIdentity> IdentityOf(const std::string& file) {
                         static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
 }
 
+// Empties every container after its children, from the leaves up, so that the library's own teardown
+// (which first moves every value of a container onto a stack of its own) only meets empty ones. The parse
+// bounds the nesting, and with it the depth of this.
+void EmptyFromTheLeaves(nlohmann::json& value) {
+    if (value.is_object()) {
+        auto& object = value.get_ref<nlohmann::json::object_t&>();
+        for (auto& [_, child] : object)
+            if (child.is_structured()) EmptyFromTheLeaves(child);
+        object.clear();
+    } else if (value.is_array()) {
+        auto& array = value.get_ref<nlohmann::json::array_t&>();
+        for (auto& child : array)
+            if (child.is_structured()) EmptyFromTheLeaves(child);
+        array.clear();
+    }
+}
+
+void FreeDocument(nlohmann::json* doc) {
+    EmptyFromTheLeaves(*doc);
+    delete doc;
+}
+
 }  // namespace
 
 KeptAssetDocuments::KeptAssetDocuments() { ++Kept().holders; }
@@ -193,7 +250,7 @@ bool ReadAssetDocument(const std::string& file, std::shared_ptr<const nlohmann::
             }
     }
     std::string text;
-    auto doc = std::make_shared<nlohmann::json>();
+    std::shared_ptr<nlohmann::json> doc(new nlohmann::json, FreeDocument);
     if (!ReadAssetText(file, text, reason) || !ParseJsonText(text, *doc, reason)) return false;
     // Only a file that was the same before and after the read is kept.
     if (identity && IdentityOf(file) == identity) kept.documents[*identity] = doc;

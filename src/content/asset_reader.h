@@ -41,6 +41,20 @@ std::string FormatAssetMessage(const std::string& source, const std::string& pat
 std::string NormalAssetPath(std::string_view file);
 // `relative` taken from the folder `dir`: (dir / relative).lexically_normal() in the same spelling.
 std::string JoinAssetPath(std::string_view dir, std::string_view relative);
+// A folder that the relative paths of one asset are taken from, one after another (the entries of a table):
+// its spelling is looked at once, and a name that only steps out with "../" before plain parts is put to it
+// without normalizing the folder again. Join(relative) is JoinAssetPath(path(), relative).
+class AssetFolder {
+  public:
+    explicit AssetFolder(std::string folder);
+    const std::string& path() const { return folder_; }
+    std::string Join(std::string_view relative) const;
+
+  private:
+    std::string folder_;
+    bool normal_;  // spelled as NormalAssetPath spells it, with a name at the end
+};
+
 // The folder part and the name without its last extension, as parent_path() and stem() give them.
 std::string AssetPathFolder(std::string_view file);
 std::string AssetPathStem(std::string_view file);

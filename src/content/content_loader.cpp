@@ -29,7 +29,7 @@ namespace {
 struct ReadScope {
     ContentLoader* loader;
     const ContentContext* context;
-    std::string dir;       // the asset's folder, in the normal spelling
+    AssetFolder dir;       // the asset's folder, in the normal spelling
     int colourCount = -1;  // for the cells of a level
 };
 
@@ -49,7 +49,7 @@ std::string Count(std::size_t n, const char* one, const char* many) {
 std::string ReadAssetPath(const ReadScope& s, const JsonNode& node) {
     const std::string& relative = node.StringRef();
     if (relative.empty()) node.Fail("empty asset path");
-    return JoinAssetPath(s.dir, relative);
+    return s.dir.Join(relative);
 }
 
 // Empty (or null) names no template.
@@ -561,7 +561,7 @@ LoadResult<T> ContentLoader::Load(const std::string& file, std::string_view kind
     } else {
         try {
             ReadSession session(source, true);
-            ReadScope scope{this, &context_, AssetPathFolder(normal)};
+            ReadScope scope{this, &context_, AssetFolder(AssetPathFolder(normal))};
             auto asset = std::make_shared<T>();
             if constexpr (std::is_base_of_v<DataAsset, T>) {
                 asset->name = AssetPathStem(normal);

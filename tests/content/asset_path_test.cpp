@@ -43,6 +43,22 @@ TEST(AssetPaths, SpelledAsTheLibrarySpellsThem) {
             EXPECT_EQ(Corvane::SO::JoinAssetPath(d, n),
                       (fs::path(d) / n).lexically_normal().generic_string());
         }
+    // A folder that many names are joined to gives what joining each name to it gives, for folders that
+    // take the short way and for those (and names) that do not.
+    const char* const folders[] = {"",    "assets/config", "/abs/assets/config", "assets/config/", "/",
+                                   "a//b", "..",           "../a",               "../../a/b",      "a",
+                                   "/a",   "./a",          "a/b/..",             "a/."};
+    const char* const relatives[] = {"level_config.json", "../levels/level_001.json", "../../x", "../../../x",
+                                     "..",                "../",                      "../x/",   "../x//y",
+                                     "../x/./y",          "../x/../y",                ".x/..y",  "/abs/x.json",
+                                     ""};
+    for (const char* d : folders) {
+        const Corvane::SO::AssetFolder folder(d);
+        for (const char* n : relatives) {
+            SCOPED_TRACE(std::string("folder \"") + d + "\" + \"" + n + "\"");
+            EXPECT_EQ(folder.Join(n), Corvane::SO::JoinAssetPath(d, n));
+        }
+    }
 }
 
 }  // namespace

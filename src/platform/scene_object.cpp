@@ -4,6 +4,9 @@
 #include <atomic>
 #include <cassert>
 #include <cstdint>
+#if defined(__GLIBCXX__) && __has_include(<cxxabi.h>)
+#include <cxxabi.h>
+#endif
 
 #include "platform/component.h"
 #include "platform/errors.h"
@@ -43,6 +46,30 @@ void CastInsert(CastTable& t, const CastEntry& e) {
         }
 }
 }  // namespace
+
+// A dynamic_cast that fails walks every base of the object's type and compares type names with the
+// target's along the way; a thousand or more first probes of a short run cost it a few hundred
+// instructions each. Most component types derive along one line of single bases, whose type records say
+// so, and there one comparison per class answers.
+int FindInBaseChain(const std::type_info& dynamicType, const std::type_info& target) {
+#if defined(__GLIBCXX__) && __has_include(<cxxabi.h>)
+    const std::type_info* t = &dynamicType;
+    for (;;) {
+        if (*t == target) return 1;
+        const std::type_info& kind = typeid(*t);
+        if (kind == typeid(abi::__si_class_type_info)) {
+            t = static_cast<const abi::__si_class_type_info*>(t)->__base_type;
+            continue;
+        }
+        // A class record with no base ends the chain; anything else is for dynamic_cast.
+        return kind == typeid(abi::__class_type_info) ? 0 : -1;
+    }
+#else
+    (void)dynamicType;
+    (void)target;
+    return -1;
+#endif
+}
 
 uint32_t NextCastTarget() {
     static std::atomic<uint32_t> next{0};

@@ -32,6 +32,11 @@ inline constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
 using CastProbe = void* (*)(Component*);
 std::ptrdiff_t CastOffset(const std::type_info& dynamicType, uint32_t target, Component* c, CastProbe probe);
 uint32_t NextCastTarget();
+// A probe's first look, for the common case: while every class from the dynamic type up has one public,
+// non-virtual base at its start, the bases form a chain and `target` is a base exactly when it is on it,
+// at offset 0. 1: it is; 0: it is not; -1: a class on the way has another kind of base (several, virtual
+// or not public), or the C++ library does not tell, and dynamic_cast decides.
+int FindInBaseChain(const std::type_info& dynamicType, const std::type_info& target);
 
 // The frame phases a component type takes part in: those of its callbacks it (or a class between it
 // and Component) declares. A callback it only inherits from Component does nothing, so the phase can
@@ -69,7 +74,11 @@ template <class T, class C>
 T* ComponentAs(C* c) {
     static const uint32_t target = NextCastTarget();
     CastProbe probe = [](Component* x) -> void* {
-        return const_cast<std::remove_cv_t<T>*>(dynamic_cast<T*>(static_cast<C*>(x)));
+        switch (FindInBaseChain(typeid(*x), typeid(T))) {
+            case 1: return x;  // the whole object, its Component part and its T part start at one address
+            case 0: return nullptr;
+            default: return const_cast<std::remove_cv_t<T>*>(dynamic_cast<T*>(static_cast<C*>(x)));
+        }
     };
     std::ptrdiff_t offset = CastOffset(typeid(*c), target, c, probe);
     if (offset == kNotA) return nullptr;

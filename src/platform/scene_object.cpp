@@ -51,18 +51,34 @@ void CastInsert(CastTable& t, const CastEntry& e) {
 // target's along the way; a thousand or more first probes of a short run cost it a few hundred
 // instructions each. Most component types derive along one line of single bases, whose type records say
 // so, and there one comparison per class answers.
+#if defined(__GLIBCXX__) && __has_include(<cxxabi.h>)
+namespace {
+// Type records compare equal only when their names are the same text, so names that differ in their first
+// two letters (the namespaces of a game type and an engine type do) are told apart without comparing the
+// rest; anything else is left to the records' own comparison.
+bool SameType(const std::type_info& a, const std::type_info& b) {
+    const char* x = a.name();
+    const char* y = b.name();
+    if (x[0] != y[0] || (x[0] != '\0' && x[1] != y[1])) return false;
+    return a == b;
+}
+// The record's own kind, by address first: the library's records are one each.
+bool IsKind(const std::type_info& kind, const std::type_info& of) { return &kind == &of || kind == of; }
+}  // namespace
+#endif
+
 int FindInBaseChain(const std::type_info& dynamicType, const std::type_info& target) {
 #if defined(__GLIBCXX__) && __has_include(<cxxabi.h>)
     const std::type_info* t = &dynamicType;
     for (;;) {
-        if (*t == target) return 1;
+        if (SameType(*t, target)) return 1;
         const std::type_info& kind = typeid(*t);
-        if (kind == typeid(abi::__si_class_type_info)) {
+        if (IsKind(kind, typeid(abi::__si_class_type_info))) {
             t = static_cast<const abi::__si_class_type_info*>(t)->__base_type;
             continue;
         }
         // A class record with no base ends the chain; anything else is for dynamic_cast.
-        return kind == typeid(abi::__class_type_info) ? 0 : -1;
+        return IsKind(kind, typeid(abi::__class_type_info)) ? 0 : -1;
     }
 #else
     (void)dynamicType;

@@ -100,3 +100,65 @@ TEST(ComponentLookupTest, TheKeptAnswerFollowsComponentsAddedAndDestroyed) {
     EXPECT_EQ(o->GetComponent<Damageable>(), static_cast<Damageable*>(unit));
     EXPECT_EQ(o->GetComponent<Crate>(), nullptr);
 }
+
+namespace {
+// A line of single bases (the common shape of game components, a template step among them), and shapes
+// the line cannot answer for.
+template <class T>
+class Keeper : public Behaviour {};
+class Mid : public Plain {};
+class Deep : public Mid {};
+class Kept : public Keeper<Kept> {};
+class Hidden : private Plain {};
+}  // namespace
+
+// The first look of a lookup follows single bases; whenever it answers, dynamic_cast gives the same answer
+// (a T part at the object's own address, or none).
+TEST(ComponentLookupTest, TheLineOfBasesAnswersAsDynamicCast) {
+    Runtime rt;
+    SceneObject* o = CreateObject("shapes");
+    Deep* deep = o->AddComponent<Deep>();
+    Kept* kept = o->AddComponent<Kept>();
+    Unit* unit = o->AddComponent<Unit>();
+    Crate* crate = o->AddComponent<Crate>();
+    using detail::FindInBaseChain;
+    struct Case {
+        const char* what;
+        Component* component;
+        const std::type_info& target;
+        bool isOne;
+    };
+    const Case cases[] = {
+        {"itself", deep, typeid(Deep), true},
+        {"its base", deep, typeid(Mid), true},
+        {"a base two steps up", deep, typeid(Plain), true},
+        {"the engine's base", deep, typeid(Component), true},
+        {"a class below it", deep, typeid(Boss), false},
+        {"a class beside it", deep, typeid(Kept), false},
+        {"an interface it lacks", deep, typeid(Damageable), false},
+        {"a template step", kept, typeid(Keeper<Kept>), true},
+        {"past a template step", kept, typeid(Behaviour), true},
+        {"another instance of the template", kept, typeid(Keeper<Deep>), false},
+        {"two bases", unit, typeid(Damageable), true},
+        {"two bases, the line's own", unit, typeid(Behaviour), true},
+        {"a component with an interface", crate, typeid(Damageable), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int answer = FindInBaseChain(typeid(*c.component), c.target);
+        if (answer >= 0) {
+            EXPECT_EQ(answer == 1, c.isOne);
+        }
+    }
+    // Where the line holds, it answers; several bases or a hidden one leave it to dynamic_cast.
+#if defined(__GLIBCXX__)
+    EXPECT_EQ(FindInBaseChain(typeid(Deep), typeid(Plain)), 1);
+    EXPECT_EQ(FindInBaseChain(typeid(Kept), typeid(Keeper<Deep>)), 0);
+    EXPECT_EQ(FindInBaseChain(typeid(Unit), typeid(Damageable)), -1);
+    EXPECT_EQ(FindInBaseChain(typeid(Hidden), typeid(Plain)), -1);
+#endif
+    EXPECT_EQ(o->GetComponent<Mid>(), deep);
+    EXPECT_EQ(o->GetComponent<Keeper<Kept>>(), kept);
+    EXPECT_EQ(o->GetComponent<Keeper<Deep>>(), nullptr);
+    EXPECT_EQ(o->GetComponent<Damageable>(), static_cast<Damageable*>(unit));
+}

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/quick_json.h"
+
 namespace engine {
 
 BoundedFile::BoundedFile(BoundedFile&& other) noexcept
@@ -190,6 +192,13 @@ std::optional<NestingTooDeep> FindNestingBeyond(std::string_view text, int maxDe
 }
 
 bool ParseBoundedJson(std::string_view text, nlohmann::json& out, std::string& reason) {
+    // A good document is read once, by the quicker reader, which counts the nesting as it goes; whatever
+    // it declines (any error among it) takes the library's path, which words the reason.
+    if (ReadJsonQuickly(text, kMaxJsonNesting, out)) return true;
+    return ParseBoundedJsonByLibrary(text, out, reason);
+}
+
+bool ParseBoundedJsonByLibrary(std::string_view text, nlohmann::json& out, std::string& reason) {
     if (auto deep = FindNestingBeyond(text)) {
         reason = "JSON nesting deeper than " + std::to_string(kMaxJsonNesting) + " levels at line " +
                  std::to_string(deep->line) + ", column " + std::to_string(deep->column) + ", in " +

@@ -69,4 +69,8 @@ std::optional<NestingTooDeep> FindNestingBeyond(std::string_view text, int maxDe
 // in PATH" or "invalid JSON at line L, column C: ...".
 bool ParseBoundedJson(std::string_view text, nlohmann::json& out, std::string& reason);
 
+// The same through the nesting prescan and the library's own parser alone: ParseBoundedJson takes this
+// path for any text its quicker reader declines (platform/quick_json.h), and must give what it gives.
+bool ParseBoundedJsonByLibrary(std::string_view text, nlohmann::json& out, std::string& reason);
+
 }  // namespace engine

@@ -1,10 +1,9 @@
 #include "platform/quick_json.h"
 
-// RapidJSON scans whitespace and the plain runs of strings sixteen bytes at a time where the processor
-// has SSE2 (always so on x86-64); elsewhere byte by byte.
-#if defined(__SSE2__) && !defined(RAPIDJSON_SSE2)
-#define RAPIDJSON_SSE2
-#endif
+// RapidJSON is used byte by byte: its SSE2 scan of strings lets control characters 0x1A..0x1F through
+// unescaped, which the library refuses.
+#undef RAPIDJSON_SSE2
+#undef RAPIDJSON_SSE42
 #include <rapidjson/reader.h>
 
 #include <charconv>

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
+#include <iterator>
 
 #include "platform/bounded_file.h"
 #include "platform/quick_json.h"
@@ -153,7 +155,15 @@ TEST(QuickJson, ReadsEveryTextAsTheLibraryDoes) {
         {R"({"a": )" + Nested(64) + "}", Declines},
         {Nested(65).substr(0, 70), Declines},
     };
-    for (const Case& c : cases) {
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    // A control character must be escaped wherever it stands in a string (a scan that takes sixteen
+    // bytes at a time has its own code for the aligned middle of a long string).
+    for (const char control : {'\x01', '\x1a', '\x1f'}) {
+        for (int at = 0; at < 40; ++at) {
+            all.push_back({"[\"" + std::string(static_cast<size_t>(at), 'x') + control + std::string(20, 'y') + "\"]", Declines});
+        }
+    }
+    for (const Case& c : all) {
         SCOPED_TRACE(Json(c.text).dump(-1, ' ', true, Json::error_handler_t::replace));
         Json quick = "untouched", library = "untouched";
         std::string quickReason = "none", libraryReason = "none";

@@ -65,7 +65,7 @@ void PlayLevel(benchmark::State& state, bool traced) {
         options.realServices = false;
         app::TraceSink sink;
         std::ostringstream trace;
-        if (traced) sink = [&](const app::TraceEvent& e) { trace << e.dump() << '\n'; };
+        if (traced) sink = [&](const app::TraceLine& line) { trace << line.text << '\n'; };
         app::SimSession session(options, sink);
         std::string error;
         if (!session.Start(error)) {

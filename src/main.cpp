@@ -196,8 +196,9 @@ int RunWindowed(const std::filesystem::path& assetsDir, const std::optional<std:
             }
             out = &traceFile;
         }
-        app::TraceSink sink = [out](const app::TraceEvent& e) {
-            *out << e.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+        app::TraceSink sink = [out](const app::TraceLine& line) {
+            const std::string_view row = line.row();
+            out->write(row.data(), static_cast<std::streamsize>(row.size()));
             out->flush();  // read while the game runs
         };
         recorder = std::make_unique<app::TraceRecorder>(host, sink, app::TraceRecorder::Listener{});

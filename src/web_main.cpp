@@ -180,8 +180,13 @@ int main(int argc, char** argv) {
         });
     };
     if (trace) {
-        auto sink = [](const app::TraceEvent& e) {
-            app::TraceEvent shown = e;
+        auto sink = [](const app::TraceLine& line) {
+            // Only a line with a screen point is told otherwise on the page.
+            if (line.text.find("\"screen\"") == std::string_view::npos) {
+                ConsoleLine(std::string(line.text).c_str());
+                return;
+            }
+            app::TraceEvent shown = line.Parse();
             ToCssPoints(shown);
             ConsoleLine(shown.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
         };

@@ -66,7 +66,7 @@ Played PlayLevel5Twice() {
     std::string error;
     auto taps = app::ParseTaps(kLevel5Taps, error);
     Played played;
-    app::SimSession session(options, [&](const app::TraceEvent& e) { played.trace.push_back(e.dump()); });
+    app::SimSession session(options, [&](const app::TraceLine& line) { played.trace.emplace_back(line.text); });
     if (!session.Start(error) || !taps) {
         ADD_FAILURE() << error;
         return played;

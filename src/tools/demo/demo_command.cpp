@@ -72,7 +72,7 @@ int RunDemo(const DemoArguments& arguments, std::ostream& out, std::ostream& err
                                           CurrencySystem::HardCurrencyType::Null)
                       : 0.0;
     });
-    SimSession session(options, [&account](const TraceEvent& e) { account.Add(e); });
+    SimSession session(options, [&account](const TraceLine& line) { account.Add(line.Parse()); });
     running = &session;
     if (!session.Start(error)) {
         err << "countermarch demo: " << error << "\n";

@@ -122,9 +122,11 @@ void ButtonPresser::Answer() {
         accepted = accepted && !after.settingsShown;
     else if (p.name == "continue")
         accepted = accepted && !p.before.playing && after.playing;
-    TraceEvent members = {{"button", p.name}, {"accepted", accepted}};
-    if (!p.reached) members["reason"] = "another control took the press";
-    session_.recorder().Emit("press", std::move(members));
+    if (p.reached)
+        session_.recorder().Emit("press", {{"button", p.name}, {"accepted", accepted}});
+    else
+        session_.recorder().Emit(
+            "press", {{"button", p.name}, {"accepted", accepted}, {"reason", "another control took the press"}});
 }
 
 }  // namespace app

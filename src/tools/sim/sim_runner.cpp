@@ -59,7 +59,7 @@ int RunSimCommand(const SimOptions& options, const std::string& traceTarget, boo
         trace = &file;
     }
     // The trace is only written once the levels were accepted, so a refused run leaves no partial trace.
-    std::vector<TraceEvent> early;
+    std::vector<std::string> early;
     bool accepted = false;
     // The first failed write of the trace (a full disk, /dev/full): the run then fails, as a trace cut
     // short, perhaps mid-line, is not the run's record.
@@ -67,15 +67,16 @@ int RunSimCommand(const SimOptions& options, const std::string& traceTarget, boo
     auto noteFailure = [&] {
         if (!*trace && traceError == 0) traceError = errno != 0 ? errno : EIO;
     };
-    auto owned = std::make_unique<SimSession>(options, [&](const TraceEvent& e) {
+    auto owned = std::make_unique<SimSession>(options, [&](const TraceLine& line) {
         if (!accepted) {
-            early.push_back(e);
+            early.emplace_back(line.row());
             return;
         }
-        *trace << e.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+        const std::string_view row = line.row();
+        trace->write(row.data(), static_cast<std::streamsize>(row.size()));
         // A save line reaches the file before the game goes on, so a run killed at any moment leaves a
         // trace that names every write the save file holds (but the one in flight).
-        if (e.value("event", "") == "save") trace->flush();
+        if (line.event == "save") trace->flush();
         noteFailure();
     });
     SimSession& session = *owned;
@@ -84,8 +85,7 @@ int RunSimCommand(const SimOptions& options, const std::string& traceTarget, boo
         err << error << "\n";
         return 2;
     }
-    for (auto& e : early)
-        *trace << e.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    for (auto& row : early) trace->write(row.data(), static_cast<std::streamsize>(row.size()));
     early.clear();
     trace->flush();
     accepted = true;

@@ -23,8 +23,8 @@ using GameMechanic::Grid::SoldierSpawner;
 using GameMechanic::Grid::TileItem;
 using GameMechanic::Grid::TileSoldier;
 
-TraceEvent Vector(engine::Vec3 v) {
-    return TraceEvent::array({TraceRound(v.x), TraceRound(v.y), TraceRound(v.z)});
+void Vector(TraceWriter& out, engine::Vec3 v) {
+    out.BeginArray().Value(TraceRound(v.x)).Value(TraceRound(v.y)).Value(TraceRound(v.z)).EndArray();
 }
 
 // A turn about the vertical axis in 0 to 360 degrees; a hair below 360 reads as 0.
@@ -35,8 +35,8 @@ double Yaw(const engine::Transform& t) {
     return yaw >= 360.0 ? 0.0 : yaw;
 }
 
-TraceEvent DescribeTile(const GridTile& tile, const engine::Camera* camera) {
-    TraceEvent cell = TraceEvent::object();
+void DescribeTile(TraceWriter& out, const GridTile& tile, const engine::Camera* camera) {
+    out.BeginObject();
     TileItem* item = tile.tileItem.get();
     auto* soldier = item ? item->GetComponent<TileSoldier>() : nullptr;
     auto* spawner = item ? item->GetComponent<SoldierSpawner>() : nullptr;
@@ -46,49 +46,58 @@ TraceEvent DescribeTile(const GridTile& tile, const engine::Camera* camera) {
                        : blocked ? "blocked"
                        : item    ? "item"
                                  : "empty";
-    cell["kind"] = kind;
-    cell["colour"] = tile.ItemMaterialID;
-    if (soldier && soldier->valueText) cell["label"] = soldier->valueText->text;
-    if (spawner && spawner->spawnText) cell["label"] = spawner->spawnText->text;
-    if (blocked) cell["shape"] = std::string(Corvane::SO::EnumName(item->GetItemData().closeItemType));
-    if (item) cell["yaw"] = Yaw(item->transform());
-    cell["path"] = tile.hasValidPath;
+    out.Member("kind", kind);
+    out.Member("colour", tile.ItemMaterialID);
+    // A spawner's count is the label when an item is both.
+    if (spawner && spawner->spawnText)
+        out.Member("label", spawner->spawnText->text);
+    else if (soldier && soldier->valueText)
+        out.Member("label", soldier->valueText->text);
+    if (blocked) out.Member("shape", Corvane::SO::EnumName(item->GetItemData().closeItemType));
+    if (item) out.Member("yaw", Yaw(item->transform()));
+    out.Member("path", tile.hasValidPath);
     if (camera) {
         const engine::Vec3 s = TileScreenPoint(tile, *camera);
-        cell["screen"] = TopLeftScreenPoint({s.x, s.y});
+        out.Member("screen", TopLeftScreenPoint({s.x, s.y}));
     }
     if (item) {
         engine::MeshRenderer* renderer = item->renderer();
-        cell["outline"] = TraceRound(renderer ? renderer->GetFloat("_OutlineWidth", 0.0f) : 0.0f);
+        out.Member("outline", TraceRound(renderer ? renderer->GetFloat("_OutlineWidth", 0.0f) : 0.0f));
     }
     if (soldier) {
-        cell["raised"] = std::fabs(soldier->transform().position().y - soldier->ItemOffset.y) < 1e-3f;
-        if (soldier->IsHidden()) cell["hidden"] = true;
+        out.Member("raised", std::fabs(soldier->transform().position().y - soldier->ItemOffset.y) < 1e-3f);
+        if (soldier->IsHidden()) out.Member("hidden", true);
     }
-    return cell;
+    out.EndObject();
 }
 
 }  // namespace
 
-void DescribeBoard(const GameMechanic::Grid::GridManager& grid, TraceEvent& event) {
+void DescribeBoard(const GameMechanic::Grid::GridManager& grid, TraceWriter& out) {
     engine::Camera* camera = engine::Camera::main();
-    TraceEvent lines = TraceEvent::array();
+    out.Key("cells").BeginArray();
     for (int y = 0; y < grid.height(); ++y) {
-        TraceEvent line = TraceEvent::array();
+        out.BeginArray();
         for (int x = 0; x < grid.width(); ++x) {
-            const GridTile* tile = grid.GetGridTile(x, y);
-            line.push_back(tile ? DescribeTile(*tile, camera) : TraceEvent{{"kind", "missing"}});
+            if (const GridTile* tile = grid.GetGridTile(x, y))
+                DescribeTile(out, *tile, camera);
+            else
+                out.BeginObject().Member("kind", "missing").EndObject();
         }
-        lines.push_back(std::move(line));
+        out.EndArray();
     }
-    event["cells"] = std::move(lines);
+    out.EndArray();
+    out.Key("camera");
     if (camera)
-        event["camera"] = Vector(camera->transform().position());
+        Vector(out, camera->transform().position());
     else
-        event["camera"] = nullptr;
-    const GridTile* origin = grid.GetGridTile(0, 0);
-    event["origin"] = origin ? Vector(origin->transform().position()) : TraceEvent(nullptr);
-    event["cell_size"] = TraceRound(grid.cellSize());
+        out.Value(nullptr);
+    out.Key("origin");
+    if (const GridTile* origin = grid.GetGridTile(0, 0))
+        Vector(out, origin->transform().position());
+    else
+        out.Value(nullptr);
+    out.Member("cell_size", TraceRound(grid.cellSize()));
 }
 
 std::string BoardFingerprint(const GameMechanic::Grid::GridManager& grid) {

@@ -13,8 +13,8 @@ class GridManager;
 namespace app {
 
 // "cells" (one list per line y, y = 0 first, of one object per tile x), "camera", "origin" and
-// "cell_size", appended to `event`.
-void DescribeBoard(const GameMechanic::Grid::GridManager& grid, TraceEvent& event);
+// "cell_size", written as members of the object `out` is in.
+void DescribeBoard(const GameMechanic::Grid::GridManager& grid, TraceWriter& out);
 // Everything DescribeBoard reads, packed for comparing, much cheaper to make than the description: two
 // boards with equal fingerprints are described alike.
 std::string BoardFingerprint(const GameMechanic::Grid::GridManager& grid);

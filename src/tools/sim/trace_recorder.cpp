@@ -42,7 +42,7 @@ using GameMechanic::Grid::GridManager;
 using GameMechanic::Grid::GridTile;
 using GameMechanic::Grid::SoldierSpawner;
 
-TraceEvent Pair(engine::Int2 p) { return TraceEvent::array({p.x, p.y}); }
+TraceCell Pair(engine::Int2 p) { return {p.x, p.y}; }
 
 const char* UIStateName(Managers::UIState state) {
     switch (state) {
@@ -75,9 +75,9 @@ engine::Int2 EnemyIndex(const GameMechanic::StandardEnemy* enemy) {
     return {-1, -1};
 }
 
-TraceEvent SaveValueJson(const engine::SaveValue& value) {
+TraceValue SaveValueJson(const engine::SaveValue& value) {
     return std::visit(
-        [](auto v) -> TraceEvent {
+        [](auto v) -> TraceValue {
             if constexpr (std::is_same_v<decltype(v), float>)
                 return static_cast<double>(v);
             else
@@ -97,15 +97,21 @@ TraceRecorder::~TraceRecorder() { Detach(); }
 
 double TraceRecorder::Now() const { return TraceRound(host_.runtime().time().unscaledTime); }
 
-void TraceRecorder::Emit(const char* event, TraceEvent members) {
-    if (!sink_ || emitting_) return;
+TraceWriter TraceRecorder::StartLine(std::string& text, const char* event) {
+    TraceWriter out(text);
+    out.BeginObject().Member("t", Now()).Member("event", event);
+    return out;
+}
+
+void TraceRecorder::FinishLine(TraceWriter& out, std::string& text, const char* event) {
+    out.EndObject();
+    text.push_back('\n');
     emitting_ = true;
-    TraceEvent line = TraceEvent::object();
-    line["t"] = Now();
-    line["event"] = event;
-    for (auto& [key, value] : members.items()) line[key] = std::move(value);
-    sink_(line);
-    emitting_ = false;
+    struct Done {
+        bool& emitting;
+        ~Done() { emitting = false; }
+    } done{emitting_};
+    sink_(TraceLine{std::string_view(text.data(), text.size() - 1), event});
 }
 
 void TraceRecorder::AttachEarly() {
@@ -142,13 +148,16 @@ void TraceRecorder::AttachEarly() {
     using Marlune::MatchArea::MatchManager;
     id = MatchManager::OnMatchDetection.AddListener([this](MatchManager& bar) {
         if (tracing()) {
-            TraceEvent slots = TraceEvent::array();
-            for (auto& ref : bar.matchHolderPoints) {
-                auto* slot = ref.get();
-                slots.push_back(slot && slot->HasItem() ? slot->GetItemPrefabIndex() : -1);
-            }
-            auto* extra = bar.autoMatchExtraItem.get();
-            Emit("bar", {{"slots", std::move(slots)}, {"extra", extra ? extra->prefabItemIndex : -1}});
+            EmitWith("bar", [&bar](TraceWriter& out) {
+                out.Key("slots").BeginArray();
+                for (auto& ref : bar.matchHolderPoints) {
+                    auto* slot = ref.get();
+                    out.Value(slot && slot->HasItem() ? slot->GetItemPrefabIndex() : -1);
+                }
+                out.EndArray();
+                auto* extra = bar.autoMatchExtraItem.get();
+                out.Member("extra", extra ? extra->prefabItemIndex : -1);
+            });
         }
         if (listener_.onMatchDetection) listener_.onMatchDetection();
     });
@@ -158,10 +167,13 @@ void TraceRecorder::AttachEarly() {
     using GameMechanic::MatchProcessController;
     id = MatchProcessController::OnMaxResultFound.AddListener(
         [this](const std::vector<GameMechanic::Grid::TileSoldier*>& order, int value) {
-            TraceEvent labels = TraceEvent::array();
-            for (auto* soldier : order)
-                if (soldier) labels.push_back(SoldierLabel(*soldier));
-            Emit("merge", {{"order", std::move(labels)}, {"value", value}});
+            EmitWith("merge", [&order, value](TraceWriter& out) {
+                out.Key("order").BeginArray();
+                for (auto* soldier : order)
+                    if (soldier) out.Value(SoldierLabel(*soldier));
+                out.EndArray();
+                out.Member("value", value);
+            });
         });
     detachers_.push_back([id] { MatchProcessController::OnMaxResultFound.RemoveListener(id); });
 
@@ -202,9 +214,10 @@ void TraceRecorder::AttachServices(std::shared_ptr<engine::IAnalytics> inner) {
         audioWasRecorded_ = engine::Audio::recorder() != nullptr;
         audio_ = std::make_shared<TraceAudioOutput>(engine::Audio::sharedOutput(),
                                                     [this](const engine::AudioClip& clip, bool loop) {
-                                                        TraceEvent members = {{"clip", clip.name}};
-                                                        if (loop) members["loop"] = true;
-                                                        Emit("sound", std::move(members));
+                                                        if (loop)
+                                                            Emit("sound", {{"clip", clip.name}, {"loop", true}});
+                                                        else
+                                                            Emit("sound", {{"clip", clip.name}});
                                                     });
         engine::Audio::SetOutput(audio_);
     }
@@ -220,9 +233,11 @@ void TraceRecorder::FollowAbilities() {
     }
     abilities_ = found;
     abilityListener_ = found->OnAbilityResolved.AddListener([this](const Marlune::MatchArea::AbilityOutcome& o) {
-        TraceEvent members = {{"id", Marlune::MatchArea::AbilityName(o.id)}, {"used", o.used}};
-        if (!o.used) members["reason"] = o.reason;
-        Emit("ability", std::move(members));
+        const char* id = Marlune::MatchArea::AbilityName(o.id);
+        if (o.used)
+            Emit("ability", {{"id", id}, {"used", true}});
+        else
+            Emit("ability", {{"id", id}, {"used", false}, {"reason", o.reason}});
     });
 }
 
@@ -337,11 +352,13 @@ void TraceRecorder::OnClick(GridTile& tile) {
                      {"accepted", accepted},
                      {"screen", TopLeftScreenPoint(clickScreen_)}});
         if (accepted) {
-            TraceEvent path = TraceEvent::array();
-            // The walk the tap's own search gave the item.
-            for (const auto& step : clickItem_->walkPath())
-                if (const GridTile* t = step.get()) path.push_back(Pair(engine::Int2{t->x, t->y}));
-            Emit("walk", {{"x", tile.x}, {"y", tile.y}, {"path", std::move(path)}});
+            EmitWith("walk", [this, &tile](TraceWriter& out) {
+                out.Member("x", tile.x).Member("y", tile.y).Key("path").BeginArray();
+                // The walk the tap's own search gave the item.
+                for (const auto& step : clickItem_->walkPath())
+                    if (const GridTile* t = step.get()) out.Value(Pair(engine::Int2{t->x, t->y}));
+                out.EndArray();
+            });
             tilesDue_ = true;  // the tap ended with a whole-board check
         }
     }
@@ -359,7 +376,7 @@ void TraceRecorder::TraceEndOfFrame() {
     FollowAbilities();
     if (clickUnanswered_ && reportMissedClicks_ && !clickReached_ && !clickOnInterface_)
         Emit("tap_missed", {{"reason", "the click reached no tile"},
-                            {"screen", TraceEvent::array({TraceRound(clickScreen_.x), TraceRound(clickScreen_.y)})}});
+                            {"screen", TracePoint{TraceRound(clickScreen_.x), TraceRound(clickScreen_.y)}}});
     GridManager* grid = grid_.get();
     for (auto& w : spawners_) {
         SoldierSpawner* spawner = w.spawner.get();
@@ -392,9 +409,7 @@ void TraceRecorder::DescribeTiles() {
     std::string fingerprint = BoardFingerprint(*grid);
     if (fingerprint == toldBoard_) return;
     toldBoard_ = std::move(fingerprint);
-    TraceEvent members = TraceEvent::object();
-    DescribeBoard(*grid, members);
-    Emit("tiles", std::move(members));
+    EmitWith("tiles", [grid](TraceWriter& out) { DescribeBoard(*grid, out); });
 }
 
 }  // namespace app

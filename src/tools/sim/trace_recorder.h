@@ -5,8 +5,11 @@
 // game: it hears a click through the engine's click watcher, around the tile's own handler.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,8 +80,13 @@ class TraceRecorder {
     // After every frame: spawner deliveries, delivered soldiers, the board description that is due.
     void EndFrame();
 
-    // Adds "t" and "event" before `members` and hands the line to the sink.
-    void Emit(const char* event, TraceEvent members = TraceEvent::object());
+    // Writes "t" and "event", then `members`, and hands the line to the sink.
+    void Emit(const char* event, std::initializer_list<TraceField> members = {}) {
+        EmitWith(event, [members](TraceWriter& out) { out.Members(members); });
+    }
+    // The same with the members `write` writes (lists, nested objects, members that may be left out).
+    template <class Write>
+    void EmitWith(const char* event, Write&& write);
     bool tracing() const { return static_cast<bool>(sink_); }
     double Now() const;
 
@@ -99,10 +107,35 @@ class TraceRecorder {
     // The end of a traced frame: ability presses, a missed click, spawner deliveries, the board due.
     void TraceEndOfFrame();
 
+    // The buffer of a line being written, one per line under way: writing a line's members may log,
+    // and the log's line is written (and handed over, first) while the other waits.
+    class LineBuffer {
+      public:
+        explicit LineBuffer(TraceRecorder& r) : r_(r) {
+            if (r_.depth_ == r_.lines_.size()) r_.lines_.emplace_back();
+            text_ = &r_.lines_[r_.depth_++];
+            text_->clear();
+        }
+        ~LineBuffer() { --r_.depth_; }
+        LineBuffer(const LineBuffer&) = delete;
+        LineBuffer& operator=(const LineBuffer&) = delete;
+        std::string& text() { return *text_; }
+
+      private:
+        TraceRecorder& r_;
+        std::string* text_;
+    };
+    // `{"t":…,"event":"…"`, the start of every line.
+    TraceWriter StartLine(std::string& text, const char* event);
+    // Closes the line and hands it to the sink.
+    void FinishLine(TraceWriter& out, std::string& text, const char* event);
+
     GameHost& host_;
     TraceSink sink_;
     Listener listener_;
-    bool emitting_ = false;  // a log line written while a line is being emitted is not traced again
+    bool emitting_ = false;  // a log line written while a line is being handed over is not traced again
+    std::deque<std::string> lines_;  // kept from line to line, so that writing one allocates nothing
+    size_t depth_ = 0;
 
     std::vector<int> channelIds_;
     std::vector<std::function<void()>> detachers_;
@@ -140,5 +173,14 @@ class TraceRecorder {
     std::shared_ptr<TraceAudioOutput> audio_;
     bool audioWasRecorded_ = false;
 };
+
+template <class Write>
+void TraceRecorder::EmitWith(const char* event, Write&& write) {
+    if (!sink_ || emitting_) return;
+    LineBuffer buffer(*this);
+    TraceWriter out = StartLine(buffer.text(), event);
+    write(out);
+    FinishLine(out, buffer.text(), event);
+}
 
 }  // namespace app

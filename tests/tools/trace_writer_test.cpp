@@ -27,9 +27,10 @@ using Doc = nlohmann::ordered_json;
 std::string Library(const Doc& doc) { return doc.dump(-1, ' ', false, Doc::error_handler_t::replace); }
 
 std::string Written(const TraceValue& value) {
-    std::string out;
-    TraceWriter(out).Value(value);
-    return out;
+    std::string buffer;
+    TraceWriter out(buffer);
+    out.Value(value);
+    return std::string(out.text());
 }
 
 TEST(TraceWriter, TextsAreEscapedAsTheLibraryEscapesThem) {
@@ -51,11 +52,12 @@ TEST(TraceWriter, TextsAreEscapedAsTheLibraryEscapesThem) {
     for (const auto& text : texts) {
         SCOPED_TRACE(Library(Doc(text)));
         EXPECT_EQ(Written(text), Library(Doc(text)));
-        std::string out;
-        TraceWriter(out).BeginObject().Member(text, 1).EndObject();  // a key is escaped alike
+        std::string buffer;
+        TraceWriter out(buffer);
+        out.BeginObject().Member(text, 1).EndObject();  // a key is escaped alike
         Doc object = Doc::object();
         object[text] = 1;
-        EXPECT_EQ(out, Library(object));
+        EXPECT_EQ(out.text(), Library(object));
     }
 }
 
@@ -102,26 +104,26 @@ TEST(TraceWriter, ThousandthsHaveTheLibrarysDigitsAcrossTheirRange) {
     int refused = 0, differ = 0;
     for (long long k : counts) {
         const double v = static_cast<double>(k) / 1000.0;
-        std::string ours;
-        if (!TraceWriter::Thousandths(v, ours)) {
+        char buffer[TraceWriter::kNumberRoom];
+        char* end = TraceWriter::Thousandths(v, buffer);
+        if (!end) {
             refused += k != 0;  // zero (and its sign) is left to the library
             continue;
         }
-        char buffer[64];
+        const std::string ours(buffer, end);
         const std::string library(buffer, nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, v));
         if (ours != library && ++differ < 5) ADD_FAILURE() << k << ": " << ours << " against " << library;
     }
     EXPECT_EQ(refused, 0);
     EXPECT_EQ(differ, 0);
-    std::string out;
-    EXPECT_FALSE(TraceWriter::Thousandths(TraceWriter::kThousandthsBelow, out));
-    EXPECT_FALSE(TraceWriter::Thousandths(0.0005, out));
-    EXPECT_TRUE(out.empty());
+    char buffer[TraceWriter::kNumberRoom];
+    EXPECT_EQ(TraceWriter::Thousandths(TraceWriter::kThousandthsBelow, buffer), nullptr);
+    EXPECT_EQ(TraceWriter::Thousandths(0.0005, buffer), nullptr);
 }
 
 TEST(TraceWriter, NestingAndSeparatorsAreTheLibrarys) {
-    std::string out;
-    TraceWriter w(out);
+    std::string buffer(3, 'x');  // a buffer too short for the line, holding something
+    TraceWriter w(buffer);
     w.BeginObject().Member("t", 1.25).Member("event", "tiles");
     w.Key("cells").BeginArray();
     w.BeginArray().BeginObject().Member("kind", "empty").Member("screen", app::TracePoint{2.5, -3.0}).EndObject();
@@ -140,7 +142,7 @@ TEST(TraceWriter, NestingAndSeparatorsAreTheLibrarys) {
     doc["path"] = Doc::array({Doc::array({0, 1}), Doc::array({-1, 2})});
     doc["camera"] = nullptr;
     doc["raised"] = true;
-    EXPECT_EQ(out, Library(doc));
+    EXPECT_EQ(w.text(), Library(doc));
 }
 
 TEST(TraceRecorder, ALineLoggedWhileAnotherIsWrittenComesOutFirstAndWhole) {

@@ -99,19 +99,19 @@ double TraceRecorder::Now() const { return TraceRound(host_.runtime().time().uns
 
 TraceWriter TraceRecorder::StartLine(std::string& text, const char* event) {
     TraceWriter out(text);
-    out.BeginObject().Member("t", Now()).Member("event", event);
+    out.BeginLine(Now(), event);
     return out;
 }
 
-void TraceRecorder::FinishLine(TraceWriter& out, std::string& text, const char* event) {
-    out.EndObject();
-    text.push_back('\n');
+void TraceRecorder::FinishLine(TraceWriter& out, const char* event) {
+    out.EndLine();
+    const std::string_view row = out.text();
     emitting_ = true;
     struct Done {
         bool& emitting;
         ~Done() { emitting = false; }
     } done{emitting_};
-    sink_(TraceLine{std::string_view(text.data(), text.size() - 1), event});
+    sink_(TraceLine{row.substr(0, row.size() - 1), event});
 }
 
 void TraceRecorder::AttachEarly() {

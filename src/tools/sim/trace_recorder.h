@@ -114,7 +114,6 @@ class TraceRecorder {
         explicit LineBuffer(TraceRecorder& r) : r_(r) {
             if (r_.depth_ == r_.lines_.size()) r_.lines_.emplace_back();
             text_ = &r_.lines_[r_.depth_++];
-            text_->clear();
         }
         ~LineBuffer() { --r_.depth_; }
         LineBuffer(const LineBuffer&) = delete;
@@ -128,7 +127,7 @@ class TraceRecorder {
     // `{"t":…,"event":"…"`, the start of every line.
     TraceWriter StartLine(std::string& text, const char* event);
     // Closes the line and hands it to the sink.
-    void FinishLine(TraceWriter& out, std::string& text, const char* event);
+    void FinishLine(TraceWriter& out, const char* event);
 
     GameHost& host_;
     TraceSink sink_;
@@ -180,7 +179,7 @@ void TraceRecorder::EmitWith(const char* event, Write&& write) {
     LineBuffer buffer(*this);
     TraceWriter out = StartLine(buffer.text(), event);
     write(out);
-    FinishLine(out, buffer.text(), event);
+    FinishLine(out, event);
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "tools/sim/trace_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -10,16 +11,21 @@
 namespace app {
 
 TraceWriter& TraceWriter::Value(const TraceValue& value) {
+    if (value.kind_ == TraceValue::Kind::Text) {
+        Text(value.text_, comma_ ? ',' : '\0');
+        comma_ = true;
+        return *this;
+    }
     Separate();
     switch (value.kind_) {
         case TraceValue::Kind::Null:
-            out_->append("null", 4);
+            Put("null", 4);
             break;
         case TraceValue::Kind::Bool:
             if (value.int_)
-                out_->append("true", 4);
+                Put("true", 4);
             else
-                out_->append("false", 5);
+                Put("false", 5);
             break;
         case TraceValue::Kind::Int:
             Int(value.int_);
@@ -30,26 +36,33 @@ TraceWriter& TraceWriter::Value(const TraceValue& value) {
         case TraceValue::Kind::Float:
             Float(value.float_);
             break;
-        case TraceValue::Kind::Text:
-            Text(value.text_);
+        case TraceValue::Kind::Text:  // written above
             break;
         case TraceValue::Kind::Cell:
-            out_->push_back('[');
+            Put('[');
             Int(value.cell_.x);
-            out_->push_back(',');
+            Put(',');
             Int(value.cell_.y);
-            out_->push_back(']');
+            Put(']');
             break;
         case TraceValue::Kind::Point:
-            out_->push_back('[');
+            Put('[');
             Float(value.point_.x);
-            out_->push_back(',');
+            Put(',');
             Float(value.point_.y);
-            out_->push_back(']');
+            Put(']');
             break;
     }
     comma_ = true;
     return *this;
+}
+
+void TraceWriter::Grow(size_t n) { buffer_->resize(std::max(buffer_->size() * 2, size_ + n + 256)); }
+
+void TraceWriter::Put(const char* bytes, size_t n) {
+    if (n == 0) return;
+    std::memcpy(Room(n), bytes, n);
+    size_ += n;
 }
 
 namespace {
@@ -63,79 +76,97 @@ constexpr auto kPlain = [] {
 
 }  // namespace
 
-void TraceWriter::Text(std::string_view text) {
+TraceWriter& TraceWriter::BeginLine(double t, std::string_view event) {
+    Put("{\"t\":", 5);
+    Float(t);
+    Put(",\"event\":", 9);
+    Text(event);
+    comma_ = true;
+    return *this;
+}
+
+void TraceWriter::Text(std::string_view text, char before, char after) {
+    // Copied while it is looked at: only a text with a byte to escape is written again.
+    char* const start = Room(text.size() + 4);
+    char* p = start;
+    if (before != '\0') *p++ = before;
+    *p++ = '"';
     size_t i = 0;
-    while (i < text.size() && kPlain[static_cast<unsigned char>(text[i])]) ++i;
-    std::string& out = *out_;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!kPlain[static_cast<unsigned char>(c)]) break;
+        *p++ = c;
+    }
     if (i == text.size()) {
-        const size_t at = out.size();
-        out.resize(at + text.size() + 2);
-        char* p = out.data() + at;
-        p[0] = '"';
-        std::memcpy(p + 1, text.data(), text.size());
-        p[text.size() + 1] = '"';
+        *p++ = '"';
+        if (after != '\0') *p++ = after;
+        size_ += static_cast<size_t>(p - start);
         return;
     }
+    if (before != '\0') Put(before);
+    Escaped(text, i);
+    if (after != '\0') Put(after);
+}
+
+void TraceWriter::Escaped(std::string_view text, size_t from) {
     // A text with a byte past ASCII is left to the JSON library's own escaping, which also decides what
     // a broken UTF-8 sequence becomes.
-    for (size_t j = i; j < text.size(); ++j)
+    for (size_t j = from; j < text.size(); ++j)
         if (static_cast<unsigned char>(text[j]) >= 0x80) {
-            out.append(nlohmann::ordered_json(std::string(text))
-                           .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+            const std::string dumped = nlohmann::ordered_json(std::string(text))
+                                           .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+            Put(dumped.data(), dumped.size());
             return;
         }
     static constexpr char kHex[] = "0123456789abcdef";
-    out.push_back('"');
+    Put('"');
     size_t plain = 0;  // the start of the run of bytes copied as they are
-    for (; i < text.size(); ++i) {
+    for (size_t i = from; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (kPlain[c]) continue;
-        out.append(text.data() + plain, i - plain);
+        Put(text.data() + plain, i - plain);
         plain = i + 1;
-        out.push_back('\\');
+        Put('\\');
         switch (c) {
-            case '"': out.push_back('"'); break;
-            case '\\': out.push_back('\\'); break;
-            case '\b': out.push_back('b'); break;
-            case '\t': out.push_back('t'); break;
-            case '\n': out.push_back('n'); break;
-            case '\f': out.push_back('f'); break;
-            case '\r': out.push_back('r'); break;
+            case '"': Put('"'); break;
+            case '\\': Put('\\'); break;
+            case '\b': Put('b'); break;
+            case '\t': Put('t'); break;
+            case '\n': Put('n'); break;
+            case '\f': Put('f'); break;
+            case '\r': Put('r'); break;
             default: {
                 const char code[] = {'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-                out.append(code, sizeof code);
+                Put(code, sizeof code);
             }
         }
     }
-    out.append(text.data() + plain, text.size() - plain);
-    out.push_back('"');
+    Put(text.data() + plain, text.size() - plain);
+    Put('"');
 }
 
 void TraceWriter::Int(long long v) {
-    char buffer[24];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
-    out_->append(buffer, static_cast<size_t>(end - buffer));
+    char* p = Room(24);
+    size_ += static_cast<size_t>(std::to_chars(p, p + 24, v).ptr - p);
 }
 
 void TraceWriter::Unsigned(unsigned long long v) {
-    char buffer[24];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
-    out_->append(buffer, static_cast<size_t>(end - buffer));
+    char* p = Room(24);
+    size_ += static_cast<size_t>(std::to_chars(p, p + 24, v).ptr - p);
 }
 
-bool TraceWriter::Thousandths(double v, std::string& out) {
-    if (!(v > -kThousandthsBelow && v < kThousandthsBelow)) return false;
+char* TraceWriter::Thousandths(double v, char* out) {
+    if (!(v > -kThousandthsBelow && v < kThousandthsBelow)) return nullptr;
     const double scaled = v * 1000.0;
     const auto k = static_cast<long long>(scaled + (scaled < 0 ? -0.5 : 0.5));
-    if (k == 0 || static_cast<double>(k) / 1000.0 != v) return false;
-    char buffer[24];
-    char* p = buffer;
+    if (k == 0 || static_cast<double>(k) / 1000.0 != v) return nullptr;
+    char* p = out;
     unsigned long long u = static_cast<unsigned long long>(k);
     if (k < 0) {
         *p++ = '-';
         u = 0 - u;
     }
-    p = std::to_chars(p, buffer + sizeof buffer, u / 1000).ptr;
+    p = std::to_chars(p, out + kNumberRoom, u / 1000).ptr;
     *p++ = '.';
     const auto rest = static_cast<unsigned>(u % 1000);
     *p++ = static_cast<char>('0' + rest / 100);
@@ -143,20 +174,20 @@ bool TraceWriter::Thousandths(double v, std::string& out) {
         *p++ = static_cast<char>('0' + rest / 10 % 10);
         if (rest % 10 != 0) *p++ = static_cast<char>('0' + rest % 10);
     }
-    out.append(buffer, static_cast<size_t>(p - buffer));
-    return true;
+    return p;
 }
 
 void TraceWriter::Float(double v) {
     if (!std::isfinite(v)) {
-        out_->append("null", 4);
+        Put("null", 4);
         return;
     }
-    if (Thousandths(v, *out_)) return;
-    // The JSON library's own shortest form, so that a number reads exactly as its documents write it.
-    char buffer[64];
-    const char* end = nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, v);
-    out_->append(buffer, static_cast<size_t>(end - buffer));
+    char* p = Room(kNumberRoom);
+    char* end = Thousandths(v, p);
+    // Any other number in the JSON library's own shortest form, so that it reads exactly as its
+    // documents write it.
+    if (!end) end = nlohmann::detail::to_chars(p, p + kNumberRoom, v);
+    size_ += static_cast<size_t>(end - p);
 }
 
 }  // namespace app

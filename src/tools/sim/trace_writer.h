@@ -72,16 +72,28 @@ struct TraceField {
     TraceValue value;
 };
 
-// Appends to a string. Separators are the writer's business: a value or a key that follows another
-// member of the same list or object is preceded by a comma.
+// Writes into a buffer from its start, using all of the buffer's length as room and lengthening it
+// when that runs out, so that a buffer kept from line to line is not zeroed or grown again: the text
+// written is text(), not the buffer's contents. Separators are the writer's business: a value or a key
+// that follows another member of the same list or object is preceded by a comma.
 class TraceWriter {
   public:
-    explicit TraceWriter(std::string& out) : out_(&out) {}
+    explicit TraceWriter(std::string& buffer) : buffer_(&buffer) {}
+
+    std::string_view text() const { return {buffer_->data(), size_}; }
+
+    // `{"t":…,"event":"…"`, the start of every trace line, and `}` with the line's newline, its end.
+    TraceWriter& BeginLine(double t, std::string_view event);
+    TraceWriter& EndLine() {
+        char* p = Room(2);
+        p[0] = '}';
+        p[1] = '\n';
+        size_ += 2;
+        return *this;
+    }
 
     TraceWriter& Key(std::string_view key) {
-        Separate();
-        Text(key);
-        out_->push_back(':');
+        Text(key, comma_ ? ',' : '\0', ':');
         comma_ = false;
         return *this;
     }
@@ -98,33 +110,51 @@ class TraceWriter {
     TraceWriter& EndArray() { return Close(']'); }
 
     // A whole number of thousandths (every rounded number of the trace), of size below
-    // kThousandthsBelow, written the short way: the same digits the JSON library's shortest form gives
-    // it (as the tests check for a sweep of them), found with much less work. False, with nothing
-    // written, for any other number.
+    // kThousandthsBelow, written the short way into `out` (room for kNumberRoom): the same digits the
+    // JSON library's shortest form gives it (as the tests check for a sweep of them), found with much
+    // less work. The end of what was written, or nullptr, with nothing written, for any other number.
     static constexpr double kThousandthsBelow = 100000.0;
-    static bool Thousandths(double v, std::string& out);
+    static constexpr size_t kNumberRoom = 64;
+    static char* Thousandths(double v, char* out);
 
   private:
+    // Room for `n` more bytes at the end of the text (not counted in it until size_ moves).
+    char* Room(size_t n) {
+        if (size_ + n > buffer_->size()) Grow(n);
+        return buffer_->data() + size_;
+    }
+    void Grow(size_t n);
+    void Put(char c) {
+        *Room(1) = c;
+        ++size_;
+    }
+    void Put(const char* bytes, size_t n);
     void Separate() {
-        if (comma_) out_->push_back(',');
+        if (comma_) Put(',');
     }
     TraceWriter& Open(char bracket) {
-        Separate();
-        out_->push_back(bracket);
+        char* p = Room(2);
+        if (comma_) *p++ = ',';
+        *p = bracket;
+        size_ += comma_ ? 2 : 1;
         comma_ = false;
         return *this;
     }
     TraceWriter& Close(char bracket) {
-        out_->push_back(bracket);
+        Put(bracket);
         comma_ = true;
         return *this;
     }
-    void Text(std::string_view text);
+    // The text in quotes, escaped, between `before` and `after` (each left out when '\0').
+    void Text(std::string_view text, char before = '\0', char after = '\0');
+    // A text whose first `from` bytes need no escaping, from its opening quote on.
+    void Escaped(std::string_view text, size_t from);
     void Int(long long v);
     void Unsigned(unsigned long long v);
     void Float(double v);
 
-    std::string* out_;
+    std::string* buffer_;
+    size_t size_ = 0;
     bool comma_ = false;
 };
 

@@ -197,6 +197,16 @@ class ProbeBounds {
             _row[i] = static_cast<uint8_t>(r);
             _probeAcross[i] = across;
         }
+        // Two rows at a time; the last pair is filled up with a copy of the last row.
+        _groups = (_rows + 1) / 2;
+        for (size_t i = 0; i < _groups * 2; ++i) {
+            const size_t r = std::min(i, _rows - 1), g = i / 2, lane = i % 2;
+            _height[g][lane] = _y[r] - _cameraPoint.y;
+            _depth0[g][lane] = _z[r] - _cameraPoint.z;
+            _acrossOf[g][lane] = _across[r];
+            _below[g][lane] = _belowScale[r];
+            _above[g][lane] = _aboveScale[r];
+        }
         _farDepth = static_cast<double>(farLeft.z) - _cameraPoint.z;
         _farHeight = static_cast<double>(farLeft.y) - _cameraPoint.y;
         _farSpan = static_cast<double>(farRight.x) - farLeft.x;
@@ -211,43 +221,60 @@ class ProbeBounds {
     // its need on the screen.
     void Turn(double c, double s) {
         // The camera's view is (0, -s, c) and its up (0, c, s).
-        for (size_t r = 0; r < _rows; ++r) {
-            const double vy = _y[r] - _cameraPoint.y, vz = _z[r] - _cameraPoint.z;
-            const double up = vy * c + vz * s;
-            _depth[r] = vz * c - vy * s;
-            _rise[r] = up < 0.0 ? -up * _belowScale[r] : up > 0.0 ? up * _aboveScale[r] : 0.0;
-            _need[r] = std::max(_across[r], _rise[r]);
+        const Double2 cv = {c, c}, sv = {s, s}, zero = {0.0, 0.0};
+        for (size_t g = 0; g < _groups; ++g) {
+            const Double2 up = _height[g] * cv + _depth0[g] * sv;
+            _depth[g] = _depth0[g] * cv - _height[g] * sv;
+            _rise[g] = up < zero ? -up * _below[g] : up > zero ? up * _above[g] : zero;
+            _need[g] = _acrossOf[g] < _rise[g] ? _rise[g] : _acrossOf[g];
         }
         _farAt = _farDepth * c - _farHeight * s;
     }
 
-    // The shortest distance of the turned camera with a field of view of that slope (tan of its half).
-    double Shortest(double slope) const {
-        const double unit = 1.0 / slope;
-        double need = 0.0;
-        for (size_t r = 0; r < _rows; ++r)
-            need = std::max(need, std::max(static_cast<double>(kNearest), _need[r] * unit) - _depth[r]);
-        return need;
+    // The shortest distances of the turned camera with fields of view whose slopes (tan of their halves)
+    // are one over each of `units`: the largest over the rows of max(kNearest, need / slope) - depth, and
+    // no less than none.
+    void Shortest(const double* units, size_t count, double* shortest) const {
+        const double n = kNearest;
+        const Double2 nearest = {n, n};
+        for (size_t f = 0; f < count; ++f) {
+            const double u = units[f];
+            const Double2 unit = {u, u};
+            Double2 most = {0.0, 0.0};
+            for (size_t g = 0; g < _groups; ++g) {
+                Double2 depth = _need[g] * unit;
+                depth = nearest < depth ? depth : nearest;
+                const Double2 back = depth - _depth[g];
+                most = most < back ? back : most;
+            }
+            shortest[f] = most[0] < most[1] ? most[1] : most[0];
+        }
     }
     // The same for one probe alone.
     double ProbeShortest(size_t i, double slope) const {
         const size_t r = _row[i];
-        return std::max(static_cast<double>(kNearest), std::max(_probeAcross[i], _rise[r]) / slope) - _depth[r];
+        const double rise = _rise[r / 2][r % 2], depth = _depth[r / 2][r % 2];
+        return std::max(static_cast<double>(kNearest), std::max(_probeAcross[i], rise) / slope) - depth;
     }
     size_t probes() const { return _probes; }
 
-    // The far tile's depth before the turned camera placed `distance` back, and its width on the screen
-    // there (as widthAt below works it out, without its rounding).
-    double FarDepthAt(double distance) const { return _farAt + distance; }
-    double FarWidthAt(double distance, double slope) const { return 0.5 * _farSpan / ((_farAt + distance) * slope); }
+    // The far tile's depth before the turned camera point, and its width on the screen at a depth (as
+    // widthAt below works it out, without its rounding) for a field of view of that slope.
+    double FarDepth() const { return _farAt; }
+    double farSpan() const { return _farSpan; }
+    static double FarWidth(double depth, double slope, double span) { return 0.5 * span / (depth * slope); }
 
   private:
     static constexpr size_t kMost = 24;
+    using Double2 = double __attribute__((vector_size(16)));
     Vec3 _cameraPoint;
-    size_t _rows = 0, _probes = 0;
+    size_t _rows = 0, _probes = 0, _groups = 0;
     double _y[kMost], _z[kMost], _across[kMost], _belowScale[kMost], _aboveScale[kMost];
     bool _inBand[kMost];
-    double _depth[kMost], _rise[kMost], _need[kMost];
+    // The rows two at a time: height and depth from the camera point, need across, the scales of their
+    // bands; and for the turned camera, their depth, need up the screen and need.
+    Double2 _height[kMost / 2], _depth0[kMost / 2], _acrossOf[kMost / 2], _below[kMost / 2], _above[kMost / 2];
+    Double2 _depth[kMost / 2], _rise[kMost / 2], _need[kMost / 2];
     uint8_t _row[kMost];
     double _probeAcross[kMost];
     double _farDepth = 0, _farHeight = 0, _farSpan = 0, _farAt = 0;
@@ -441,19 +468,31 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
     const bool solvable = in.bottomBand < 0.5f && in.topBand < 0.5f && in.aspect > 0.0f;
     ProbeBounds bounds(probes, in, side, farLeft, farRight);
     // What is known of each view (in the search's order, field of view by field of view) before any
-    // projection: the distances its bisection projects between, and the range of the far tile's width
-    // it can end with if it fits at all.
+    // projection: its shortest distance, the distance the bisection projects from and the widest the far
+    // tile can end.
     struct Outlook {
         bool open = false;     // its top stays clear of the horizon
         bool bounded = false;  // its shortest distance is worked out
-        bool mayFit = true, fits = false;  // at the farthest distance
-        float nearest = 0.0f, fitSeen = std::numeric_limits<float>::infinity();
-        float widest = std::numeric_limits<float>::infinity(), narrowest = 0.0f;
+        double shortest = 0.0;
+        float nearest = 0.0f;
+        float widest = std::numeric_limits<float>::infinity();
     };
     std::vector<Outlook> outlook(fovList.size() * pitchCount);
-    // Each pitch's cosine and sine, turned on from the last pitch's by the step between them.
+    // Well short of the shortest distance the view does not fit and well beyond it it does, as projecting
+    // would answer. The margin is far above the difference between it and the distance the float search
+    // finds.
+    auto missSeenOf = [](const Outlook& o) { return o.nearest > 0.0f ? o.nearest : -1.0f; };
+    auto fitSeenOf = [](const Outlook& o) { return static_cast<float>(o.shortest * (1.0 + kKnownMargin) + 1e-3); };
+    // Whether the view may fit at the farthest distance, and whether it surely does.
+    auto mayFit = [&](const Outlook& o) { return !o.bounded || !(kFarthest <= missSeenOf(o) * (1.0f - kKnownMargin)); };
+    auto surelyFits = [&](const Outlook& o) { return o.bounded && kFarthest >= fitSeenOf(o) * (1.0f + kKnownMargin); };
+    // Each pitch's cosine and sine, turned on from the last pitch's by the step between them, and the far
+    // tile's depth before the camera point.
     std::vector<std::pair<double, double>> turning(pitchCount);
+    std::vector<double> farDepth(pitchCount);
     const auto [stepCos, stepSin] = ProbeBounds::Turning(kPitchStep);
+    std::vector<double> units(fovList.size()), shortest(fovList.size());
+    for (size_t f = 0; f < fovList.size(); ++f) units[f] = 1.0 / static_cast<double>(slopes[f]);
     for (size_t p = 0; p < pitchCount; ++p) {
         if (p > 0 && static_cast<double>(pitchList[p]) - pitchList[p - 1] == kPitchStep) {
             const auto [lastCos, lastSin] = turning[p - 1];
@@ -461,50 +500,47 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
         } else {
             turning[p] = ProbeBounds::Turning(pitchList[p]);
         }
-    }
-    for (size_t p = 0; p < pitchCount; ++p) {
-        if (solvable) bounds.Turn(turning[p].first, turning[p].second);
+        if (solvable) {
+            bounds.Turn(turning[p].first, turning[p].second);
+            bounds.Shortest(units.data(), units.size(), shortest.data());
+            farDepth[p] = bounds.FarDepth();
+        }
         for (size_t f = 0; f < fovList.size(); ++f) {
             Outlook& o = outlook[f * pitchCount + p];
             o.open = pitchList[p] - fovList[f] * 0.5f >= s.horizonClearance;
             if (!o.open || !solvable || !(slopes[f] > 0.0f)) continue;
-            // Well short of the shortest distance the view does not fit and well beyond it it does, as
-            // projecting would answer. The margin is far above the difference between it and the distance
-            // the float search finds.
-            const double slope = slopes[f], shortest = bounds.Shortest(slope);
             o.bounded = true;
-            o.nearest = static_cast<float>(std::max(0.0, shortest * (1.0 - kKnownMargin) - 1e-3));
-            o.fitSeen = static_cast<float>(shortest * (1.0 + kKnownMargin) + 1e-3);
-            const float missSeen = o.nearest > 0.0f ? o.nearest : -1.0f;
-            o.mayFit = !(kFarthest <= missSeen * (1.0f - kKnownMargin));
-            o.fits = kFarthest >= o.fitSeen * (1.0f + kKnownMargin);
+            o.shortest = shortest[f];
+            o.nearest = static_cast<float>(std::max(0.0, shortest[f] * (1.0 - kKnownMargin) - 1e-3));
             // The far tile's width only shrinks as the camera backs away: it is no wider than at the
-            // nearest distance the bisection can end at, and no narrower than at the farthest.
+            // nearest distance the bisection can end at.
             const double nearest = o.nearest;
-            if (bounds.FarDepthAt(nearest) > 0.0) {
-                const double w = bounds.FarWidthAt(nearest, slope) * (1.0 + kMargin);
+            if (farDepth[p] + nearest > 0.0) {
+                const double w = ProbeBounds::FarWidth(farDepth[p] + nearest, slopes[f], bounds.farSpan()) * (1.0 + kMargin);
                 if (!std::isnan(w)) o.widest = static_cast<float>(std::min(w, 1e30));
-            }
-            const double farthest = static_cast<double>(o.fitSeen * (1.0f + kKnownMargin)) * (1.0 + 1e-6) + 1e-6;
-            if (o.fits && bounds.FarDepthAt(0.0) > 1e-3) {
-                const double w = bounds.FarWidthAt(farthest, slope) * (1.0 - kMargin);
-                if (w > 0.0) o.narrowest = static_cast<float>(w);
             }
         }
     }
     // The search takes a view wider than every view before it by more than a thousandth whatever it took
-    // before: it starts at the last such view, with the choice it makes there.
+    // before: it starts at the last such view, with the choice it makes there. Such a view surely fits, and
+    // its far tile is no narrower than at the distance beyond which it surely fits.
     size_t start = 0;
     {
         std::vector<float> widestBefore(outlook.size());
         float widest = 0.0f;
         for (size_t v = 0; v < outlook.size(); ++v) {
             widestBefore[v] = widest;
-            if (outlook[v].open && outlook[v].mayFit) widest = std::max(widest, outlook[v].widest);
+            if (outlook[v].open && mayFit(outlook[v])) widest = std::max(widest, outlook[v].widest);
         }
         for (size_t v = outlook.size(); v-- > 0;) {
             const Outlook& o = outlook[v];
-            if (o.open && o.fits && o.narrowest > widestBefore[v] * 1.001f * (1.0f + 1e-6f)) {
+            const float wider = widestBefore[v] * 1.001f * (1.0f + 1e-6f);
+            if (!o.open || !(o.widest > wider) || !surelyFits(o)) continue;
+            const size_t p = v % pitchCount;
+            if (!(farDepth[p] > 1e-3)) continue;
+            const double farthest = static_cast<double>(fitSeenOf(o) * (1.0f + kKnownMargin)) * (1.0 + 1e-6) + 1e-6;
+            const double narrowest = ProbeBounds::FarWidth(farDepth[p] + farthest, slopes[v / pitchCount], bounds.farSpan()) * (1.0 - kMargin);
+            if (narrowest > wider) {
                 start = v;
                 break;
             }
@@ -524,12 +560,12 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
         auto toBeat = [nearer](float w) { return nearer ? w * 0.999f : w * 1.001f; };
         // A view whose far tile is no wider than the best view has to beat cannot be taken: the
         // comparison below would end the same way after bisecting it.
-        if (o.bounded && (!o.mayFit || (best && o.widest <= toBeat(best->low)))) continue;
+        if (o.bounded && (!mayFit(o) || (best && o.widest <= toBeat(best->low)))) continue;
         if (!pitches[pitchIndex]) pitches[pitchIndex].emplace(pitch, fovMin, in.aspect);
         Search search{PitchView(*pitches[pitchIndex], slopes[f]), pitch, fov};
         if (o.bounded) {
-            if (o.nearest > 0.0f) search.missSeen = o.nearest;
-            search.fitSeen = o.fitSeen;
+            search.missSeen = missSeenOf(o);
+            search.fitSeen = fitSeenOf(o);
             // A probe surely fits wherever the bisection projects if that is well beyond its own shortest
             // distance: only the others are projected, the most demanding first.
             bounds.Turn(turning[pitchIndex].first, turning[pitchIndex].second);

@@ -256,7 +256,14 @@ class ProbeBounds {
         const double rise = _rise[r / 2][r % 2], depth = _depth[r / 2][r % 2];
         return std::max(static_cast<double>(kNearest), std::max(_probeAcross[i], rise) / slope) - depth;
     }
+    // The same for a row: no less than for any of its probes.
+    double RowShortest(size_t r, double slope) const {
+        const double need = _need[r / 2][r % 2], depth = _depth[r / 2][r % 2];
+        return std::max(static_cast<double>(kNearest), need / slope) - depth;
+    }
     size_t probes() const { return _probes; }
+    size_t rows() const { return _rows; }
+    size_t rowOf(size_t probe) const { return _row[probe]; }
 
     // The far tile's depth before the turned camera point, and its width on the screen at a depth (as
     // widthAt below works it out, without its rounding) for a field of view of that slope.
@@ -434,6 +441,8 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
     // Takes the bisection's steps up to and with the next one that has to project, or to its end.
     auto step = [&](Search& search, bool toEnd = false) {
         bool movedLo = false, movedHi = false;
+        // Where fitsAt answers without projecting, as long as nothing new is seen.
+        float fitsFrom = search.fitSeen * (1.0f + kKnownMargin), missesTo = search.missSeen * (1.0f - kKnownMargin);
         while (!search.done) {
             const float mid = (search.lo + search.hi) * 0.5f;
             // lo and hi are neighbours: every step left would give lo or hi the value it has.
@@ -441,9 +450,13 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
                 search.done = true;
                 break;
             }
-            const bool known = mid >= search.fitSeen * (1.0f + kKnownMargin) ||
-                               mid <= search.missSeen * (1.0f - kKnownMargin);
-            const bool fits = fitsAt(search, mid);
+            const bool known = mid >= fitsFrom || mid <= missesTo;
+            bool fits = mid >= fitsFrom;
+            if (!known) {
+                fits = fitsAt(search, mid);
+                fitsFrom = search.fitSeen * (1.0f + kKnownMargin);
+                missesTo = search.missSeen * (1.0f - kKnownMargin);
+            }
             (fits ? search.hi : search.lo) = mid;
             (fits ? movedHi : movedLo) = true;
             if (++search.steps == kBisections) search.done = true;
@@ -571,12 +584,18 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
             bounds.Turn(turning[pitchIndex].first, turning[pitchIndex].second);
             const double slope = slopes[f];
             const double projected = std::max(0.0, static_cast<double>(search.missSeen) * (1.0 - kKnownMargin));
+            // A probe whose shortest distance is below this one surely fits from a little short of where the
+            // bisection projects first: from its own shortest distance with the margins above and more.
+            const double enough = (projected * (1.0 - 2e-5) / (1.0 + kKnownMargin) - 1e-3) / (1.0 + kKnownMargin);
+            // A row needs what the farther of its probes needs: when it is short of that, so are they.
+            std::array<bool, ProbeLanes::kMost> rowMayFail{};
+            for (size_t r = 0; r < bounds.rows(); ++r) rowMayFail[r] = !(bounds.RowShortest(r, slope) < enough);
             std::array<double, ProbeLanes::kMost> need{};
             search.bounded = true;
             for (size_t i = 0; i < bounds.probes(); ++i) {
+                if (!rowMayFail[bounds.rowOf(i)]) continue;
                 const double shortest = bounds.ProbeShortest(i, slope);
-                const double fitsFrom = (shortest * (1.0 + kKnownMargin) + 1e-3) * (1.0 + kKnownMargin) * (1.0 + 1e-5);
-                if (fitsFrom < projected * (1.0 - 1e-5)) continue;
+                if (shortest < enough) continue;
                 size_t at = search.failing++;
                 for (; at > 0 && need[at - 1] < shortest; --at) {
                     need[at] = need[at - 1];

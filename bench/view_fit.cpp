@@ -15,10 +15,12 @@ BoardViewInput Level(int width, int height, float aspect) {
     auto remap = [](float v, float a, float b, float c, float d) { return (v - a) / (b - a) * (d - c) + c; };
     const float originZ = 3.5555556f;
     BoardViewInput in;
-    in.board = {0.5f, static_cast<float>(width) + 0.5f, originZ + 0.5f, originZ + static_cast<float>(height) + 0.5f};
+    in.board = {0.5f, static_cast<float>(width) + 0.5f, originZ + 0.5f,
+                originZ + static_cast<float>(height) + 0.5f};
     const float x = static_cast<float>(width) / 2.0f;
     const float y = remap(static_cast<float>(width + height), 4, 18, 10, 13);
-    const float z = remap(static_cast<float>(height), 2, 9, 0, -1) + (static_cast<float>(height) + originZ) / 2.0f;
+    const float z =
+        remap(static_cast<float>(height), 2, 9, 0, -1) + (static_cast<float>(height) + originZ) / 2.0f;
     in.cameraPoint = {x, y, z};
     in.levelPoint = {x, 0.0f, z + 7.0f};
     in.bar = {-2.75f, 3.75f, -0.35f, 0.35f};

@@ -233,7 +233,7 @@ class ProbeBounds {
 
     // The shortest distances of the turned camera with fields of view whose slopes (tan of their halves)
     // are one over each of `units`: the largest over the rows of max(kNearest, need / slope) - depth, and
-    // no less than none.
+    // never below 0.
     void Shortest(const double* units, size_t count, double* shortest) const {
         const double n = kNearest;
         const Double2 nearest = {n, n};
@@ -280,7 +280,8 @@ class ProbeBounds {
     bool _inBand[kMost];
     // The rows two at a time: height and depth from the camera point, need across, the scales of their
     // bands; and for the turned camera, their depth, need up the screen and need.
-    Double2 _height[kMost / 2], _depth0[kMost / 2], _acrossOf[kMost / 2], _below[kMost / 2], _above[kMost / 2];
+    Double2 _height[kMost / 2], _depth0[kMost / 2], _acrossOf[kMost / 2], _below[kMost / 2],
+        _above[kMost / 2];
     Double2 _depth[kMost / 2], _rise[kMost / 2], _need[kMost / 2];
     uint8_t _row[kMost];
     double _probeAcross[kMost];
@@ -442,7 +443,8 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
     auto step = [&](Search& search, bool toEnd = false) {
         bool movedLo = false, movedHi = false;
         // Where fitsAt answers without projecting, as long as nothing new is seen.
-        float fitsFrom = search.fitSeen * (1.0f + kKnownMargin), missesTo = search.missSeen * (1.0f - kKnownMargin);
+        float fitsFrom = search.fitSeen * (1.0f + kKnownMargin),
+              missesTo = search.missSeen * (1.0f - kKnownMargin);
         while (!search.done) {
             const float mid = (search.lo + search.hi) * 0.5f;
             // lo and hi are neighbours: every step left would give lo or hi the value it has.
@@ -495,10 +497,16 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
     // would answer. The margin is far above the difference between it and the distance the float search
     // finds.
     auto missSeenOf = [](const Outlook& o) { return o.nearest > 0.0f ? o.nearest : -1.0f; };
-    auto fitSeenOf = [](const Outlook& o) { return static_cast<float>(o.shortest * (1.0 + kKnownMargin) + 1e-3); };
+    auto fitSeenOf = [](const Outlook& o) {
+        return static_cast<float>(o.shortest * (1.0 + kKnownMargin) + 1e-3);
+    };
     // Whether the view may fit at the farthest distance, and whether it surely does.
-    auto mayFit = [&](const Outlook& o) { return !o.bounded || !(kFarthest <= missSeenOf(o) * (1.0f - kKnownMargin)); };
-    auto surelyFits = [&](const Outlook& o) { return o.bounded && kFarthest >= fitSeenOf(o) * (1.0f + kKnownMargin); };
+    auto mayFit = [&](const Outlook& o) {
+        return !o.bounded || !(kFarthest <= missSeenOf(o) * (1.0f - kKnownMargin));
+    };
+    auto surelyFits = [&](const Outlook& o) {
+        return o.bounded && kFarthest >= fitSeenOf(o) * (1.0f + kKnownMargin);
+    };
     // Each pitch's cosine and sine, turned on from the last pitch's by the step between them, and the far
     // tile's depth before the camera point.
     std::vector<std::pair<double, double>> turning(pitchCount);
@@ -529,7 +537,8 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
             // nearest distance the bisection can end at.
             const double nearest = o.nearest;
             if (farDepth[p] + nearest > 0.0) {
-                const double w = ProbeBounds::FarWidth(farDepth[p] + nearest, slopes[f], bounds.farSpan()) * (1.0 + kMargin);
+                const double w = ProbeBounds::FarWidth(farDepth[p] + nearest, slopes[f], bounds.farSpan()) *
+                                 (1.0 + kMargin);
                 if (!std::isnan(w)) o.widest = static_cast<float>(std::min(w, 1e30));
             }
         }
@@ -551,8 +560,11 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
             if (!o.open || !(o.widest > wider) || !surelyFits(o)) continue;
             const size_t p = v % pitchCount;
             if (!(farDepth[p] > 1e-3)) continue;
-            const double farthest = static_cast<double>(fitSeenOf(o) * (1.0f + kKnownMargin)) * (1.0 + 1e-6) + 1e-6;
-            const double narrowest = ProbeBounds::FarWidth(farDepth[p] + farthest, slopes[v / pitchCount], bounds.farSpan()) * (1.0 - kMargin);
+            const double farthest =
+                static_cast<double>(fitSeenOf(o) * (1.0f + kKnownMargin)) * (1.0 + 1e-6) + 1e-6;
+            const double narrowest =
+                ProbeBounds::FarWidth(farDepth[p] + farthest, slopes[v / pitchCount], bounds.farSpan()) *
+                (1.0 - kMargin);
             if (narrowest > wider) {
                 start = v;
                 break;
@@ -583,13 +595,16 @@ BoardViewPose SolveBoardView(const BoardViewInput& in, const BoardViewFitSetting
             // distance: only the others are projected, the most demanding first.
             bounds.Turn(turning[pitchIndex].first, turning[pitchIndex].second);
             const double slope = slopes[f];
-            const double projected = std::max(0.0, static_cast<double>(search.missSeen) * (1.0 - kKnownMargin));
+            const double projected =
+                std::max(0.0, static_cast<double>(search.missSeen) * (1.0 - kKnownMargin));
             // A probe whose shortest distance is below this one surely fits from a little short of where the
             // bisection projects first: from its own shortest distance with the margins above and more.
-            const double enough = (projected * (1.0 - 2e-5) / (1.0 + kKnownMargin) - 1e-3) / (1.0 + kKnownMargin);
+            const double enough =
+                (projected * (1.0 - 2e-5) / (1.0 + kKnownMargin) - 1e-3) / (1.0 + kKnownMargin);
             // A row needs what the farther of its probes needs: when it is short of that, so are they.
             std::array<bool, ProbeLanes::kMost> rowMayFail{};
-            for (size_t r = 0; r < bounds.rows(); ++r) rowMayFail[r] = !(bounds.RowShortest(r, slope) < enough);
+            for (size_t r = 0; r < bounds.rows(); ++r)
+                rowMayFail[r] = !(bounds.RowShortest(r, slope) < enough);
             std::array<double, ProbeLanes::kMost> need{};
             search.bounded = true;
             for (size_t i = 0; i < bounds.probes(); ++i) {

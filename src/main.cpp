@@ -14,6 +14,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/game_host.h"
@@ -94,16 +95,13 @@ int Delivered(int status) {
     return 0;
 }
 
-// Whether the command line's first argument is the name of one of `cli`'s subcommands and nothing after it
-// would hand the parse back to the bare command.
-bool CommandWordFirst(const CLI::App& cli, int argc, char** argv) {
-    if (argc < 2 || !argv[1]) return false;
+// The command word the command line starts with, when nothing after it could hand the parse back to the
+// bare command (a "--" or a "++" does); empty otherwise. Whether it names a command is for the caller.
+std::string CommandWordFirst(int argc, char** argv) {
+    if (argc < 2 || !argv[1] || argv[1][0] == '\0' || argv[1][0] == '-') return {};
     for (int i = 2; i < argc; ++i)
-        if (!argv[i] || std::strcmp(argv[i], "--") == 0 || std::strcmp(argv[i], "++") == 0) return false;
-    const std::string word = argv[1];
-    for (const CLI::App* command : cli.get_subcommands([](const CLI::App*) { return true; }))
-        if (command->check_name(word)) return true;
-    return false;
+        if (!argv[i] || std::strcmp(argv[i], "--") == 0 || std::strcmp(argv[i], "++") == 0) return {};
+    return argv[1];
 }
 
 #if COUNTERMARCH_HAVE_WINDOW
@@ -291,22 +289,42 @@ int main(int argc, char** argv) {
 #endif
     };
 
-    auto* save = cli.add_subcommand("save", "read and edit the save store");
-    save->add_option("--save", savePath, "save file");
-    // From the command word on nothing is an option: a key or a value may start with "-" ("-inf").
-    save->prefix_command();
-    save->footer("commands: list | get KEY | set KEY bool|int|float VALUE | erase-all");
+    CLI::App* save = nullptr;
+    app::ToolCommands tools;
+    app::SoakCommand soak;
+    app::LevelStatsCommand levelStats;
+    app::MakeLevelCommand makeLevel;
+    auto addCommands = [&](const app::CommandFilter& wanted) {
+        if (!wanted || wanted("save")) {
+            save = cli.add_subcommand("save", "read and edit the save store");
+            save->add_option("--save", savePath, "save file");
+            // From the command word on nothing is an option: a key or a value may start with "-" ("-inf").
+            save->prefix_command();
+            save->footer("commands: list | get KEY | set KEY bool|int|float VALUE | erase-all");
+        }
+        // The headless tools (sim, demo, check-levels) add their own subcommands.
+        tools = app::AddToolCommands(cli, wanted);
+        soak = app::AddSoakCommand(cli, wanted);
+        levelStats = app::AddLevelStatsCommand(cli, wanted);
+        makeLevel = app::AddMakeLevelCommand(cli, wanted);
+    };
 
-    // The headless tools (sim, demo, check-levels) add their own subcommands.
-    app::ToolCommands tools = app::AddToolCommands(cli);
-    app::SoakCommand soak = app::AddSoakCommand(cli);
-    app::LevelStatsCommand levelStats = app::AddLevelStatsCommand(cli);
-    app::MakeLevelCommand makeLevel = app::AddMakeLevelCommand(cli);
-
-    // A command word right after the program's name leaves no place for the bare command's options: the
-    // parser reads them only before the word, or after a "--" or "++" that hands the rest back to it. Such a
-    // command line is parsed without them (the options' order, and so every help text, stays the same).
-    if (!CommandWordFirst(cli, argc, argv)) addOwnOptions();
+    // A command word right after the program's name, with nothing after it that hands the rest back, leaves
+    // the parser only that command's options to read: the bare command's options come before the word, and
+    // the other commands cannot follow it (one command per line). Such a line gets only its command built.
+    // Every other line gets the whole table, in its one order, for its help or its error.
+    const std::string word = CommandWordFirst(argc, argv);
+    bool named = false;
+    if (!word.empty())
+        addCommands([&](std::string_view name) {
+            if (name != word) return false;
+            named = true;
+            return true;
+        });
+    if (!named) {
+        addOwnOptions();
+        addCommands({});
+    }
 
     try {
         cli.parse(argc, argv);
@@ -319,7 +337,7 @@ int main(int argc, char** argv) {
         std::fflush(nullptr);
         std::_Exit(code);
     }
-    if (*save) return Delivered(app::RunSaveTool(savePath, save->remaining(), std::cout, std::cerr));
+    if (save && *save) return Delivered(app::RunSaveTool(savePath, save->remaining(), std::cout, std::cerr));
     if (auto status = tools.run()) {
         const int code = Delivered(*status);
         if (*tools.leftStanding) {

@@ -94,7 +94,7 @@ int RunSim(const SimArguments& a, bool& leftStanding) {
 
 }  // namespace
 
-ToolCommands AddToolCommands(CLI::App& cli) {
+ToolCommands AddToolCommands(CLI::App& cli, const CommandFilter& wanted) {
     auto simArgs = std::make_shared<SimArguments>();
     CLI::App* sim = AddCommandWithOptions(
         cli, "sim", "play the real game headless with scripted taps and write a JSON-lines trace",
@@ -138,7 +138,8 @@ ToolCommands AddToolCommands(CLI::App& cli) {
             command.add_option("--screen", a.screen,
                                "the screen size WIDTHxHEIGHT the run plays at (default 540x960)");
             command.add_flag("--stats", a.stats, "print game seconds against wall seconds on standard error");
-        });
+        },
+        wanted);
 
     auto checkArgs = std::make_shared<CheckLevelsArguments>();
     auto checkFinish = std::make_shared<std::function<void()>>();
@@ -156,24 +157,26 @@ ToolCommands AddToolCommands(CLI::App& cli) {
                 "--screens", checkArgs->screens,
                 "W1xH1,W2xH2,...: the screens on which every soldier must take a click (default "
                 "540x960,390x844,480x1040,1080x2400,768x1024,960x540)");
-        });
+        },
+        wanted);
 
     auto demoAssets = std::make_shared<std::string>();
     CLI::App* demo = AddCommandWithOptions(
         cli, "demo", "play the first levels headless and tell what happens", [demoAssets](CLI::App& command) {
             command.add_option("--assets", *demoAssets, "assets folder (default: the shipped assets)");
-        });
+        },
+        wanted);
 
     ToolCommands tools;
     tools.run = [sim, simArgs, check, checkArgs, checkFinish, demo, demoAssets,
                  leftStanding = tools.leftStanding]() -> std::optional<int> {
-        if (*sim) return RunSim(*simArgs, *leftStanding);
-        if (*demo) {
+        if (sim && *sim) return RunSim(*simArgs, *leftStanding);
+        if (demo && *demo) {
             DemoArguments arguments;
             if (!demoAssets->empty()) arguments.assetsDir = *demoAssets;
             return RunDemo(arguments, std::cout, std::cerr);
         }
-        if (*check) {
+        if (check && *check) {
             (*checkFinish)();
             return RunCheckLevels(*checkArgs, std::cout, std::cerr);
         }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "tools/shared/command_filter.h"
 #include "tools/shared/seconds_option.h"
 #include "tools/sim/sim_options.h"
 
@@ -25,6 +26,6 @@ struct ToolCommands {
     std::shared_ptr<bool> leftStanding = std::make_shared<bool>(false);
 };
 
-ToolCommands AddToolCommands(CLI::App& cli);
+ToolCommands AddToolCommands(CLI::App& cli, const CommandFilter& wanted = {});
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/shared/command_options.h"
@@ -20,15 +21,22 @@ struct TwoTools {
     CLI::App* first = nullptr;
     CLI::App* second = nullptr;
 
-    TwoTools() {
-        first = app::AddCommandWithOptions(cli, "first", "the first tool", [this](CLI::App& command) {
-            ++builtFirst;
-            command.add_option("--width", width, "how wide")->check(CLI::Range(1, 9));
-        });
-        second = app::AddCommandWithOptions(cli, "second", "the second tool", [this](CLI::App& command) {
-            ++builtSecond;
-            command.add_option("--depth", depth, "how deep");
-        });
+    explicit TwoTools(const app::CommandFilter& wanted = {}) {
+        cli.require_subcommand(0, 1);
+        first = app::AddCommandWithOptions(
+            cli, "first", "the first tool",
+            [this](CLI::App& command) {
+                ++builtFirst;
+                command.add_option("--width", width, "how wide")->check(CLI::Range(1, 9));
+            },
+            wanted);
+        second = app::AddCommandWithOptions(
+            cli, "second", "the second tool",
+            [this](CLI::App& command) {
+                ++builtSecond;
+                command.add_option("--depth", depth, "how deep");
+            },
+            wanted);
     }
 
     void Parse(std::vector<std::string> words) {
@@ -73,6 +81,37 @@ TEST(CommandWithOptions, HelpListsTheToolsAndTheNamedToolsOptions) {
         const std::string help = named.second->help();
         EXPECT_NE(help.find("--depth"), std::string::npos) << help;
         EXPECT_NE(help.find("how deep"), std::string::npos) << help;
+    }
+}
+
+// A line whose command word comes first gets only that command built; what it parses, and what it refuses
+// with which words, is the same as with every command there.
+TEST(CommandWithOptions, AFilterBuildsOnlyTheNamedCommandAndParsesAlike) {
+    const app::CommandFilter onlyFirst = [](std::string_view name) { return name == "first"; };
+    TwoTools only(onlyFirst);
+    EXPECT_EQ(only.second, nullptr);
+    ASSERT_NE(only.first, nullptr);
+    only.Parse({"first", "--width", "4"});
+    EXPECT_EQ(only.width, 4);
+
+    const std::vector<std::vector<std::string>> refused = {
+        {"first", "second"}, {"first", "--depth", "1"}, {"first", "--width", "10"}, {"first", "first"}};
+    for (const auto& words : refused) {
+        std::string whole, filtered;
+        try {
+            TwoTools all;
+            all.Parse(words);
+        } catch (const CLI::ParseError& e) {
+            whole = std::string(e.get_name()) + ": " + e.what();
+        }
+        try {
+            TwoTools one(onlyFirst);
+            one.Parse(words);
+        } catch (const CLI::ParseError& e) {
+            filtered = std::string(e.get_name()) + ": " + e.what();
+        }
+        EXPECT_FALSE(whole.empty()) << words.back();
+        EXPECT_EQ(filtered, whole) << words.back();
     }
 }
 

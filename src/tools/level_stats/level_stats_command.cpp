@@ -89,7 +89,7 @@ int RunLevelStats(const LevelStatsArguments& arguments, std::ostream& out, std::
     return status;
 }
 
-LevelStatsCommand AddLevelStatsCommand(CLI::App& cli) {
+LevelStatsCommand AddLevelStatsCommand(CLI::App& cli, const CommandFilter& wanted) {
     auto args = std::make_shared<LevelStatsArguments>();
     auto finish = std::make_shared<std::function<void()>>();
     CLI::App* stats = AddCommandWithOptions(
@@ -105,10 +105,11 @@ LevelStatsCommand AddLevelStatsCommand(CLI::App& cli) {
             command.add_option("--seed", args->seed, "seed of the random plays (default 1)");
             command.add_option("--csv", args->csv, "also write the table as CSV to this file");
             command.add_option("--plot", args->plot, "draw the difficulty curve into this PNG file");
-        });
+        },
+        wanted);
     LevelStatsCommand command;
     command.run = [stats, args, finish]() -> std::optional<int> {
-        if (!*stats) return std::nullopt;
+        if (!stats || !*stats) return std::nullopt;
         (*finish)();
         return RunLevelStats(*args, std::cout, std::cerr);
     };

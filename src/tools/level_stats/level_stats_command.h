@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/shared/command_filter.h"
 #include "tools/shared/level_run_options.h"
 
 namespace CLI {
@@ -34,6 +35,6 @@ struct LevelStatsCommand {
     std::function<std::optional<int>()> run;  // after parsing: the exit status when it was chosen
 };
 
-LevelStatsCommand AddLevelStatsCommand(CLI::App& cli);
+LevelStatsCommand AddLevelStatsCommand(CLI::App& cli, const CommandFilter& wanted = {});
 
 }  // namespace app

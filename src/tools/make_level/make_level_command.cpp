@@ -51,7 +51,7 @@ int RunMakeLevel(const LevelKnobs& knobs, const std::string& outFile, bool verbo
     return 0;
 }
 
-MakeLevelCommand AddMakeLevelCommand(CLI::App& cli) {
+MakeLevelCommand AddMakeLevelCommand(CLI::App& cli, const CommandFilter& wanted) {
     auto knobs = std::make_shared<LevelKnobs>();
     auto size = std::make_shared<std::string>("5x5");
     auto enemies = std::make_shared<std::string>("1x1");
@@ -81,10 +81,11 @@ MakeLevelCommand AddMakeLevelCommand(CLI::App& cli) {
             command.add_option("--camera-offset", *camera, "the level's cameraOffset, X,Y,Z (default 0,0,0)");
             command.add_option("--out", *outFile, "write the level here (default: standard output)");
             command.add_flag("--verbose", *verbose, "report each tuning step on standard error");
-        });
+        },
+        wanted);
     MakeLevelCommand command;
     command.run = [make, knobs, size, enemies, assets, outFile, verbose, camera]() -> std::optional<int> {
-        if (!*make) return std::nullopt;
+        if (!make || !*make) return std::nullopt;
         if (!ParseSize(*size, knobs->width, knobs->height)) {
             std::cerr << "countermarch make-level: --size: \"" << *size << "\" is not WxH\n";
             return 2;

@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <optional>
+
+#include "tools/shared/command_filter.h"
 #include <ostream>
 #include <string>
 
@@ -24,6 +26,6 @@ struct MakeLevelCommand {
     std::function<std::optional<int>()> run;  // after parsing: the exit status when it was chosen
 };
 
-MakeLevelCommand AddMakeLevelCommand(CLI::App& cli);
+MakeLevelCommand AddMakeLevelCommand(CLI::App& cli, const CommandFilter& wanted = {});
 
 }  // namespace app

@@ -77,7 +77,7 @@ int RunSoakCommand(const SoakArgs& args) {
 
 }  // namespace
 
-SoakCommand AddSoakCommand(CLI::App& cli) {
+SoakCommand AddSoakCommand(CLI::App& cli, const CommandFilter& wanted) {
     auto args = std::make_shared<SoakArgs>();
     CLI::App* soak = AddCommandWithOptions(
         cli, "soak",
@@ -93,10 +93,11 @@ SoakCommand AddSoakCommand(CLI::App& cli) {
             command.add_option(
                 "--solutions", args->solutions,
                 "the output of `countermarch check-levels` for these assets, instead of running the checker");
-        });
+        },
+        wanted);
     SoakCommand command;
     command.run = [soak, args]() -> std::optional<int> {
-        if (!*soak) return std::nullopt;
+        if (!soak || !*soak) return std::nullopt;
         return RunSoakCommand(*args);
     };
     return command;

@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+#include "tools/shared/command_filter.h"
+
 namespace CLI {
 class App;
 }
@@ -18,6 +20,6 @@ struct SoakCommand {
     std::function<std::optional<int>()> run;
 };
 
-SoakCommand AddSoakCommand(CLI::App& cli);
+SoakCommand AddSoakCommand(CLI::App& cli, const CommandFilter& wanted = {});
 
 }  // namespace app

@@ -82,10 +82,10 @@ bool ParseAbility(std::string_view text, AbiltyState& out) {
     return false;
 }
 
-std::shared_ptr<AbilitySettingsSO> LoadAbilitySettings(const std::filesystem::path& file) {
+std::shared_ptr<AbilitySettingsSO> LoadAbilitySettings(const std::string& file) {
     auto settings = std::make_shared<AbilitySettingsSO>();
-    settings->name = file.stem().string();
-    settings->assetPath = file.lexically_normal().generic_string();
+    settings->name = Corvane::SO::AssetPathStem(file);
+    settings->assetPath = Corvane::SO::NormalAssetPath(file);
     if (!Corvane::SO::ReadJsonAssetFile(file, [&](const JsonNode& root) { ReadAll(root, *settings); }))
         return nullptr;
     return settings;

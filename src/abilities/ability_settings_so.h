@@ -7,6 +7,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "content/data_asset.h"
@@ -47,6 +48,6 @@ bool ParseAbility(std::string_view text, AbiltyState& out);
 
 // Reads the asset. A missing or invalid file is one error line naming the file, the member and the
 // fault, and gives none.
-std::shared_ptr<AbilitySettingsSO> LoadAbilitySettings(const std::filesystem::path& file);
+std::shared_ptr<AbilitySettingsSO> LoadAbilitySettings(const std::string& file);
 
 }  // namespace Marlune::MatchArea

@@ -124,13 +124,14 @@ std::string AssetFolder::Join(std::string_view relative) const {
         rest.remove_prefix(3);
     }
     // The rest must be plain names: no empty part, no "." or "..", no trailing '/'.
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= rest.size(); ++i) {
-        if (i < rest.size() && rest[i] != '/') continue;
-        const std::size_t size = i - start;
-        if (size == 0 || (rest[start] == '.' && (size == 1 || (size == 2 && rest[start + 1] == '.'))))
+    for (const char *p = rest.data(), *end = p + rest.size();;) {
+        const char* slash = static_cast<const char*>(std::memchr(p, '/', static_cast<std::size_t>(end - p)));
+        const char* const partEnd = slash ? slash : end;
+        const std::size_t size = static_cast<std::size_t>(partEnd - p);
+        if (size == 0 || (p[0] == '.' && (size == 1 || (size == 2 && p[1] == '.'))))
             return JoinAssetPath(folder_, relative);
-        start = i + 1;
+        if (!slash) break;
+        p = slash + 1;
     }
     std::string joined;
     joined.reserve(kept + 1 + rest.size());
@@ -297,9 +298,13 @@ void JsonNode::Fail(std::string reason) const { throw AssetError{path(), std::mo
 void JsonNode::CheckObject(std::initializer_list<std::string_view> members) const {
     if (!value_->is_object()) Fail("expected an object, found " + Describe());
     if (!session_->warnUnknownMembers()) return;
-    for (const auto& [name, _] : value_->items()) {
+    for (const auto& [name, _] : value_->get_ref<const nlohmann::json::object_t&>()) {
         bool known = false;
-        for (auto m : members) known = known || m == name;
+        for (auto m : members)
+            if (m.size() == name.size() && std::memcmp(m.data(), name.data(), m.size()) == 0) {
+                known = true;
+                break;
+            }
         if (!known) {
             const std::string parent = path();
             session_->Warn(parent.empty() ? name : parent + "." + name, "unknown member \"" + name + "\" ignored");
@@ -310,7 +315,18 @@ void JsonNode::CheckObject(std::initializer_list<std::string_view> members) cons
 std::optional<JsonNode> JsonNode::Member(std::string_view name) const {
     if (!value_->is_object()) Fail("expected an object, found " + Describe());
     const auto& object = value_->get_ref<const nlohmann::json::object_t&>();
-    auto it = object.find(name);
+    // The records of an asset hold a few members each: going through them comparing lengths first is
+    // quicker than the tree's search, which compares the characters at every step down.
+    auto it = object.end();
+    if (object.size() <= 16) {
+        for (auto m = object.begin(); m != object.end(); ++m)
+            if (m->first.size() == name.size() && std::memcmp(m->first.data(), name.data(), name.size()) == 0) {
+                it = m;
+                break;
+            }
+    } else {
+        it = object.find(name);
+    }
     if (it == object.end()) return std::nullopt;
     return JsonNode(it->second, session_->MemberStep(step_, it->first), *session_);
 }

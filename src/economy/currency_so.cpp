@@ -68,13 +68,12 @@ void ReadCurrencySO(const JsonNode& node, CurrencySO& so) {
 
 }  // namespace
 
-std::shared_ptr<CurrencySO> LoadCurrencySO(const std::filesystem::path& file) {
+std::shared_ptr<CurrencySO> LoadCurrencySO(const std::string& file) {
     auto so = std::make_shared<CurrencySO>();
     if (!Corvane::SO::ReadJsonAssetFile(file, [&](const JsonNode& root) { ReadCurrencySO(root, *so); }))
         return nullptr;
-    const std::filesystem::path normal = file.lexically_normal();
-    so->name = normal.stem().string();
-    so->assetPath = normal.generic_string();
+    so->assetPath = Corvane::SO::NormalAssetPath(file);
+    so->name = Corvane::SO::AssetPathStem(so->assetPath);
     return so;
 }
 

@@ -31,6 +31,6 @@ class CurrencySO : public Corvane::SO::DataAsset {
 
 // Reads a currency asset (JSON, members named as the fields). A missing or invalid file is one error line
 // naming the file, the member and the fault, and gives none.
-std::shared_ptr<CurrencySO> LoadCurrencySO(const std::filesystem::path& file);
+std::shared_ptr<CurrencySO> LoadCurrencySO(const std::string& file);
 
 }  // namespace CurrencySystem

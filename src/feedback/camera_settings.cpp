@@ -54,9 +54,8 @@ void ReadCameraSettings(const JsonNode& node, CameraSettings& settings) {
 std::shared_ptr<CameraSettings> LoadCameraSettings(const std::string& path) {
     auto settings = Managers::detail::LoadFeedbackAsset<CameraSettings>(path, ReadCameraSettings);
     if (settings) {
-        const std::filesystem::path file(path);
-        settings->name = file.stem().string();
-        settings->assetPath = file.lexically_normal().generic_string();
+        settings->name = Corvane::SO::AssetPathStem(path);
+        settings->assetPath = Corvane::SO::NormalAssetPath(path);
     }
     return settings;
 }

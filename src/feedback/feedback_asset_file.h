@@ -3,7 +3,6 @@
 // wrong, and the asset then counts as absent.
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -12,7 +11,7 @@
 namespace Managers::detail {
 
 template <class T, class Read>
-std::shared_ptr<T> LoadFeedbackAsset(const std::filesystem::path& file, Read read) {
+std::shared_ptr<T> LoadFeedbackAsset(const std::string& file, Read read) {
     auto asset = std::make_shared<T>();
     if (!Corvane::SO::ReadJsonAssetFile(file, [&](const Corvane::SO::JsonNode& root) { read(root, *asset); }))
         return nullptr;

@@ -84,9 +84,8 @@ void ReadHapticSettings(const JsonNode& node, HapticSettings& settings) {
 std::shared_ptr<HapticSettings> LoadHapticSettings(const std::string& path) {
     auto settings = detail::LoadFeedbackAsset<HapticSettings>(path, ReadHapticSettings);
     if (settings) {
-        const std::filesystem::path file(path);
-        settings->name = file.stem().string();
-        settings->assetPath = file.lexically_normal().generic_string();
+        settings->name = Corvane::SO::AssetPathStem(path);
+        settings->assetPath = Corvane::SO::NormalAssetPath(path);
     }
     return settings;
 }

@@ -32,7 +32,7 @@ void ReadVfxList(const Corvane::SO::JsonNode& node, std::vector<CorvaneVfx>& lis
 
 std::vector<CorvaneVfx> LoadVfxList(const std::string& path) {
     auto list = detail::LoadFeedbackAsset<std::vector<CorvaneVfx>>(path, ReadVfxList);
-    return list ? *list : std::vector<CorvaneVfx>{};
+    return list ? std::move(*list) : std::vector<CorvaneVfx>{};
 }
 
 const CorvaneVfx* VFXManager::GetCorvaneVfxById(const std::string& vfxId) const {

@@ -130,10 +130,10 @@ void ReadAll(const JsonNode& n, AnimationsConfigSO& c) {
 
 }  // namespace
 
-std::shared_ptr<AnimationsConfigSO> LoadAnimationsConfig(const std::filesystem::path& file) {
+std::shared_ptr<AnimationsConfigSO> LoadAnimationsConfig(const std::string& file) {
     auto config = std::make_shared<AnimationsConfigSO>();
-    config->name = file.stem().string();
-    config->assetPath = file.lexically_normal().generic_string();
+    config->name = Corvane::SO::AssetPathStem(file);
+    config->assetPath = Corvane::SO::NormalAssetPath(file);
     if (!Corvane::SO::ReadJsonAssetFile(file, [&](const JsonNode& root) { ReadAll(root, *config); }))
         return nullptr;
     return config;

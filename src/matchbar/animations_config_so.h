@@ -99,6 +99,6 @@ struct AnimationsConfigSO : Corvane::SO::DataAsset {
 
 // Reads the asset. A missing or invalid file logs one error naming the file and the member, and
 // gives none; callers then use a default-constructed asset.
-std::shared_ptr<AnimationsConfigSO> LoadAnimationsConfig(const std::filesystem::path& file);
+std::shared_ptr<AnimationsConfigSO> LoadAnimationsConfig(const std::string& file);
 
 }  // namespace Marlune::MatchArea

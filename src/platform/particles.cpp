@@ -1,6 +1,7 @@
 #include "platform/particles.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/physics.h"
 #include "platform/runtime.h"
@@ -40,7 +41,7 @@ void ParticleEffect::Stop(bool withChildren, ParticleStopBehavior behavior) {
         e->playing_ = false;
         e->paused_ = false;
         e->emittingDone_ = true;
-        if (clear) e->particles_.clear();
+        if (clear) e->DropAll();
     }
 }
 
@@ -50,7 +51,14 @@ void ParticleEffect::Pause(bool withChildren) {
 }
 
 void ParticleEffect::Clear(bool withChildren) {
-    for (ParticleEffect* e : Targets(withChildren)) e->particles_.clear();
+    for (ParticleEffect* e : Targets(withChildren)) e->DropAll();
+}
+
+void ParticleEffect::DropAll() {
+    particles_.clear();
+    groups_.clear();
+    firstStep_ += steps_.size();
+    steps_.clear();
 }
 
 void ParticleEffect::OnEnable() {
@@ -77,6 +85,13 @@ void ParticleEffect::Spawn() {
     p.size = main.startSize;
     p.lifetime = main.startLifetime > 0 ? main.startLifetime : 0.0f;
     particles_.push_back(p);
+    // Born after the last step: the group of this step's births, which have aged nothing yet.
+    const uint64_t now = firstStep_ + steps_.size();
+    if (groups_.empty() || groups_.back().settled != now || groups_.back().age != 0.0f)
+        groups_.push_back({0, 0.0f, p.lifetime, now});
+    Group& g = groups_.back();
+    ++g.count;
+    g.soonest = std::min(g.soonest, p.lifetime);
 }
 
 void ParticleEffect::Update() {
@@ -87,13 +102,10 @@ void ParticleEffect::Update() {
 void ParticleEffect::Simulate(float seconds) {
     if (paused_ || seconds <= 0) return;
     // Age what is alive first, so particles born this step start at age 0.
-    Vec3 gravity = Runtime::HasCurrent() ? Runtime::Current().physics().gravity : Vec3(0, -9.81f, 0);
-    for (auto& p : particles_) {
-        p.age += seconds;
-        p.velocity += gravity * main.gravityModifier * seconds;
-        p.position += p.velocity * seconds;
+    if (!groups_.empty()) {
+        Vec3 gravity = Runtime::HasCurrent() ? Runtime::Current().physics().gravity : Vec3(0, -9.81f, 0);
+        Age(seconds, gravity * main.gravityModifier * seconds);
     }
-    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
 
     if (playing_ && !emittingDone_) {
         float remaining = seconds;
@@ -125,6 +137,67 @@ void ParticleEffect::Simulate(float seconds) {
     }
 
     if (playing_ && emittingDone_ && particles_.empty()) Finish();
+}
+
+void ParticleEffect::Age(float seconds, Vec3 pull) {
+    steps_.push_back({seconds, pull});
+    // A particle's age is the sum of the steps since its birth, the same for all of its group.
+    bool due = false;
+    for (Group& g : groups_) {
+        g.age += seconds;
+        due = due || g.age >= g.soonest;
+    }
+    if (due) {
+        size_t from = 0, to = 0, kept = 0;
+        for (Group& g : groups_) {
+            size_t live = 0;
+            float soonest = INFINITY;
+            for (size_t end = from + g.count; from < end; ++from) {
+                if (g.age >= particles_[from].lifetime) continue;
+                soonest = std::min(soonest, particles_[from].lifetime);
+                if (to != from) particles_[to] = particles_[from];
+                ++to;
+                ++live;
+            }
+            g.count = live;
+            g.soonest = soonest;
+            if (live > 0) groups_[kept++] = g;
+        }
+        particles_.resize(to);
+        groups_.resize(kept);
+    }
+    const uint64_t now = firstStep_ + steps_.size();
+    if (groups_.empty()) {
+        firstStep_ = now;
+        steps_.clear();
+    } else if (steps_.size() >= 256) {
+        Settle();  // a long-lived effect nobody draws: keeps the notes short
+    } else if (uint64_t oldest = groups_.front().settled; oldest - firstStep_ >= 64) {
+        // Steps every live particle has taken: the first group is the oldest.
+        steps_.erase(steps_.begin(), steps_.begin() + static_cast<std::ptrdiff_t>(oldest - firstStep_));
+        firstStep_ = oldest;
+    }
+}
+
+void ParticleEffect::Settle() const {
+    const uint64_t now = firstStep_ + steps_.size();
+    size_t from = 0;
+    for (Group& g : groups_) {
+        const size_t end = from + g.count;
+        for (uint64_t s = g.settled; s < now; ++s) {
+            const Step& step = steps_[s - firstStep_];
+            for (size_t i = from; i < end; ++i) {
+                Particle& p = particles_[i];
+                p.age += step.seconds;
+                p.velocity += step.pull;
+                p.position += p.velocity * step.seconds;
+            }
+        }
+        g.settled = now;
+        from = end;
+    }
+    firstStep_ = now;
+    steps_.clear();
 }
 
 void ParticleEffect::Finish() {

@@ -1,6 +1,11 @@
 // Particle effects: a small simulated set of billboard particles (confetti, hits, merges) with the
 // usual main and emission settings. A front end draws the particles; headless they are simulated the
 // same way, from the effect's own seeded generator, so traces repeat.
+//
+// Only a drawing needs where the particles are, so an effect moves them when they are read: each step
+// is noted (its length and its pull of gravity) and replayed on the particles at the next read, in the
+// order it was taken, which gives the same values as moving them every step. When a particle dies is
+// known without moving it: the particles born in one step age alike, so each such group keeps one age.
 #pragma once
 
 #include <cstdint>
@@ -77,7 +82,11 @@ class ParticleEffect : public Behaviour {
     bool isEmitting() const { return playing_ && !paused_ && !emittingDone_; }
     float time() const { return time_; }
     int particleCount() const { return static_cast<int>(particles_.size()); }
-    const std::vector<Particle>& particles() const { return particles_; }
+    // The live particles, oldest first, moved up to the effect's last step.
+    const std::vector<Particle>& particles() const {
+        if (!steps_.empty()) Settle();
+        return particles_;
+    }
 
     void OnEnable() override;
     void Update() override;
@@ -86,8 +95,31 @@ class ParticleEffect : public Behaviour {
     std::vector<ParticleEffect*> Targets(bool withChildren);
     void Spawn();
     void Finish();
+    // Ages the groups by a step, notes the step for their particles, and drops the particles whose time
+    // is up.
+    void Age(float seconds, Vec3 pull);
+    // Moves every particle through the steps it has not taken yet.
+    void Settle() const;
+    void DropAll();
 
-    std::vector<Particle> particles_;
+    // A step not yet taken by every particle: its length and the velocity gravity adds in it.
+    struct Step {
+        float seconds;
+        Vec3 pull;
+    };
+    // Particles born in the same step, next to each other in particles_: they share an age, and
+    // `settled` is the number of the first step they have not taken yet.
+    struct Group {
+        size_t count;
+        float age;
+        float soonest;  // the shortest lifetime among them
+        uint64_t settled;
+    };
+
+    mutable std::vector<Particle> particles_;
+    mutable std::vector<Group> groups_;
+    mutable std::vector<Step> steps_;  // steps_[i] is step number firstStep_ + i
+    mutable uint64_t firstStep_ = 0;
     bool playing_ = false;
     bool paused_ = false;
     bool emittingDone_ = false;

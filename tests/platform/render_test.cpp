@@ -6,6 +6,7 @@
 
 #include "platform/animator.h"
 #include "platform/particles.h"
+#include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/runtime.h"
 
@@ -254,4 +255,79 @@ TEST(ParticleEffect, StopKeepsLiveParticlesUnlessCleared) {
     EXPECT_FALSE(e->isPlaying());
     e->Stop(true, ParticleStopBehavior::StopEmittingAndClear);
     EXPECT_EQ(e->particleCount(), 0);
+}
+
+namespace {
+
+void ExpectSameParticles(const std::vector<Particle>& actual, const std::vector<Particle>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); ++i) {
+        const Particle& a = actual[i];
+        const Particle& e = expected[i];
+        EXPECT_EQ(a.position, e.position) << i;
+        EXPECT_EQ(a.velocity, e.velocity) << i;
+        EXPECT_EQ(a.age, e.age) << i;
+        EXPECT_EQ(a.lifetime, e.lifetime) << i;
+        EXPECT_EQ(a.size, e.size) << i;
+    }
+}
+
+}  // namespace
+
+TEST(ParticleEffect, ParticlesMoveBySemiImplicitStepsUnderGravity) {
+    Runtime rt;
+    rt.physics().gravity = Vec3(0.0f, -10.0f, 0.0f);
+    auto* e = CreateObject("spark")->AddComponent<ParticleEffect>();
+    e->emission.enabled = false;  // only the particle emitted here
+    e->main.startSpeed = 2.0f;
+    e->main.gravityModifier = 0.5f;
+    e->spread = 0.0f;
+    e->Emit(1);
+    for (int i = 0; i < 3; ++i) e->Simulate(0.1f);
+    ASSERT_EQ(e->particleCount(), 1);
+    const Particle& p = e->particles().front();
+    ExpectVec(p.velocity, Vec3(0.0f, -1.5f, 2.0f));
+    ExpectVec(p.position, Vec3(0.0f, -0.30f, 0.6f));
+    EXPECT_NEAR(p.age, 0.3f, 1e-6f);
+}
+
+// Particles are moved when read: an effect read every frame, one read now and then and one never read
+// until the end hold the same particles, bit for bit, through bursts, a steady rate, a cap, lifetimes
+// changed mid-run, a change of gravity and particles emitted from outside.
+TEST(ParticleEffect, ParticlesReadRarelyMatchParticlesReadEveryFrame) {
+    Runtime rt;
+    std::vector<ParticleEffect*> effects;
+    for (const char* name : {"watched", "glanced", "unread"}) {
+        auto* e = CreateObject(name)->AddComponent<ParticleEffect>();
+        e->main.duration = 0.7f;
+        e->main.startLifetime = 0.9f;
+        e->main.startSpeed = 3.0f;
+        e->main.gravityModifier = 0.8f;
+        e->main.maxParticles = 60;
+        e->emission.rateOverTime = 37.0f;
+        e->emission.bursts = {{0.1f, 5}, {0.5f, 9}};
+        e->spread = 0.6f;
+        e->randomSeed = 7;
+        effects.push_back(e);
+    }
+    ParticleEffect* watched = effects[0];
+    ParticleEffect* glanced = effects[1];
+    ParticleEffect* unread = effects[2];
+    for (int frame = 0; frame < 900; ++frame) {
+        if (frame == 200) rt.physics().gravity = Vec3(1.0f, -4.0f, 0.5f);
+        if (frame == 300)
+            for (auto* e : effects) e->Emit(4);
+        if (frame == 350)
+            for (auto* e : effects) e->main.startLifetime = 30.0f;  // outlives the notes kept for it
+        if (frame == 700)
+            for (auto* e : effects) e->main.startLifetime = 0.25f;
+        rt.Step(static_cast<float>(1 + frame % 5) / 120.0f);
+        (void)watched->particles();
+        ASSERT_EQ(glanced->particleCount(), watched->particleCount()) << frame;
+        ASSERT_EQ(unread->particleCount(), watched->particleCount()) << frame;
+        if (frame % 97 == 0) ExpectSameParticles(glanced->particles(), watched->particles());
+    }
+    EXPECT_GT(watched->particleCount(), 0);
+    ExpectSameParticles(unread->particles(), watched->particles());
+    ExpectSameParticles(glanced->particles(), watched->particles());
 }

@@ -268,7 +268,7 @@ void Runtime::RunGui() {
 // ---- Objects ----
 
 SceneObject* Runtime::CreateObject(const std::string& name, Transform* parent) {
-    MarkStructureChanged();
+    MarkTreeChanged();
     std::unique_ptr<SceneObject> obj(new SceneObject(name));
     SceneObject* raw = obj.get();
     if (parent) {
@@ -331,7 +331,7 @@ void Runtime::EndConstruction() {
 }
 
 void Runtime::OnComponentAdded(Component& c) {
-    MarkStructureChanged();
+    MarkTreeChanged();
     if (constructionDepth_ > 0) {
         // An object gets its parts right after it is made: listed once, it wakes once with the batch (a
         // second wake of an object already woken in the same batch finds nothing left to do).
@@ -463,7 +463,7 @@ void Runtime::AdoptRoot(std::unique_ptr<SceneObject> object, Scene* scene) {
     object->parent_ = nullptr;
     MarkPhasesMoved(*object);
     scene->roots_.push_back(std::move(object));
-    MarkStructureChanged();
+    MarkTreeChanged();
 }
 
 std::unique_ptr<SceneObject> Runtime::DetachRoot(SceneObject& object) {
@@ -473,7 +473,7 @@ std::unique_ptr<SceneObject> Runtime::DetachRoot(SceneObject& object) {
     ENGINE_CHECK(it != s->roots_.end(), "the object is not a root of its scene");
     auto out = std::move(*it);
     s->roots_.erase(it);
-    MarkStructureChanged();
+    MarkTreeChanged();
     return out;
 }
 
@@ -524,7 +524,7 @@ void Runtime::TearDownObject(SceneObject& o) {
         if (c->awoken_) c->OnDestroy();
     }
     o.destroying_ = true;
-    MarkStructureChanged();
+    MarkTreeChanged();
 }
 
 void Runtime::ReleaseSubtree(SceneObject& o) {
@@ -540,7 +540,7 @@ void Runtime::ReleaseSubtree(SceneObject& o) {
 
 void Runtime::DestroyNow(SceneObject& o) {
     if (!o.alive()) return;
-    MarkStructureChanged();
+    MarkTreeChanged();
     if (!o.destroying_) TearDownObject(o);
     if (!o.alive()) return;  // a callback destroyed it already
     ReleaseSubtree(o);
@@ -562,7 +562,7 @@ void Runtime::DestroyNow(SceneObject& o) {
     }
     // Memory lives to the flush point: a caller up the stack may still be inside one of its methods.
     if (owned) graveyard_.push_back(std::move(owned));
-    MarkStructureChanged();
+    MarkTreeChanged();
 }
 
 void Runtime::DestroyComponentNow(Component& c) {
@@ -584,7 +584,7 @@ void Runtime::DestroyComponentNow(Component& c) {
         list.erase(it);
         c.owner_->ComponentsChanged();
     }
-    MarkStructureChanged();
+    MarkTreeChanged();
 }
 
 bool Runtime::WalkPlace(const SceneObject& object, std::vector<size_t>& place) const {
@@ -704,7 +704,7 @@ void Runtime::DoLoadScene(int buildIndex) {
     while (!active_->roots_.empty()) DestroyNow(*active_->roots_.back());
     auto old = std::move(active_);
     active_ = std::make_unique<Scene>();
-    MarkStructureChanged();
+    MarkTreeChanged();
     MarkPhasesChanged();
     active_->buildIndex_ = buildIndex;
     active_->name_ = it->second.name;

@@ -203,6 +203,14 @@ public:
         ++lookupVersion_;
     }
     static uint64_t structureVersion() { return structureVersion_; }
+    // The tree itself changed: an object made, destroyed or moved in the tree, a component added or
+    // removed, a scene loaded. A structure change too; an active flag or a component's live or started
+    // state is a structure change only.
+    static void MarkTreeChanged() {
+        ++treeVersion_;
+        MarkStructureChanged();
+    }
+    static uint64_t treeVersion() { return treeVersion_; }
     // What a walk of every loaded object finds can change with the structure and also with an
     // enabled switch or a tag, which no frame phase cares about: those count here only.
     static void MarkLookupChanged() { ++lookupVersion_; }
@@ -341,6 +349,7 @@ private:
     uint64_t resumingId_ = 0;
     uint64_t killedWhileResuming_ = 0;
     static inline uint64_t structureVersion_ = 1;
+    static inline uint64_t treeVersion_ = 1;
     static inline uint64_t lookupVersion_ = 1;
     static inline uint64_t phaseVersion_ = 1;
     static inline uint64_t phaseShrinkVersion_ = 1;

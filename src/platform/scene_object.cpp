@@ -123,6 +123,7 @@ Transform* Transform::parent() const { return owner_.parent_ ? &owner_.parent_->
 
 void Transform::Moved() {
     ++changes_;
+    if (laidOut_) ++laidOutChanges_;
     if (kept_ == 0) return;
     kept_ = 0;
     for (auto& c : owner_.children_) c->transform_.Moved();
@@ -225,7 +226,7 @@ void Transform::SetSiblingIndex(int index) {
     auto p = std::move(list[cur]);
     list.erase(list.begin() + cur);
     list.insert(list.begin() + index, std::move(p));
-    Runtime::MarkStructureChanged();
+    Runtime::MarkTreeChanged();
     Runtime::MarkPhasesMoved(owner_);
 }
 
@@ -263,7 +264,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     }
     owner_.parent_ = np;
     Moved();
-    Runtime::MarkStructureChanged();
+    Runtime::MarkTreeChanged();
     Runtime::MarkPhasesMoved(owner_);
     if (np) {
         np->children_.push_back(std::move(self));

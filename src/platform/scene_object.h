@@ -147,6 +147,11 @@ public:
         return changes_;
     }
 
+    // The transforms the interface lays out share one count of their changes, so that a layout can
+    // tell that none of them was moved since it last ran. The layout marks each transform it places.
+    void MarkLaidOut() { laidOut_ = true; }
+    static uint64_t laidOutChanges() { return laidOutChanges_; }
+
 private:
     // The world values are kept until this transform or one above it moves or changes parent. A kept
     // value of a child implies the parent's is kept, so forgetting stops at a transform that keeps none.
@@ -166,10 +171,12 @@ private:
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
     mutable uint8_t kept_ = 0;
+    bool laidOut_ = false;
     mutable Mat4 world_{1.0f};
     mutable Mat4 inverse_{1.0f};
     mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     uint32_t changes_ = 0;  // every Moved()
+    static inline uint64_t laidOutChanges_ = 0;
 };
 
 class SceneObject : public Object {

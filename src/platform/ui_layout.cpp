@@ -92,6 +92,7 @@ void Canvas::SyncTransform() const {
     if (!isRootCanvas()) return;
     Vec2 screen = ScreenSize();
     Transform& t = transform();
+    t.MarkLaidOut();
     t.setPosition({screen.x * 0.5f, screen.y * 0.5f, 0.0f});
     t.setRotation(math::Identity());
     t.setLocalScale(Vec3(scaleFactor()));
@@ -110,14 +111,24 @@ void Canvas::LayoutNow() {
 void Canvas::LayoutIfChanged() {
     const Vec2 screen = ScreenSize();
     const float scale = scaleFactor();
-    if (laidSettings_ == LayoutValue::version() && laidStructure_ == Runtime::structureVersion() &&
-        laidScreen_ == screen && laidScale_ == scale)
+    const bool sameSettings =
+        laidSettings_ == LayoutValue::version() && laidScreen_ == screen && laidScale_ == scale;
+    if (sameSettings && laidStructure_ == Runtime::structureVersion()) return;
+    if (sameSettings && laidQuiet_ && laidTree_ == Runtime::treeVersion() &&
+        laidMoves_ == Transform::laidOutChanges() && laidStamp_ == transform().worldStamp()) {
+        laidStructure_ = Runtime::structureVersion();
         return;
+    }
+    const uint64_t movesBefore = Transform::laidOutChanges();
     LayoutNow();
     laidSettings_ = LayoutValue::version();
     laidStructure_ = Runtime::structureVersion();
+    laidTree_ = Runtime::treeVersion();
     laidScreen_ = screen;
     laidScale_ = scale;
+    laidMoves_ = Transform::laidOutChanges();
+    laidQuiet_ = laidMoves_ == movesBefore;
+    laidStamp_ = transform().worldStamp();
 }
 
 void Canvas::Awake() { SyncTransform(); }
@@ -188,6 +199,7 @@ void RectTransform::Sync() const {
 void RectTransform::Place(const Rect& p) const {
     Vec2 reference = p.min() + p.size() * glm::mix(anchorMin.get(), anchorMax.get(), pivot.get());
     Transform& t = transform();
+    t.MarkLaidOut();
     Vec3 local = t.localPosition();
     if (!written_) {
         lastReference_ = reference;

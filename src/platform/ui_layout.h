@@ -79,7 +79,10 @@ class Canvas : public Behaviour {
     // Lays out only when something that decides a rectangle changed since the canvas last did: a
     // rectangle setting, the screen or the canvas scale, or the tree (objects added, moved, activated).
     // A move of an interface object's transform alone changes no rectangle; it is taken over into the
-    // anchored position when the object is next laid out or read.
+    // anchored position when the object is next laid out or read. A structure change that leaves the
+    // tree as it was (an object turned on or off, a component started) needs no layout when the last
+    // one wrote nothing and no transform it placed has changed since: laying out again would write
+    // nothing either.
     void LayoutIfChanged();
 
     void Awake() override;
@@ -96,6 +99,10 @@ class Canvas : public Behaviour {
     mutable float scale_ = 1.0f;
     uint64_t laidSettings_ = 0;
     uint64_t laidStructure_ = 0;
+    uint64_t laidTree_ = 0;
+    uint64_t laidMoves_ = 0;   // Transform::laidOutChanges() after the last layout
+    uint32_t laidStamp_ = 0;   // the canvas transform's world stamp then
+    bool laidQuiet_ = false;   // the last layout changed no transform
     Vec2 laidScreen_{-1.0f};
     float laidScale_ = -1.0f;
     static inline std::vector<Canvas*> all_;

@@ -215,6 +215,41 @@ TEST_F(UiTest, AFrameLaysOutWhatWasCopiedOrAddedSinceTheLastOne) {
     EXPECT_NEAR(late->transform().position().y, 480 - 25, 1e-3f);
 }
 
+TEST_F(UiTest, AChangeElsewhereLaysOutAgainWhatWasMovedOrMovedInTheTree) {
+    // A change of the scene that leaves the interface's tree alone may skip the layout only when that
+    // would change nothing. Taking a move over rounds: far from its anchors a widget moved to 0.1 lands
+    // a little off 0.1, and it must land there whether or not the scene changed meanwhile.
+    RectTransform* corner = AddRect("corner", nullptr, {1, 1}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {100, 100});
+    RectTransform* panel =
+        AddRect("panel", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 400});
+    RectTransform* badge = AddRect("badge", &corner->transform(), {0, 0}, {0, 0}, {0, 0}, {0, 0}, {40, 40});
+    Frame();
+    const float corner540 = 540.0f;  // the corner's anchor, in canvas units from the centre
+    const float takenOver = corner540 + (0.1f - corner540);
+    ASSERT_NE(takenOver, 0.1f);
+
+    corner->transform().setLocalPosition({0.1f, 0.0f, 0.0f});
+    world->gameObject().SetActive(false);  // a change of the scene outside the interface
+    Frame();
+    EXPECT_EQ(corner->transform().localPosition().x, takenOver);
+
+    world->gameObject().SetActive(true);
+    Frame();
+    EXPECT_EQ(corner->transform().localPosition().x, takenOver);
+
+    // The badge moved into the panel's corner lands there.
+    badge->transform().SetParent(&panel->transform(), false);
+    Frame();
+    EXPECT_NEAR(badge->transform().position().x, 270 - 100, 1e-3f);
+    EXPECT_NEAR(badge->transform().position().y, 480 - 100, 1e-3f);
+    // The panel's rectangle goes, which writes no transform: the badge now hangs off the canvas centre.
+    Destroy(panel);
+    Frame();  // the rectangle is removed at the end of this frame
+    Frame();
+    EXPECT_NEAR(badge->transform().position().x, 270, 1e-3f);
+    EXPECT_NEAR(badge->transform().position().y, 480, 1e-3f);
+}
+
 TEST_F(UiTest, DeepTreesLayOutLikeShallowOnes) {
     // Twenty nested rectangles, each its parent less a 10-unit margin all round.
     RectTransform* r = nullptr;

@@ -214,6 +214,19 @@ void Runtime::GatherLive(SceneObject& o, PhaseLists& out) {
     for (auto& ch : o.children_) GatherLive(*ch, out);
 }
 
+void Runtime::MarkTreeChanged(SceneObject& at) {
+    const uint64_t now = ++treeVersion_;
+    for (SceneObject* o = &at; o; o = o->parent_) o->treeStamp_ = now;
+    MarkStructureChanged();
+}
+
+bool Runtime::TreeSameSince(const SceneObject& top, uint64_t since) {
+    if (everywhereTree_ > since) return false;
+    for (const SceneObject* o = &top; o; o = o->parent_)
+        if (o->treeStamp_ > since) return false;
+    return true;
+}
+
 std::vector<Ref<Component>> Runtime::CollectAll() {
     std::vector<Ref<Component>> out;
     ForEachObject([&](SceneObject& o) {
@@ -268,7 +281,6 @@ void Runtime::RunGui() {
 // ---- Objects ----
 
 SceneObject* Runtime::CreateObject(const std::string& name, Transform* parent) {
-    MarkTreeChanged();
     std::unique_ptr<SceneObject> obj(new SceneObject(name));
     SceneObject* raw = obj.get();
     if (parent) {
@@ -279,6 +291,7 @@ SceneObject* Runtime::CreateObject(const std::string& name, Transform* parent) {
     } else {
         AdoptRoot(std::move(obj), active_.get());
     }
+    MarkTreeChanged(*raw);
     if (constructionDepth_ > 0) constructed_.emplace_back(raw);
     return raw;
 }
@@ -331,7 +344,7 @@ void Runtime::EndConstruction() {
 }
 
 void Runtime::OnComponentAdded(Component& c) {
-    MarkTreeChanged();
+    MarkTreeChanged(*c.owner_);
     if (constructionDepth_ > 0) {
         // An object gets its parts right after it is made: listed once, it wakes once with the batch (a
         // second wake of an object already woken in the same batch finds nothing left to do).
@@ -462,8 +475,9 @@ void Runtime::AdoptRoot(std::unique_ptr<SceneObject> object, Scene* scene) {
     setScene(*object);
     object->parent_ = nullptr;
     MarkPhasesMoved(*object);
+    SceneObject& adopted = *object;
     scene->roots_.push_back(std::move(object));
-    MarkTreeChanged();
+    MarkTreeChanged(adopted);
 }
 
 std::unique_ptr<SceneObject> Runtime::DetachRoot(SceneObject& object) {
@@ -473,7 +487,7 @@ std::unique_ptr<SceneObject> Runtime::DetachRoot(SceneObject& object) {
     ENGINE_CHECK(it != s->roots_.end(), "the object is not a root of its scene");
     auto out = std::move(*it);
     s->roots_.erase(it);
-    MarkTreeChanged();
+    MarkTreeChanged(object);
     return out;
 }
 
@@ -524,7 +538,7 @@ void Runtime::TearDownObject(SceneObject& o) {
         if (c->awoken_) c->OnDestroy();
     }
     o.destroying_ = true;
-    MarkTreeChanged();
+    MarkTreeChanged(o);
 }
 
 void Runtime::ReleaseSubtree(SceneObject& o) {
@@ -540,7 +554,7 @@ void Runtime::ReleaseSubtree(SceneObject& o) {
 
 void Runtime::DestroyNow(SceneObject& o) {
     if (!o.alive()) return;
-    MarkTreeChanged();
+    MarkTreeChanged(o);
     if (!o.destroying_) TearDownObject(o);
     if (!o.alive()) return;  // a callback destroyed it already
     ReleaseSubtree(o);
@@ -562,7 +576,7 @@ void Runtime::DestroyNow(SceneObject& o) {
     }
     // Memory lives to the flush point: a caller up the stack may still be inside one of its methods.
     if (owned) graveyard_.push_back(std::move(owned));
-    MarkTreeChanged();
+    MarkTreeChanged(o);  // o still names its parent
 }
 
 void Runtime::DestroyComponentNow(Component& c) {
@@ -584,7 +598,7 @@ void Runtime::DestroyComponentNow(Component& c) {
         list.erase(it);
         c.owner_->ComponentsChanged();
     }
-    MarkTreeChanged();
+    MarkTreeChanged(*c.owner_);
 }
 
 bool Runtime::WalkPlace(const SceneObject& object, std::vector<size_t>& place) const {
@@ -704,7 +718,7 @@ void Runtime::DoLoadScene(int buildIndex) {
     while (!active_->roots_.empty()) DestroyNow(*active_->roots_.back());
     auto old = std::move(active_);
     active_ = std::make_unique<Scene>();
-    MarkTreeChanged();
+    MarkTreeChangedEverywhere();
     MarkPhasesChanged();
     active_->buildIndex_ = buildIndex;
     active_->name_ = it->second.name;

@@ -203,14 +203,19 @@ public:
         ++lookupVersion_;
     }
     static uint64_t structureVersion() { return structureVersion_; }
-    // The tree itself changed: an object made, destroyed or moved in the tree, a component added or
-    // removed, a scene loaded. A structure change too; an active flag or a component's live or started
-    // state is a structure change only.
-    static void MarkTreeChanged() {
-        ++treeVersion_;
+    // The tree itself changed at `at`: an object made, destroyed or moved in the tree, a component
+    // added or removed. A structure change too; an active flag or a component's live or started state
+    // is a structure change only. `at` and every object above it take the new count (see treeStamp),
+    // so a subtree whose top has an older one is as it was then, unless the tree changed everywhere at
+    // once (a scene load) since.
+    static void MarkTreeChanged(SceneObject& at);
+    static void MarkTreeChangedEverywhere() {
+        everywhereTree_ = ++treeVersion_;
         MarkStructureChanged();
     }
     static uint64_t treeVersion() { return treeVersion_; }
+    // The tree below `top` and the objects above it are as they were at tree count `since`.
+    static bool TreeSameSince(const SceneObject& top, uint64_t since);
     // What a walk of every loaded object finds can change with the structure and also with an
     // enabled switch or a tag, which no frame phase cares about: those count here only.
     static void MarkLookupChanged() { ++lookupVersion_; }
@@ -350,6 +355,7 @@ private:
     uint64_t killedWhileResuming_ = 0;
     static inline uint64_t structureVersion_ = 1;
     static inline uint64_t treeVersion_ = 1;
+    static inline uint64_t everywhereTree_ = 1;
     static inline uint64_t lookupVersion_ = 1;
     static inline uint64_t phaseVersion_ = 1;
     static inline uint64_t phaseShrinkVersion_ = 1;

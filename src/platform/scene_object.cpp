@@ -226,7 +226,7 @@ void Transform::SetSiblingIndex(int index) {
     auto p = std::move(list[cur]);
     list.erase(list.begin() + cur);
     list.insert(list.begin() + index, std::move(p));
-    Runtime::MarkTreeChanged();
+    Runtime::MarkTreeChanged(owner_);
     Runtime::MarkPhasesMoved(owner_);
 }
 
@@ -262,9 +262,10 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     } else {
         self = rt.DetachRoot(owner_);
     }
+    Runtime::MarkTreeChanged(owner_);  // the old parents
     owner_.parent_ = np;
     Moved();
-    Runtime::MarkTreeChanged();
+    Runtime::MarkTreeChanged(owner_);  // the new ones
     Runtime::MarkPhasesMoved(owner_);
     if (np) {
         np->children_.push_back(std::move(self));

@@ -201,6 +201,8 @@ public:
 
     Scene* scene() const { return scene_; }
     SceneObject* parentObject() const { return parent_; }
+    // The tree count (Runtime::treeVersion) when this object or one below it last changed in the tree.
+    uint64_t treeStamp() const { return treeStamp_; }
     const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     bool destroyed() const { return destroying_; }
@@ -290,6 +292,7 @@ private:
     Transform transform_{*this};
     SceneObject* parent_ = nullptr;
     Scene* scene_ = nullptr;
+    uint64_t treeStamp_ = 0;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     struct Lookup {

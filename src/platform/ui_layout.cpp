@@ -114,7 +114,7 @@ void Canvas::LayoutIfChanged() {
     const bool sameSettings =
         laidSettings_ == LayoutValue::version() && laidScreen_ == screen && laidScale_ == scale;
     if (sameSettings && laidStructure_ == Runtime::structureVersion()) return;
-    if (sameSettings && laidQuiet_ && laidTree_ == Runtime::treeVersion() &&
+    if (sameSettings && laidQuiet_ && Runtime::TreeSameSince(gameObject(), laidTree_) &&
         laidMoves_ == Transform::laidOutChanges() && laidStamp_ == transform().worldStamp()) {
         laidStructure_ = Runtime::structureVersion();
         return;

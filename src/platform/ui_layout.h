@@ -80,9 +80,9 @@ class Canvas : public Behaviour {
     // rectangle setting, the screen or the canvas scale, or the tree (objects added, moved, activated).
     // A move of an interface object's transform alone changes no rectangle; it is taken over into the
     // anchored position when the object is next laid out or read. A structure change that leaves the
-    // tree as it was (an object turned on or off, a component started) needs no layout when the last
-    // one wrote nothing and no transform it placed has changed since: laying out again would write
-    // nothing either.
+    // canvas's part of the tree as it was (the objects below it and above it: an object turned on or
+    // off, a component started, anything done elsewhere) needs no layout when the last one wrote
+    // nothing and no transform it placed has changed since: laying out again would write nothing.
     void LayoutIfChanged();
 
     void Awake() override;

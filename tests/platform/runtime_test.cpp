@@ -521,3 +521,48 @@ TEST_F(RuntimeTest, InjectionRunsBeforeAwake) {
     EXPECT_EQ(late->seenInAwake, 42);
     rt.SetContainer(nullptr);
 }
+
+// A subtree is as it was since a tree count while nothing below its top, nor the top or anything above
+// it, was made, destroyed, moved in the tree or given or rid of a part; a change elsewhere, or one of
+// an active flag, leaves it so.
+TEST_F(RuntimeTest, TreeStampsFollowEveryChangeOfTheTreeBelowOrAbove) {
+    SceneObject* root = CreateObject("root");
+    SceneObject* mid = CreateObject("mid", &root->transform());
+    SceneObject* leaf = CreateObject("leaf", &mid->transform());
+    SceneObject* away = CreateObject("away");
+    SceneObject* stray = CreateObject("stray", &away->transform());
+    SceneObject* made = nullptr;
+    Probe* part = nullptr;
+    const std::vector<std::tuple<const char*, bool, std::function<void()>>> steps = {
+        {"objects made below", true,
+         [&] {
+             made = CreateObject("made", &leaf->transform());
+             CreateObject("next", &leaf->transform());
+         }},
+        {"a part added below", true, [&] { part = leaf->AddComponent<Probe>(); }},
+        {"a part removed below", true,
+         [&] {
+             Destroy(part);
+             rt.Step(0.01f);
+         }},
+        {"an object below turned off and on", false,
+         [&] {
+             leaf->SetActive(false);
+             leaf->SetActive(true);
+         }},
+        {"a part added above", true, [&] { root->AddComponent<Probe>(); }},
+        {"an object made elsewhere", false, [&] { CreateObject("elsewhere", &stray->transform()); }},
+        {"an object elsewhere moved to the top", false, [&] { stray->transform().SetParent(nullptr); }},
+        {"an object moved in from elsewhere", true, [&] { stray->transform().SetParent(&leaf->transform()); }},
+        {"and out again", true, [&] { stray->transform().SetParent(&away->transform()); }},
+        {"the order below changed", true, [&] { leaf->transform().GetChild(1)->SetAsFirstSibling(); }},
+        {"an object below destroyed", true, [&] { DestroyImmediate(made); }},
+        {"the top moved under another", true, [&] { mid->transform().SetParent(&away->transform()); }},
+    };
+    for (const auto& [what, changes, change] : steps) {
+        SCOPED_TRACE(what);
+        const uint64_t before = Runtime::treeVersion();
+        change();
+        EXPECT_EQ(!Runtime::TreeSameSince(*mid, before), changes);
+    }
+}

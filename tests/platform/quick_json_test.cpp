@@ -156,12 +156,22 @@ TEST(QuickJson, ReadsEveryTextAsTheLibraryDoes) {
         {Nested(65).substr(0, 70), Declines},
     };
     std::vector<Case> all(std::begin(cases), std::end(cases));
-    // A control character must be escaped wherever it stands in a string (a scan that takes sixteen
-    // bytes at a time has its own code for the aligned middle of a long string).
-    for (const char control : {'\x01', '\x1a', '\x1f'}) {
-        for (int at = 0; at < 40; ++at) {
-            all.push_back({"[\"" + std::string(static_cast<size_t>(at), 'x') + control + std::string(20, 'y') + "\"]", Declines});
+    // Every kind of byte at every offset of a string: the reader takes its plain runs eight bytes at a
+    // time, with its own code for what is left over.
+    for (int at = 0; at < 24; ++at) {
+        const std::string before = "[\"" + std::string(static_cast<size_t>(at), 'x');
+        const std::string after = std::string(12, 'y') + "\"]";
+        all.push_back({before + "\"]", Takes});
+        all.push_back({before + "\xc3\xa9" + after, Takes});
+        all.push_back({before + "\xf0\x9f\x98\x80" + after, Takes});
+        all.push_back({before + "\\n\\u00e9" + after, Takes});
+        all.push_back({before + "\x80" + after, Declines});
+        all.push_back({before + "\xe2\x82" + after, Declines});
+        all.push_back({before + "\xed\xb0\x80" + after, Declines});
+        for (const char control : {'\x01', '\x1a', '\x1f', '\x00'}) {
+            all.push_back({before + control + after, Declines});
         }
+        all.push_back({before, Declines});
     }
     for (const Case& c : all) {
         SCOPED_TRACE(Json(c.text).dump(-1, ' ', true, Json::error_handler_t::replace));

@@ -74,7 +74,7 @@ template <class T, class C>
 T* ComponentAs(C* c) {
     static const uint32_t target = NextCastTarget();
     CastProbe probe = [](Component* x) -> void* {
-        switch (FindInBaseChain(typeid(*x), typeid(T))) {
+        switch (FindInBaseChain(typeid(*static_cast<C*>(x)), typeid(T))) {
             case 1: return x;  // the whole object, its Component part and its T part start at one address
             case 0: return nullptr;
             default: return const_cast<std::remove_cv_t<T>*>(dynamic_cast<T*>(static_cast<C*>(x)));

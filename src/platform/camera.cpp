@@ -62,13 +62,22 @@ Ray Camera::ScreenPointToRay(Vec2 screen) const {
     return {a, math::Normalized(b - a)};
 }
 
-Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
-    Vec4 clip = projectionMatrix() * viewMatrix() * Vec4(world, 1.0f);
-    Vec3 local = glm::inverse(transform().rotation()) * (world - transform().position());
-    if (clip.w == 0) return {0, 0, local.z};
+Camera::ScreenProjection Camera::screenProjection() const {
+    return {projectionMatrix() * viewMatrix(), static_cast<float>(Screen::width()),
+            static_cast<float>(Screen::height())};
+}
+
+Vec2 Camera::ScreenProjection::Point(Vec3 world) const {
+    Vec4 clip = clipFromWorld * Vec4(world, 1.0f);
+    if (clip.w == 0) return {0, 0};
     Vec3 ndc = Vec3(clip) / clip.w;
-    return {(ndc.x + 1.0f) * 0.5f * static_cast<float>(Screen::width()),
-            (ndc.y + 1.0f) * 0.5f * static_cast<float>(Screen::height()), local.z};
+    return {(ndc.x + 1.0f) * 0.5f * width, (ndc.y + 1.0f) * 0.5f * height};
+}
+
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+    const Vec2 screen = screenProjection().Point(world);
+    Vec3 local = glm::inverse(transform().rotation()) * (world - transform().position());
+    return {screen.x, screen.y, local.z};
 }
 
 Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {

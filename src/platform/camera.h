@@ -25,6 +25,15 @@ public:
     Ray ScreenPointToRay(Vec2 screen) const;
     // x, y in screen pixels (origin bottom-left), z the distance in front of the camera.
     Vec3 WorldToScreenPoint(Vec3 world) const;
+    // The projection to screen pixels of the camera as it stands and the screen as it is, worked out
+    // once for many points: Point gives each the x and y WorldToScreenPoint gives it (the same sums).
+    struct ScreenProjection {
+        Mat4 clipFromWorld{1.0f};
+        float width = 0.0f;
+        float height = 0.0f;
+        Vec2 Point(Vec3 world) const;
+    };
+    ScreenProjection screenProjection() const;
     Vec3 ScreenToWorldPoint(Vec3 screen) const;
 };
 

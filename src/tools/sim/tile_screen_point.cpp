@@ -6,10 +6,22 @@
 
 namespace app {
 
+namespace {
+
+engine::Vec3 ClickPoint(const GameMechanic::Grid::GridTile& tile) {
+    if (engine::Collider* box = tile.collider()) return box->bounds().center;
+    return tile.transform().position();
+}
+
+}  // namespace
+
 engine::Vec3 TileScreenPoint(const GameMechanic::Grid::GridTile& tile, const engine::Camera& camera) {
-    engine::Vec3 point = tile.transform().position();
-    if (engine::Collider* box = tile.collider()) point = box->bounds().center;
-    return camera.WorldToScreenPoint(point);
+    return camera.WorldToScreenPoint(ClickPoint(tile));
+}
+
+engine::Vec2 TileScreenPoint(const GameMechanic::Grid::GridTile& tile,
+                             const engine::Camera::ScreenProjection& projection) {
+    return projection.Point(ClickPoint(tile));
 }
 
 }  // namespace app

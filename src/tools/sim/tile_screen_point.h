@@ -3,11 +3,9 @@
 // level checker looks there for what would stand in the way.
 #pragma once
 
+#include "platform/camera.h"
 #include "platform/math.h"
 
-namespace engine {
-class Camera;
-}
 namespace GameMechanic::Grid {
 class GridTile;
 }
@@ -16,5 +14,8 @@ namespace app {
 
 // The screen point, with the camera's depth in z (not above 0: behind the camera).
 engine::Vec3 TileScreenPoint(const GameMechanic::Grid::GridTile& tile, const engine::Camera& camera);
+// The same point's x and y through a camera's projection worked out once for many tiles.
+engine::Vec2 TileScreenPoint(const GameMechanic::Grid::GridTile& tile,
+                             const engine::Camera::ScreenProjection& projection);
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "tools/sim/trace_board.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "board/grid_manager.h"
@@ -35,7 +36,7 @@ double Yaw(const engine::Transform& t) {
     return yaw >= 360.0 ? 0.0 : yaw;
 }
 
-void DescribeTile(TraceWriter& out, const GridTile& tile, const engine::Camera* camera) {
+void DescribeTile(TraceWriter& out, const GridTile& tile, const engine::Camera::ScreenProjection* projection) {
     out.BeginObject();
     TileItem* item = tile.tileItem.get();
     auto* soldier = item ? item->GetComponent<TileSoldier>() : nullptr;
@@ -56,10 +57,7 @@ void DescribeTile(TraceWriter& out, const GridTile& tile, const engine::Camera* 
     if (blocked) out.Member("shape", Corvane::SO::EnumName(item->GetItemData().closeItemType));
     if (item) out.Member("yaw", Yaw(item->transform()));
     out.Member("path", tile.hasValidPath);
-    if (camera) {
-        const engine::Vec3 s = TileScreenPoint(tile, *camera);
-        out.Member("screen", TopLeftScreenPoint({s.x, s.y}));
-    }
+    if (projection) out.Member("screen", TopLeftScreenPoint(TileScreenPoint(tile, *projection)));
     if (item) {
         engine::MeshRenderer* renderer = item->renderer();
         out.Member("outline", TraceRound(renderer ? renderer->GetFloat("_OutlineWidth", 0.0f) : 0.0f));
@@ -75,12 +73,14 @@ void DescribeTile(TraceWriter& out, const GridTile& tile, const engine::Camera* 
 
 void DescribeBoard(const GameMechanic::Grid::GridManager& grid, TraceWriter& out) {
     engine::Camera* camera = engine::Camera::main();
+    std::optional<engine::Camera::ScreenProjection> projection;
+    if (camera) projection = camera->screenProjection();
     out.Key("cells").BeginArray();
     for (int y = 0; y < grid.height(); ++y) {
         out.BeginArray();
         for (int x = 0; x < grid.width(); ++x) {
             if (const GridTile* tile = grid.GetGridTile(x, y))
-                DescribeTile(out, *tile, camera);
+                DescribeTile(out, *tile, projection ? &*projection : nullptr);
             else
                 out.BeginObject().Member("kind", "missing").EndObject();
         }

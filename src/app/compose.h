@@ -28,6 +28,10 @@ class Scene;
 class SceneObject;
 }  // namespace engine
 
+namespace Marlune::MatchArea {
+class AbilityController;
+}  // namespace Marlune::MatchArea
+
 namespace app {
 
 struct GameSceneContext {
@@ -39,6 +43,8 @@ struct GameSceneContext {
     Marlune::Managers::UiHooks& uiHooks;
     engine::SceneObject& mainCamera;  // "Main Camera", tagged "MainCamera", carries an engine::Camera
     engine::SceneObject& canvas;      // root of the scene's interface widgets
+    // The scene's one AbilityController, set by ComposeMatchBar: the screens hand it their ability buttons.
+    Marlune::MatchArea::AbilityController* abilities = nullptr;
 };
 
 void RegisterBoardTemplates(const GameAssets& assets);

@@ -104,6 +104,7 @@ void ComposeAbilities(GameSceneContext& context, Marlune::MatchArea::MatchManage
         engine::CreateObject("AbilityController")->AddComponent<Marlune::MatchArea::AbilityController>();
     abilities->abilitySettings = settings;
     abilities->matchManager = &manager;
+    context.abilities = abilities;
 }
 
 // The fit of the view: it moves the bar (with the extra collect tile) and the enemy grid beyond the

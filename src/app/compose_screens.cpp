@@ -198,7 +198,7 @@ struct AbilityLook {
     float x;
 };
 
-void AbilityButton(SceneObject& panel, const AbilityLook& look) {
+UI::AbiltyButtonController& AbilityButton(SceneObject& panel, const AbilityLook& look) {
     SceneObject& object =
         Widget(look.name, panel, Vec2(0.5f, 0.0f), Vec2(200.0f, 200.0f), Vec2(look.x, 150.0f));
     engine::Button& button = ClickButton(object, look.sprite, Rgba(0.95f, 0.95f, 1.0f, 1.0f));
@@ -220,12 +220,22 @@ void AbilityButton(SceneObject& panel, const AbilityLook& look) {
     button.onClick.AddListener([ref] {
         if (auto* c = ref.get()) c->OnClick();
     });
+    return *controller;
 }
 
-UI::GamePanelView& GamePanel(SceneObject& canvas, Managers::UIManager& uiManager,
-                             std::shared_ptr<engine::Ref<UI::SettingsPanelView>> settingsPanel) {
+// The game panel and the parts of it that are wired once the whole interface stands.
+struct GamePanelParts {
+    UI::GamePanelView* view = nullptr;
+    UI::ToastView* toast = nullptr;
+    std::vector<UI::AbiltyButtonController*> abilityButtons;  // in the order they stand in the panel
+};
+
+GamePanelParts GamePanel(SceneObject& canvas, Managers::UIManager& uiManager,
+                         std::shared_ptr<engine::Ref<UI::SettingsPanelView>> settingsPanel) {
+    GamePanelParts parts;
     SceneObject& panel = Screen("GamePanel", canvas, false);
     auto* view = panel.AddComponent<UI::GamePanelView>();
+    parts.view = view;
     uiManager.levelNumberText = &Label(panel, "LevelText", "Level 1", Vec2(0.5f, 1.0f), Vec2(500.0f, 110.0f),
                                        Vec2(0.0f, -240.0f), 72.0f);
 
@@ -247,8 +257,8 @@ UI::GamePanelView& GamePanel(SceneObject& canvas, Managers::UIManager& uiManager
     // Why an ability said no, above the ability buttons for a moment.
     SceneObject& toast = Widget("Toast", panel, Vec2(0.5f, 0.0f), Vec2(860.0f, 96.0f), Vec2(0.0f, 340.0f));
     Picture(toast, "panel_window", Rgba(0.08f, 0.1f, 0.16f, 0.85f)).raycastTarget = false;
-    toast.AddComponent<UI::ToastView>()->label =
-        &Label(toast, "Text", "", Vec2(0.5f), Vec2(840.0f, 90.0f), Vec2(0.0f), 44.0f);
+    parts.toast = toast.AddComponent<UI::ToastView>();
+    parts.toast->label = &Label(toast, "Text", "", Vec2(0.5f), Vec2(840.0f, 90.0f), Vec2(0.0f), 44.0f);
     toast.SetActive(false);
 
     using State = UI::AbiltyButtonController::AbiltyState;
@@ -256,8 +266,8 @@ UI::GamePanelView& GamePanel(SceneObject& canvas, Managers::UIManager& uiManager
          {AbilityLook{State::Retake, "RetakeButton", "ability_retake", -260.0f},
           AbilityLook{State::AddCollectTile, "AddCollectTileButton", "ability_slot", 0.0f},
           AbilityLook{State::InstantAdd, "InstantAddButton", "ability_instant", 260.0f}})
-        AbilityButton(panel, look);
-    return *view;
+        parts.abilityButtons.push_back(&AbilityButton(panel, look));
+    return parts;
 }
 
 CurrencySystem::MoneyPanelView& MoneyPanel(SceneObject& canvas, const ScreensSettings& settings) {
@@ -478,16 +488,16 @@ UI::UnlockPanelView& UnlockPanel(SceneObject& canvas, const ScreensSettings& set
 // ---- The abilities' buttons ----
 // Hands the game panel's ability buttons to the scene's AbilityController, which shows their information
 // objects from then on, and writes the authored prices and unlocking levels on the badges.
-void WireAbilityButtons(GameSceneContext& context) {
-    Marlune::MatchArea::AbilityController* abilities = nullptr;
-    for (const auto& root : context.scene.roots())
-        if ((abilities = root->GetComponentInChildren<Marlune::MatchArea::AbilityController>(true))) break;
+// The parts come from where they were built (each is the only one of its kind in the scene).
+void WireAbilityButtons(GameSceneContext& context, const GamePanelParts& game, UI::UnlockPanelView* unlockView,
+                        UI::LostPanelView* lost) {
+    Marlune::MatchArea::AbilityController* abilities = context.abilities;
     if (!abilities) return;
     const Marlune::MatchArea::AbilitySettingsSO& prices = abilities->Settings();
     auto say = [](const engine::Ref<SceneObject>& badge, const std::string& text) {
         if (auto* label = badge ? badge->GetComponent<engine::Text>() : nullptr) label->text = text;
     };
-    for (auto* button : context.canvas.GetComponentsInChildren<UI::AbiltyButtonController>(true)) {
+    for (auto* button : game.abilityButtons) {
         const auto index = static_cast<size_t>(Marlune::MatchArea::AbilityIndex(button->abilityID));
         if (index >= abilities->buttons.size()) continue;
         const Marlune::MatchArea::AbilityPrice& price = prices.Of(button->abilityID);
@@ -499,12 +509,12 @@ void WireAbilityButtons(GameSceneContext& context) {
     }
 
     // A press that did nothing says why; an ability reaching its level is introduced with a free use.
-    engine::Ref<UI::ToastView> toast(context.canvas.GetComponentInChildren<UI::ToastView>(true));
+    engine::Ref<UI::ToastView> toast(game.toast);
     engine::Ref<Marlune::MatchArea::AbilityController> controller(abilities);
     abilities->OnAbilityResolved.AddListener([toast, controller](const Marlune::MatchArea::AbilityOutcome& o) {
         if (auto* t = toast.get(); t && controller) t->Show(controller->RefusalText(o));
     });
-    engine::Ref<UI::UnlockPanelView> unlock(context.canvas.GetComponentInChildren<UI::UnlockPanelView>(true));
+    engine::Ref<UI::UnlockPanelView> unlock(unlockView);
     abilities->OnAbilityUnlocked.AddListener([unlock, controller](Marlune::MatchArea::AbiltyState id) {
         UI::UnlockPanelView* panel = unlock.get();
         if (!panel) return;
@@ -515,7 +525,6 @@ void WireAbilityButtons(GameSceneContext& context) {
     });
 
     // The lost panel's continue: the extra slot for its gold price.
-    auto* lost = context.canvas.GetComponentInChildren<UI::LostPanelView>(true);
     SceneObject* extra = lost ? lost->continueButton.get() : nullptr;
     if (!extra) return;
     engine::Ref<Marlune::MatchArea::AbilityController> ref(abilities);
@@ -579,7 +588,7 @@ void ComposeScreens(GameSceneContext& context) {
     // The settings panel is built after the game panel that opens it; the button reads it when pressed.
     auto settingsPanel = std::make_shared<engine::Ref<UI::SettingsPanelView>>();
     SceneObject& canvas = context.canvas;
-    UI::GamePanelView& game = GamePanel(canvas, *uiManager, settingsPanel);
+    GamePanelParts game = GamePanel(canvas, *uiManager, settingsPanel);
     CurrencySystem::MoneyPanelView& money = MoneyPanel(canvas, settings);
     WinPanelParts win = WinPanel(canvas, context.mainCamera, assets);
     UI::LostPanelView& lost = LostPanel(canvas, settings);
@@ -587,10 +596,10 @@ void ComposeScreens(GameSceneContext& context) {
     *settingsPanel = &settingsView;
     UI::UnlockPanelView& unlock = UnlockPanel(canvas, settings);
 
-    viewManager->views = {&game, &money, win.view, &lost, &settingsView, win.currencyPanel, &unlock};
-    viewManager->initialView = {&game, &money};
+    viewManager->views = {game.view, &money, win.view, &lost, &settingsView, win.currencyPanel, &unlock};
+    viewManager->initialView = {game.view, &money};
 
-    WireAbilityButtons(context);
+    WireAbilityButtons(context, game, &unlock, &lost);
 
     // The hooks outlive this scene: they look the UI manager up at every call.
     context.uiHooks.OnLevelStarted = [](int) {

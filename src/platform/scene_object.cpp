@@ -64,25 +64,56 @@ bool SameType(const std::type_info& a, const std::type_info& b) {
 }
 // The record's own kind, by address first: the library's records are one each.
 bool IsKind(const std::type_info& kind, const std::type_info& of) { return &kind == &of || kind == of; }
+// The one base a class record names when it has a single public, non-virtual base at its start; none for a
+// class without a base, and none with `other` set for any other kind of record.
+const std::type_info* SingleBase(const std::type_info& type, bool& other) {
+    const std::type_info& kind = typeid(type);
+    if (IsKind(kind, typeid(abi::__si_class_type_info)))
+        return static_cast<const abi::__si_class_type_info&>(type).__base_type;
+    if (!IsKind(kind, typeid(abi::__class_type_info))) other = true;
+    return nullptr;
+}
 }  // namespace
 #endif
 
-int FindInBaseChain(const std::type_info& dynamicType, const std::type_info& target) {
+int BaseChainDepth(const std::type_info& type) {
 #if defined(__GLIBCXX__) && __has_include(<cxxabi.h>)
-    const std::type_info* t = &dynamicType;
-    for (;;) {
-        if (SameType(*t, target)) return 1;
-        const std::type_info& kind = typeid(*t);
-        if (IsKind(kind, typeid(abi::__si_class_type_info))) {
-            t = static_cast<const abi::__si_class_type_info*>(t)->__base_type;
-            continue;
-        }
-        // A class record with no base ends the chain; anything else is for dynamic_cast.
-        return IsKind(kind, typeid(abi::__class_type_info)) ? 0 : -1;
+    int depth = 0;
+    bool other = false;
+    for (const std::type_info* t = SingleBase(type, other); t; t = SingleBase(*t, other)) ++depth;
+    return other ? -1 : depth;
+#else
+    (void)type;
+    return -1;
+#endif
+}
+
+// A class on the line has the target's whole line above it, so only the class as far from the line's end
+// as the target is from its own can be it: one comparison answers. A target whose own line is broken can
+// only be on a broken line (compared class by class); a whole target is never on a broken line.
+int FindInBaseChain(const std::type_info& dynamicType, const std::type_info& target, int targetDepth) {
+#if defined(__GLIBCXX__) && __has_include(<cxxabi.h>)
+    constexpr int kLongest = 32;
+    const std::type_info* line[kLongest];
+    int n = 0;
+    bool other = false;
+    for (const std::type_info* t = &dynamicType; t; t = SingleBase(*t, other)) {
+        if (n == kLongest) return -1;
+        line[n++] = t;
     }
+    if (targetDepth >= 0) {
+        if (other) return -1;
+        const int at = n - 1 - targetDepth;
+        return at >= 0 && SameType(*line[at], target) ? 1 : 0;
+    }
+    if (!other) return 0;
+    for (int i = 0; i < n; ++i)
+        if (SameType(*line[i], target)) return 1;
+    return -1;
 #else
     (void)dynamicType;
     (void)target;
+    (void)targetDepth;
     return -1;
 #endif
 }

@@ -36,7 +36,14 @@ uint32_t NextCastTarget();
 // non-virtual base at its start, the bases form a chain and `target` is a base exactly when it is on it,
 // at offset 0. 1: it is; 0: it is not; -1: a class on the way has another kind of base (several, virtual
 // or not public), or the C++ library does not tell, and dynamic_cast decides.
-int FindInBaseChain(const std::type_info& dynamicType, const std::type_info& target);
+// `targetDepth` is BaseChainDepth(target), kept per target type by the caller.
+int FindInBaseChain(const std::type_info& dynamicType, const std::type_info& target, int targetDepth);
+// The steps from a class up its line of single bases to the class that has none; -1 when a class on the
+// way has another kind of base (or the C++ library does not tell).
+int BaseChainDepth(const std::type_info& type);
+inline int FindInBaseChain(const std::type_info& dynamicType, const std::type_info& target) {
+    return FindInBaseChain(dynamicType, target, BaseChainDepth(target));
+}
 
 // The frame phases a component type takes part in: those of its callbacks it (or a class between it
 // and Component) declares. A callback it only inherits from Component does nothing, so the phase can
@@ -74,7 +81,8 @@ template <class T, class C>
 T* ComponentAs(C* c) {
     static const uint32_t target = NextCastTarget();
     CastProbe probe = [](Component* x) -> void* {
-        switch (FindInBaseChain(typeid(*static_cast<C*>(x)), typeid(T))) {
+        static const int depth = BaseChainDepth(typeid(T));
+        switch (FindInBaseChain(typeid(*static_cast<C*>(x)), typeid(T), depth)) {
             case 1: return x;  // the whole object, its Component part and its T part start at one address
             case 0: return nullptr;
             default: return const_cast<std::remove_cv_t<T>*>(dynamic_cast<T*>(static_cast<C*>(x)));

@@ -156,6 +156,11 @@ TEST(ComponentLookupTest, TheLineOfBasesAnswersAsDynamicCast) {
     EXPECT_EQ(FindInBaseChain(typeid(Kept), typeid(Keeper<Deep>)), 0);
     EXPECT_EQ(FindInBaseChain(typeid(Unit), typeid(Damageable)), -1);
     EXPECT_EQ(FindInBaseChain(typeid(Hidden), typeid(Plain)), -1);
+    EXPECT_EQ(FindInBaseChain(typeid(Deep), typeid(Unit)), 0);  // a target of several bases, a whole line
+    EXPECT_EQ(FindInBaseChain(typeid(Boss), typeid(Unit)), 1);  // ... and a line broken above it
+    EXPECT_EQ(FindInBaseChain(typeid(Boss), typeid(Plain)), -1);
+    EXPECT_EQ(detail::BaseChainDepth(typeid(Deep)), detail::BaseChainDepth(typeid(Plain)) + 2);
+    EXPECT_EQ(detail::BaseChainDepth(typeid(Unit)), -1);
 #endif
     EXPECT_EQ(o->GetComponent<Mid>(), deep);
     EXPECT_EQ(o->GetComponent<Keeper<Kept>>(), kept);

@@ -10,38 +10,13 @@
 #include <string_view>
 
 #include "platform/bounded_file.h"
+#include "support/json_shape.h"
 
 namespace {
 
 using Json = nlohmann::json;
 
-// A string's bytes as they are (dump() refuses what is not UTF-8), with their count.
-std::string Raw(const std::string& s) { return "s" + std::to_string(s.size()) + ":" + s; }
-
-std::string Shape(const Json& j) {
-    switch (j.type()) {
-        case Json::value_t::object: {
-            std::string s = "{";
-            for (const auto& [key, value] : j.items()) s += Raw(key) + ":" + Shape(value) + ",";
-            return s + "}";
-        }
-        case Json::value_t::array: {
-            std::string s = "[";
-            for (const Json& e : j) s += Shape(e) + ",";
-            return s + "]";
-        }
-        case Json::value_t::number_unsigned:
-            return "u" + std::to_string(j.get<std::uint64_t>());
-        case Json::value_t::number_integer:
-            return "i" + std::to_string(j.get<std::int64_t>());
-        case Json::value_t::number_float:
-            return "f" + std::to_string(std::bit_cast<std::uint64_t>(j.get<double>()));
-        case Json::value_t::string:
-            return Raw(j.get_ref<const std::string&>());
-        default:
-            return j.dump();
-    }
-}
+using testing_support::JsonShape;
 
 }  // namespace
 
@@ -56,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      libraryOk, libraryReason.c_str());
         std::abort();
     }
-    const std::string quickShape = Shape(quick), libraryShape = Shape(library);
+    const std::string quickShape = JsonShape(quick), libraryShape = JsonShape(library);
     if (quickShape != libraryShape) {
         std::fprintf(stderr, "documents differ:\nquick   %s\nlibrary %s\n", quickShape.c_str(), libraryShape.c_str());
         std::abort();

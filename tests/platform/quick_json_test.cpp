@@ -14,6 +14,7 @@
 
 #include "platform/bounded_file.h"
 #include "platform/quick_json.h"
+#include "support/json_shape.h"
 
 namespace engine {
 namespace {
@@ -21,39 +22,7 @@ namespace {
 using Json = nlohmann::json;
 using namespace std::string_literals;
 
-// A string's bytes as they are (dump() refuses what is not UTF-8), with their count.
-std::string Raw(const std::string& s) { return "s" + std::to_string(s.size()) + ":" + s; }
-
-// The document written out with the kind of every value: json's == takes 1, 1u and 1.0 as equal, and
-// 0.0 as -0.0.
-std::string Shape(const Json& j) {
-    switch (j.type()) {
-        case Json::value_t::object: {
-            std::string s = "{";
-            for (const auto& [key, value] : j.items()) s += Raw(key) + ":" + Shape(value) + ",";
-            return s + "}";
-        }
-        case Json::value_t::array: {
-            std::string s = "[";
-            for (const Json& e : j) s += Shape(e) + ",";
-            return s + "]";
-        }
-        case Json::value_t::number_unsigned:
-            return "u" + std::to_string(j.get<std::uint64_t>());
-        case Json::value_t::number_integer:
-            return "i" + std::to_string(j.get<std::int64_t>());
-        case Json::value_t::number_float: {
-            char bits[32];
-            std::snprintf(bits, sizeof bits, "f%016llx",
-                          static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(j.get<double>())));
-            return bits;
-        }
-        case Json::value_t::string:
-            return Raw(j.get_ref<const std::string&>());
-        default:
-            return j.dump();
-    }
-}
+using testing_support::JsonShape;
 
 std::string Nested(int depth, std::string_view inner = "") {
     return std::string(static_cast<size_t>(depth), '[') + std::string(inner) + std::string(static_cast<size_t>(depth), ']');
@@ -181,7 +150,7 @@ TEST(QuickJson, ReadsEveryTextAsTheLibraryDoes) {
         const bool libraryOk = ParseBoundedJsonByLibrary(c.text, library, libraryReason);
         EXPECT_EQ(quickOk, libraryOk);
         EXPECT_EQ(quickReason, libraryReason);
-        EXPECT_EQ(Shape(quick), Shape(library));
+        EXPECT_EQ(JsonShape(quick), JsonShape(library));
 
         Json alone = "untouched";
         EXPECT_EQ(ReadJsonQuickly(c.text, kMaxJsonNesting, alone), c.quick == Takes);
@@ -199,7 +168,7 @@ TEST(QuickJson, TakesTheShippedKindOfDocument) {
 })";
     Json quick;
     ASSERT_TRUE(ReadJsonQuickly(text, kMaxJsonNesting, quick));
-    EXPECT_EQ(Shape(quick), Shape(Json::parse(text)));
+    EXPECT_EQ(JsonShape(quick), JsonShape(Json::parse(text)));
     EXPECT_EQ(quick["cells"][1]["y"].type(), Json::value_t::number_integer);
     EXPECT_EQ(quick["grid"]["width"].type(), Json::value_t::number_unsigned);
     // A shallower limit declines what the default takes.

@@ -1,6 +1,7 @@
 // Start-up of the headless commands, each run as a whole process from its start to its exit, side by
 // side in one run with a C++ program that does nothing (the goal: `countermarch sim --help` and a sim of
-// level 1 at most twice the empty program).
+// level 1 at most twice the empty program). A sim of level 1 that ends once its board is up splits the
+// start (assets, the three scenes, the level's set-up) from the play.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -44,12 +45,16 @@ const std::string kLevel1 = std::string(COUNTERMARCH_SOURCE_ASSETS) + "/levels/l
 
 void BM_EmptyProgram(benchmark::State& state) { Run(state, {COUNTERMARCH_EMPTY_PROGRAM}); }
 void BM_SimHelp(benchmark::State& state) { Run(state, {COUNTERMARCH_PROGRAM, "sim", "--help"}); }
+void BM_SimLevel1Start(benchmark::State& state) {
+    Run(state, {COUNTERMARCH_PROGRAM, "sim", "--level", kLevel1, "--max-seconds", "1.3"});
+}
 void BM_SimLevel1(benchmark::State& state) {
     Run(state, {COUNTERMARCH_PROGRAM, "sim", "--level", kLevel1, "--taps", "0,0 1,0 2,0", "--tap-gap", "1"});
 }
 
 BENCHMARK(BM_EmptyProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SimHelp)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SimLevel1Start)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SimLevel1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
